@@ -1,0 +1,20 @@
+# Compile flags shared by every target of the project.
+add_library(catdash_options INTERFACE)
+target_compile_options(catdash_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2
+  -Wimplicit-fallthrough)
+if(CATDASH_WERROR)
+  target_compile_options(catdash_options INTERFACE -Werror)
+endif()
+if(CATDASH_SANITIZE)
+  target_compile_options(catdash_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(catdash_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(catdash_options INTERFACE
+  CATDASH_VERSION="${PROJECT_VERSION}"
+  CATDASH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+if(CATDASH_FUZZ)
+  target_compile_options(catdash_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(catdash_options INTERFACE -fsanitize=address,undefined)
+endif()
