@@ -1,0 +1,388 @@
+#include "data/play_data_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace {
+
+using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+// ---- writing ---------------------------------------------------------------------
+
+std::string TextOf(const NullableString& text) { return text.value_or(""); }
+
+// A float as the decimal a reader expects (0.1f becomes 0.1, not 0.100000001490116).
+// JSON has no NaN or infinity, so those become 0.
+double NumberOf(float value) {
+  if (!std::isfinite(value)) return 0.0;
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double shortest = value;
+  std::from_chars(buffer, written.ptr, shortest);
+  return shortest;
+}
+
+template <class E>
+std::int32_t NumberOf(E value) {
+  return static_cast<std::int32_t>(value);
+}
+
+template <class T, class WriteOne>
+ojson ListOf(const RecordList<T>& list, WriteOne writeOne) {
+  ojson array = ojson::array();
+  if (!list) return array;
+  for (const auto& record : *list) {
+    // A null entry has no JSON form; it carries nothing worth keeping.
+    if (record) array.push_back(writeOne(*record));
+  }
+  return array;
+}
+
+ojson StageClearInfoJson(const Define::StageClearInfo& info) {
+  ojson out = ojson::object();
+  out["stageNumber"] = info.stageNumber;
+  out["stageName"] = TextOf(info.stageName);
+  out["stars"] = info.stars;
+  out["isClear"] = info.isClear;
+  return out;
+}
+
+ojson CatInfoJson(const Define::CatInfo& info) {
+  ojson out = ojson::object();
+  out["catIdx"] = info.catIdx;
+  out["catName"] = TextOf(info.catName);
+  out["asset"] = NumberOf(info.asset);
+  out["price"] = info.price;
+  out["purchaseYN"] = TextOf(info.purchaseYN);
+  out["shopTitle"] = TextOf(info.shopTitle);
+  out["shopContent"] = TextOf(info.shopContent);
+  out["shopMessage"] = TextOf(info.shopMessage);
+  out["useYN"] = TextOf(info.useYN);
+  return out;
+}
+
+ojson GoalInfoJson(const Define::GoalInfo& info) {
+  ojson out = ojson::object();
+  out["goalIdx"] = info.goalIdx;
+  out["goalName"] = TextOf(info.goalName);
+  out["asset"] = NumberOf(info.asset);
+  out["price"] = info.price;
+  out["purchaseYN"] = TextOf(info.purchaseYN);
+  out["shopTitle"] = TextOf(info.shopTitle);
+  out["extraPoint"] = info.extraPoint;
+  out["useYN"] = TextOf(info.useYN);
+  return out;
+}
+
+ojson RoomInfoJson(const Define::RoomInfo& info) {
+  ojson out = ojson::object();
+  out["itemName"] = TextOf(info.itemName);
+  out["asset"] = NumberOf(info.asset);
+  out["price"] = info.price;
+  out["purchaseYN"] = TextOf(info.purchaseYN);
+  out["useYN"] = TextOf(info.useYN);
+  return out;
+}
+
+ojson ActiveRoomItemJson(const Define::ActiveRoomItem& item) {
+  ojson out = ojson::object();
+  out["itemName"] = TextOf(item.itemName);
+  out["posX"] = NumberOf(item.posX);
+  out["posY"] = NumberOf(item.posY);
+  out["scaleX"] = NumberOf(item.scaleX);
+  out["sprite"] = TextOf(item.sprite);
+  return out;
+}
+
+// ---- reading ---------------------------------------------------------------------
+
+// Thrown inside the reader only; the public functions turn it into an error text.
+struct ReadError {
+  std::string message;
+};
+
+// Where a value sits, for error texts ("myCatInfoList[2].price"). Paths are built only
+// when an error is reported, so reading stays linear in the input.
+struct Location {
+  std::string_view list;  // empty at the top level
+  std::size_t index = 0;
+
+  std::string Describe(std::string_view key) const {
+    if (list.empty()) return std::string(key);
+    std::string path = std::string(list) + "[" + std::to_string(index) + "]";
+    if (!key.empty()) path += "." + std::string(key);
+    return path;
+  }
+};
+
+const Location kTop{};
+
+[[noreturn]] void Fail(const Location& at, std::string_view key, std::string_view problem,
+                       const json& value) {
+  throw ReadError{"\"" + at.Describe(key) + "\": " + std::string(problem) + ", got " +
+                  value.type_name()};
+}
+
+// A missing key and a JSON null both leave the field as it is.
+const json* Find(const json& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return nullptr;
+  return &*found;
+}
+
+void Read(const json& object, const char* key, const Location& at, NullableString& out) {
+  const json* value = Find(object, key);
+  if (!value) return;
+  if (!value->is_string()) Fail(at, key, "expected a string", *value);
+  out = value->get_ref<const std::string&>();
+}
+
+void Read(const json& object, const char* key, const Location& at, bool& out) {
+  const json* value = Find(object, key);
+  if (!value) return;
+  if (!value->is_boolean()) Fail(at, key, "expected true or false", *value);
+  out = value->get<bool>();
+}
+
+template <class Int>
+Int IntegerOf(const json& value, const char* key, const Location& at) {
+  constexpr auto kMin = std::numeric_limits<Int>::min();
+  constexpr auto kMax = std::numeric_limits<Int>::max();
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(kMax)) Fail(at, key, "integer out of range", value);
+    return static_cast<Int>(number);
+  }
+  if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
+    if (number < kMin || number > kMax) Fail(at, key, "integer out of range", value);
+    return static_cast<Int>(number);
+  }
+  Fail(at, key, "expected an integer", value);
+}
+
+void Read(const json& object, const char* key, const Location& at, int& out) {
+  if (const json* value = Find(object, key)) out = IntegerOf<int>(*value, key, at);
+}
+
+void Read(const json& object, const char* key, const Location& at, std::int64_t& out) {
+  if (const json* value = Find(object, key)) out = IntegerOf<std::int64_t>(*value, key, at);
+}
+
+void Read(const json& object, const char* key, const Location& at, float& out) {
+  const json* value = Find(object, key);
+  if (!value) return;
+  if (!value->is_number()) Fail(at, key, "expected a number", *value);
+  const double number = value->get<double>();
+  if (!(std::fabs(number) <= std::numeric_limits<float>::max())) {
+    Fail(at, key, "number out of range", *value);
+  }
+  out = static_cast<float>(number);
+}
+
+bool IsMember(Define::Asset asset) {
+  switch (asset) {
+    case Define::Asset::NONE:
+    case Define::Asset::DIAMOND:
+    case Define::Asset::EMERALD:
+      return true;
+  }
+  return false;
+}
+
+bool IsMember(Define::Language language) {
+  switch (language) {
+    case Define::Language::EN:
+    case Define::Language::KR:
+    case Define::Language::JP:
+    case Define::Language::TC:
+    case Define::Language::SC:
+      return true;
+  }
+  return false;
+}
+
+// Enumerations accept only their members' numbers: an unknown language or currency
+// would otherwise travel on into lookups that cannot answer it.
+template <class E>
+void ReadEnum(const json& object, const char* key, const Location& at, E& out) {
+  const json* value = Find(object, key);
+  if (!value) return;
+  const E candidate = static_cast<E>(IntegerOf<std::int32_t>(*value, key, at));
+  if (!IsMember(candidate)) Fail(at, key, "not a known value", *value);
+  out = candidate;
+}
+
+template <class T, class ReadOne>
+void ReadList(const json& object, const char* key, RecordList<T>& out, ReadOne readOne) {
+  const json* value = Find(object, key);
+  if (!value) return;
+  if (!value->is_array()) Fail(kTop, key, "expected an array", *value);
+  auto list = MakeRecordList<T>();
+  list->reserve(value->size());
+  for (std::size_t i = 0; i < value->size(); ++i) {
+    const json& element = (*value)[i];
+    if (element.is_null()) continue;
+    const Location at{key, i};
+    if (!element.is_object()) Fail(at, "", "expected an object", element);
+    auto record = std::make_shared<T>();
+    readOne(element, at, *record);
+    list->push_back(std::move(record));
+  }
+  out = std::move(list);
+}
+
+void ReadStrings(const json& object, const char* key, StringList& out) {
+  const json* value = Find(object, key);
+  if (!value) return;
+  if (!value->is_array()) Fail(kTop, key, "expected an array", *value);
+  auto list = std::make_shared<std::vector<std::string>>();
+  list->reserve(value->size());
+  for (std::size_t i = 0; i < value->size(); ++i) {
+    const json& element = (*value)[i];
+    if (element.is_null()) continue;
+    if (!element.is_string()) Fail(Location{key, i}, "", "expected a string", element);
+    list->push_back(element.get_ref<const std::string&>());
+  }
+  out = std::move(list);
+}
+
+void ReadStageClearInfo(const json& in, const Location& at, Define::StageClearInfo& out) {
+  Read(in, "stageNumber", at, out.stageNumber);
+  Read(in, "stageName", at, out.stageName);
+  Read(in, "stars", at, out.stars);
+  Read(in, "isClear", at, out.isClear);
+}
+
+void ReadCatInfo(const json& in, const Location& at, Define::CatInfo& out) {
+  Read(in, "catIdx", at, out.catIdx);
+  Read(in, "catName", at, out.catName);
+  ReadEnum(in, "asset", at, out.asset);
+  Read(in, "price", at, out.price);
+  Read(in, "purchaseYN", at, out.purchaseYN);
+  Read(in, "shopTitle", at, out.shopTitle);
+  Read(in, "shopContent", at, out.shopContent);
+  Read(in, "shopMessage", at, out.shopMessage);
+  Read(in, "useYN", at, out.useYN);
+}
+
+void ReadGoalInfo(const json& in, const Location& at, Define::GoalInfo& out) {
+  Read(in, "goalIdx", at, out.goalIdx);
+  Read(in, "goalName", at, out.goalName);
+  ReadEnum(in, "asset", at, out.asset);
+  Read(in, "price", at, out.price);
+  Read(in, "purchaseYN", at, out.purchaseYN);
+  Read(in, "shopTitle", at, out.shopTitle);
+  Read(in, "extraPoint", at, out.extraPoint);
+  Read(in, "useYN", at, out.useYN);
+}
+
+void ReadRoomInfo(const json& in, const Location& at, Define::RoomInfo& out) {
+  Read(in, "itemName", at, out.itemName);
+  ReadEnum(in, "asset", at, out.asset);
+  Read(in, "price", at, out.price);
+  Read(in, "purchaseYN", at, out.purchaseYN);
+  Read(in, "useYN", at, out.useYN);
+}
+
+void ReadActiveRoomItem(const json& in, const Location& at, Define::ActiveRoomItem& out) {
+  Read(in, "itemName", at, out.itemName);
+  Read(in, "posX", at, out.posX);
+  Read(in, "posY", at, out.posY);
+  Read(in, "scaleX", at, out.scaleX);
+  Read(in, "sprite", at, out.sprite);
+}
+
+PlayInfo::PlayData ReadPlayData(const json& in) {
+  PlayInfo::PlayData data;
+  Read(in, "platform", kTop, data.platform);
+  Read(in, "userId", kTop, data.userId);
+  Read(in, "email", kTop, data.email);
+  Read(in, "diamond", kTop, data.diamond);
+  Read(in, "emerald", kTop, data.emerald);
+  ReadList(in, "stageClearInfoList", data.stageClearInfoList, ReadStageClearInfo);
+  ReadList(in, "myCatInfoList", data.myCatInfoList, ReadCatInfo);
+  ReadList(in, "myGoalInfoList", data.myGoalInfoList, ReadGoalInfo);
+  ReadList(in, "myRoomInfoList", data.myRoomInfoList, ReadRoomInfo);
+  ReadList(in, "activeRoomItemList", data.activeRoomItemList, ReadActiveRoomItem);
+  ReadStrings(in, "activeRoomItemSiblings", data.activeRoomItemSiblings);
+  Read(in, "goalPoints", kTop, data.goalPoints);
+  Read(in, "itemShield", kTop, data.itemShield);
+  Read(in, "itemClaw", kTop, data.itemClaw);
+  Read(in, "bgm", kTop, data.bgm);
+  Read(in, "sfx", kTop, data.sfx);
+  ReadEnum(in, "language", kTop, data.language);
+  Read(in, "isDisplayAd", kTop, data.isDisplayAd);
+  Read(in, "nextRewardTime", kTop, data.nextRewardTime);
+  Read(in, "rewardIndex", kTop, data.rewardIndex);
+  return data;
+}
+
+PlayDataJsonResult Failure(std::string message) { return {nullptr, std::move(message)}; }
+
+}  // namespace
+
+ojson PlayDataToJsonValue(const PlayInfo::PlayData& data) {
+  ojson out = ojson::object();
+  out["platform"] = TextOf(data.platform);
+  out["userId"] = TextOf(data.userId);
+  out["email"] = TextOf(data.email);
+  out["diamond"] = data.diamond;
+  out["emerald"] = data.emerald;
+  out["stageClearInfoList"] = ListOf(data.stageClearInfoList, StageClearInfoJson);
+  out["myCatInfoList"] = ListOf(data.myCatInfoList, CatInfoJson);
+  out["myGoalInfoList"] = ListOf(data.myGoalInfoList, GoalInfoJson);
+  out["myRoomInfoList"] = ListOf(data.myRoomInfoList, RoomInfoJson);
+  out["activeRoomItemList"] = ListOf(data.activeRoomItemList, ActiveRoomItemJson);
+  ojson siblings = ojson::array();
+  if (data.activeRoomItemSiblings) {
+    for (const std::string& name : *data.activeRoomItemSiblings) siblings.push_back(name);
+  }
+  out["activeRoomItemSiblings"] = std::move(siblings);
+  // Always 0 in a written record: the load derives it from the owned goals.
+  out["goalPoints"] = 0;
+  out["itemShield"] = data.itemShield;
+  out["itemClaw"] = data.itemClaw;
+  out["bgm"] = data.bgm;
+  out["sfx"] = data.sfx;
+  out["language"] = NumberOf(data.language);
+  out["isDisplayAd"] = data.isDisplayAd;
+  out["nextRewardTime"] = data.nextRewardTime;
+  out["rewardIndex"] = data.rewardIndex;
+  return out;
+}
+
+std::string PlayDataToJson(const PlayInfo::PlayData& data) {
+  // Names from an old save may hold stray bytes; replacing them beats refusing the save.
+  return PlayDataToJsonValue(data).dump(-1, ' ', false, ojson::error_handler_t::replace);
+}
+
+PlayDataJsonResult PlayDataFromJsonValue(const json& value) {
+  if (!value.is_object()) {
+    return Failure(std::string("play data: expected a JSON object, got ") + value.type_name());
+  }
+  try {
+    return {std::make_shared<PlayInfo::PlayData>(ReadPlayData(value)), {}};
+  } catch (const ReadError& error) {
+    return Failure("play data: " + error.message);
+  } catch (const std::exception& error) {
+    return Failure(std::string("play data: ") + error.what());
+  }
+}
+
+PlayDataJsonResult PlayDataFromJson(std::string_view text) {
+  json value;
+  try {
+    value = json::parse(text.begin(), text.end());
+  } catch (const json::exception& error) {
+    return Failure(std::string("play data: broken JSON: ") + error.what());
+  } catch (const std::exception& error) {
+    return Failure(std::string("play data: ") + error.what());
+  }
+  return PlayDataFromJsonValue(value);
+}

@@ -1,0 +1,190 @@
+#include "engine/animation/animator.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Animator, Field("controller", &Animator::controller),
+                          Field("speed", &Animator::speed));
+
+namespace {
+
+using Property = AnimatorController::TrackProperty;
+
+void LogControllerError(const std::string& text) { Log::Error("Animator controller error: " + text); }
+
+}  // namespace
+
+bool Animator::Load() {
+  machine_.reset();
+  sheet_.reset();
+  frameIndices_.clear();
+  appliedState_ = -1;
+  tracksApplied_ = false;
+  if (controller.empty()) return false;
+  const std::string file = controller + ".json";
+  Resources& resources = engine().resources();
+  const std::optional<std::string> text = resources.LoadText(file);
+  if (!text) {
+    LogControllerError(file + ": not found (object " + gameObject().name() + ")");
+    return false;
+  }
+  std::string error;
+  std::optional<AnimatorController> parsed = AnimatorController::Parse(*text, file, &error);
+  if (!parsed) {
+    LogControllerError(error);
+    return false;
+  }
+  auto shared = std::make_shared<const AnimatorController>(std::move(*parsed));
+  if (!shared->Sheet().empty()) {
+    sheet_ = resources.LoadSpriteSheet(shared->Sheet());
+    if (sheet_ == nullptr) {
+      LogControllerError(file + ": sheet \"" + shared->Sheet() + "\" not found");
+      return false;
+    }
+  }
+  // Resolve every frame to a sheet index once, so a bad name fails at load, not in play.
+  for (const auto& state : shared->States()) {
+    std::vector<int> indices;
+    for (const auto& frame : state.frames) {
+      int index = frame.index;
+      if (!frame.name.empty() && sheet_ != nullptr) {
+        for (size_t i = 0; i < sheet_->frames.size(); ++i) {
+          if (sheet_->frames[i] != nullptr && sheet_->frames[i]->name == frame.name) {
+            index = static_cast<int>(i);
+            break;
+          }
+        }
+      }
+      if (sheet_ == nullptr || sheet_->Frame(index) == nullptr) {
+        const std::string what = frame.name.empty() ? std::to_string(frame.index) : "\"" + frame.name + "\"";
+        LogControllerError(file + ": state \"" + state.name + "\" frame " + what +
+                           (sheet_ == nullptr ? " needs a \"sheet\"" : " is not in the sheet"));
+        return false;
+      }
+      indices.push_back(index);
+    }
+    frameIndices_.push_back(std::move(indices));
+  }
+  machine_ = std::make_unique<AnimatorStateMachine>(std::move(shared));
+  renderer_ = GetComponent<SpriteRenderer>();
+  EnterState();
+  Apply();
+  return true;
+}
+
+void Animator::OnCreate() { Load(); }
+
+void Animator::OnLateFrame() { Advance(time().deltaTime()); }
+
+void Animator::Advance(float dt) {
+  // A paused game (time scale 0) freezes transitions too, not only the clock.
+  if (machine_ == nullptr || !(dt > 0.0f)) return;
+  machine_->speed = speed;
+  if (machine_->Advance(dt)) {
+    LeaveState();
+    EnterState();
+  }
+  Apply();
+}
+
+void Animator::LeaveState() {
+  if (!tracksApplied_) return;
+  transform().SetLocalScale(baseScale_);
+  transform().SetLocalPosition(basePosition_);
+  if (renderer_ != nullptr) renderer_->color.a = baseAlpha_;
+  tracksApplied_ = false;
+}
+
+void Animator::EnterState() {
+  appliedState_ = machine_->CurrentStateIndex();
+  if (machine_->CurrentState().tracks.empty()) return;
+  baseScale_ = transform().localScale();
+  basePosition_ = transform().localPosition();
+  baseAlpha_ = renderer_ != nullptr ? renderer_->color.a : 1.0f;
+  tracksApplied_ = true;
+}
+
+void Animator::Apply() {
+  const int slot = machine_->CurrentFrameSlot();
+  if (slot >= 0 && renderer_ != nullptr && sheet_ != nullptr) {
+    const auto& indices = frameIndices_[static_cast<size_t>(machine_->CurrentStateIndex())];
+    // The renderer maps this index into its "_Sprite_Sheet" when one is set.
+    renderer_->sprite = sheet_->Frame(indices[static_cast<size_t>(slot)]);
+  }
+  if (!tracksApplied_) return;
+  float value = 0.0f;
+  Vec3 scale = baseScale_;
+  if (machine_->TrackValue(Property::ScaleX, &value)) scale.x = baseScale_.x * value;
+  if (machine_->TrackValue(Property::ScaleY, &value)) scale.y = baseScale_.y * value;
+  if (scale != transform().localScale()) transform().SetLocalScale(scale);
+  Vec3 position = basePosition_;
+  if (machine_->TrackValue(Property::PositionX, &value)) position.x += value;
+  if (machine_->TrackValue(Property::PositionY, &value)) position.y += value;
+  if (position != transform().localPosition()) transform().SetLocalPosition(position);
+  if (renderer_ != nullptr && machine_->TrackValue(Property::Alpha, &value)) renderer_->color.a = value;
+}
+
+bool Animator::Check(bool known, std::string_view name) const {
+  if (!known && machine_ != nullptr) {
+    Log::Error("Animator: parameter not found : " + std::string(name) + " (object " +
+               gameObject().name() + ", " + machine_->Controller().Source() + ")");
+  }
+  return known;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (machine_ != nullptr) Check(machine_->SetTrigger(name), name);
+}
+void Animator::ResetTrigger(std::string_view name) {
+  if (machine_ != nullptr) Check(machine_->ResetTrigger(name), name);
+}
+void Animator::SetBool(std::string_view name, bool value) {
+  if (machine_ != nullptr) Check(machine_->SetBool(name, value), name);
+}
+void Animator::SetFloat(std::string_view name, float value) {
+  if (machine_ != nullptr) Check(machine_->SetFloat(name, value), name);
+}
+void Animator::SetInteger(std::string_view name, int value) {
+  if (machine_ != nullptr) Check(machine_->SetInteger(name, value), name);
+}
+bool Animator::GetBool(std::string_view name) const {
+  return machine_ != nullptr && machine_->GetBool(name);
+}
+float Animator::GetFloat(std::string_view name) const {
+  return machine_ != nullptr ? machine_->GetFloat(name) : 0.0f;
+}
+int Animator::GetInteger(std::string_view name) const {
+  return machine_ != nullptr ? machine_->GetInteger(name) : 0;
+}
+
+bool Animator::IsCurrentState(std::string_view stateName) const {
+  return machine_ != nullptr && machine_->IsCurrentState(stateName);
+}
+
+std::string Animator::currentStateName() const {
+  return machine_ != nullptr ? machine_->CurrentState().name : std::string();
+}
+
+float Animator::normalizedTime() const {
+  return machine_ != nullptr ? machine_->NormalizedTime() : 0.0f;
+}
+
+void Animator::Play(std::string_view stateName) {
+  if (machine_ == nullptr) return;
+  if (!machine_->Play(stateName)) {
+    Log::Error("Animator: state not found : " + std::string(stateName) + " (object " +
+               gameObject().name() + ")");
+    return;
+  }
+  LeaveState();
+  EnterState();
+  Apply();
+}
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include "engine/physics/physics_world.h"
+
+#include <box2d/b2_distance.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody_2d.h"
+
+namespace engine {
+namespace {
+
+Collider2D* ColliderOf(b2Fixture& fixture) {
+  return reinterpret_cast<Collider2D*>(fixture.GetUserData().pointer);
+}
+
+// Box2D's filter bits are 16 wide and we have 32 layers, so the layer lives on the
+// collider (the fixture's user data) instead.
+int LayerOf(b2Fixture& fixture) {
+  const Collider2D* collider = ColliderOf(fixture);
+  return collider == nullptr ? -1 : Collider2D::Internal::Layer(*collider);
+}
+
+uint32_t CategoryOf(b2Fixture& fixture) {
+  const int layer = LayerOf(fixture);
+  return layer < 0 ? 0u : 1u << layer;
+}
+
+// Overlap of two shapes without Box2D's polygon skin, so a query box that only touches
+// the ground's face within a hair does not count, while circles keep their radius.
+bool ShapesOverlap(const b2Shape& query, const b2Transform& queryXf, b2Fixture& fixture,
+                   int32 child) {
+  b2DistanceInput input;
+  input.proxyA.Set(&query, 0);
+  input.proxyB.Set(fixture.GetShape(), child);
+  input.transformA = queryXf;
+  input.transformB = fixture.GetBody()->GetTransform();
+  input.useRadii = false;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput output;
+  b2Distance(&output, &cache, &input);
+  const float radii = (query.GetType() == b2Shape::e_circle ? query.m_radius : 0.0f) +
+                      (fixture.GetType() == b2Shape::e_circle ? fixture.GetShape()->m_radius : 0.0f);
+  return output.distance < radii + 10.0f * b2_epsilon;
+}
+
+// Collects colliders whose fixtures overlap a query shape.
+class OverlapCollector : public b2QueryCallback {
+ public:
+  OverlapCollector(const b2Shape& shape, uint32_t mask, bool stopAtFirst)
+      : shape_(shape), mask_(mask), stopAtFirst_(stopAtFirst) {
+    transform_.SetIdentity();
+  }
+
+  bool ReportFixture(b2Fixture* fixture) override {
+    if ((CategoryOf(*fixture) & mask_) == 0) return true;
+    Collider2D* collider = ColliderOf(*fixture);
+    if (collider == nullptr) return true;
+    if (!ShapesOverlap(shape_, transform_, *fixture, 0)) return true;
+    found.push_back(collider);
+    return !stopAtFirst_;
+  }
+
+  std::vector<Collider2D*> found;
+
+ private:
+  const b2Shape& shape_;
+  b2Transform transform_;
+  uint32_t mask_;
+  bool stopAtFirst_;
+};
+
+std::vector<Collider2D*> Query(b2World& world, const b2Shape& shape, uint32_t mask,
+                               bool stopAtFirst) {
+  b2AABB box;
+  b2Transform identity;
+  identity.SetIdentity();
+  shape.ComputeAABB(&box, identity, 0);
+  OverlapCollector collector(shape, mask, stopAtFirst);
+  world.QueryAABB(&collector, box);
+  auto& found = collector.found;
+  std::sort(found.begin(), found.end(), [](const Collider2D* a, const Collider2D* b) {
+    return a->creationId() < b->creationId();
+  });
+  // A tile map reports one hit per merged box.
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+b2PolygonShape QueryBox(Vec2 center, Vec2 size, float angleDeg) {
+  b2PolygonShape box;
+  // Box2D refuses degenerate polygons; a zero-size query becomes a tiny box.
+  constexpr float kMinHalfExtent = 1e-4f;  // world units
+  box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinHalfExtent),
+               std::max(std::fabs(size.y) * 0.5f, kMinHalfExtent), ToB2(center),
+               angleDeg * kDegToRad);
+  return box;
+}
+
+b2CircleShape QueryCircle(Vec2 center, float radius) {
+  b2CircleShape circle;
+  circle.m_p = ToB2(center);
+  circle.m_radius = std::max(radius, 0.0f);
+  return circle;
+}
+
+}  // namespace
+
+bool LayerContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+  const int layerA = LayerOf(*fixtureA);
+  if (layerA < 0) return false;
+  const uint32_t row = (fixtureA->IsSensor() || fixtureB->IsSensor())
+                           ? PhysicsLayers::ContactRow(layerA)
+                           : PhysicsLayers::CollideRow(layerA);
+  return (row & CategoryOf(*fixtureB)) != 0;
+}
+
+void TriggerContactQueue::BeginContact(b2Contact* contact) {
+  b2Fixture* a = contact->GetFixtureA();
+  b2Fixture* b = contact->GetFixtureB();
+  if (!a->IsSensor() && !b->IsSensor()) return;
+  const Collider2D* colliderA = ColliderOf(*a);
+  const Collider2D* colliderB = ColliderOf(*b);
+  if (colliderA == nullptr || colliderB == nullptr || colliderA == colliderB) return;
+  pending.push_back({colliderA->creationId(), colliderB->creationId()});
+}
+
+PhysicsWorld::Impl::Impl(const PhysicsWorldDef& defIn)
+    : world(b2Vec2(defIn.gravityX, defIn.gravityY)), def(defIn) {
+  world.SetContactFilter(&filter);
+  world.SetContactListener(&contacts);
+  layersRevision = PhysicsLayers::Revision();
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody2D* body, int32_t& slot) {
+  slot = static_cast<int32_t>(bodies.size());
+  bodies.push_back(body);
+  bodySlots.push_back(&slot);
+}
+
+void PhysicsWorld::Impl::RemoveBody(int32_t& slot) {
+  if (slot < 0) return;
+  const auto index = static_cast<size_t>(slot);
+  // Swap-remove: the order of bodies does not matter, only of colliders (ids do).
+  bodies[index] = bodies.back();
+  bodySlots[index] = bodySlots.back();
+  *bodySlots[index] = slot;
+  bodies.pop_back();
+  bodySlots.pop_back();
+  slot = -1;
+}
+
+uint64_t PhysicsWorld::Impl::AddCollider(Collider2D* collider, int32_t& slot) {
+  const uint64_t id = nextColliderId++;
+  slot = static_cast<int32_t>(colliders.size());
+  colliders.push_back(collider);
+  colliderSlots.push_back(&slot);
+  byId.emplace(id, collider);
+  return id;
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider2D* collider, int32_t& slot) {
+  byId.erase(collider->creationId());
+  if (slot < 0) return;
+  const auto index = static_cast<size_t>(slot);
+  colliders[index] = colliders.back();
+  colliderSlots[index] = colliderSlots.back();
+  *colliderSlots[index] = slot;
+  colliders.pop_back();
+  colliderSlots.pop_back();
+  slot = -1;
+}
+
+PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<Impl>(def)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components may outlive the world during a scene's teardown; they must not touch
+  // Box2D memory after this.
+  for (Collider2D* collider : impl_->colliders) Collider2D::Internal::Detach(*collider);
+  for (Rigidbody2D* body : impl_->bodies) Rigidbody2D::Internal::Detach(*body);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  Impl& impl = *impl_;
+  if (impl.layersRevision != PhysicsLayers::Revision()) {
+    impl.layersRevision = PhysicsLayers::Revision();
+    for (b2Body* body = impl.world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) f->Refilter();
+    }
+  }
+  for (Rigidbody2D* body : impl.bodies) Rigidbody2D::Internal::SyncToTransform(*body);
+  for (Collider2D* collider : impl.colliders) Collider2D::Internal::SyncToTransform(*collider);
+}
+
+void PhysicsWorld::Step(float dt) {
+  Impl& impl = *impl_;
+  if (impl.world.IsLocked()) {
+    Log::Error("PhysicsWorld::Step called from inside a physics callback");
+    return;
+  }
+  SyncTransforms();
+  for (Rigidbody2D* body : impl.bodies) Rigidbody2D::Internal::BeforeStep(*body);
+  impl.lastStepSeconds = dt;
+  impl.world.Step(dt, impl.def.velocityIterations, impl.def.positionIterations);
+  for (Rigidbody2D* body : impl.bodies) Rigidbody2D::Internal::AfterStep(*body);
+}
+
+void PhysicsWorld::DispatchContacts() {
+  Impl& impl = *impl_;
+  // Handlers may add bodies and, through them, new contacts at the next step only, so
+  // the queue taken here is complete.
+  std::vector<TriggerContactQueue::Pending> pending;
+  pending.swap(impl.contacts.pending);
+  for (const auto& contact : pending) {
+    const auto a = impl.byId.find(contact.a);
+    const auto b = impl.byId.find(contact.b);
+    if (a == impl.byId.end() || b == impl.byId.end()) continue;
+    Collider2D* colliderA = a->second;
+    Collider2D* colliderB = b->second;
+    GameObject& objectA = colliderA->gameObject();
+    GameObject& objectB = colliderB->gameObject();
+    if (!objectA.isDestroyRequested() && objectA.ActiveInHierarchy()) {
+      objectA.SendTriggerContact(*colliderB);
+    }
+    // The first handler may have destroyed or deactivated the other side.
+    if (impl.byId.count(contact.b) == 0 || impl.byId.count(contact.a) == 0) continue;
+    if (!objectB.isDestroyRequested() && objectB.ActiveInHierarchy()) {
+      objectB.SendTriggerContact(*colliderA);
+    }
+  }
+}
+
+int PhysicsWorld::PendingContactCount() const {
+  return static_cast<int>(impl_->contacts.pending.size());
+}
+
+float PhysicsWorld::LastStepSeconds() const { return impl_->lastStepSeconds; }
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius,
+                                                     uint32_t layerMask) {
+  SyncTransforms();
+  return Query(impl_->world, QueryCircle(center, radius), layerMask, false);
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDeg,
+                                                  uint32_t layerMask) {
+  SyncTransforms();
+  return Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, false);
+}
+
+bool PhysicsWorld::AnyOverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
+  SyncTransforms();
+  return !Query(impl_->world, QueryCircle(center, radius), layerMask, true).empty();
+}
+
+bool PhysicsWorld::AnyOverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask) {
+  SyncTransforms();
+  return !Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, true).empty();
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+// Private to src/engine/physics: the Box2D side of PhysicsWorld, shared by the
+// components' .cpp files.
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_2d.h"
+
+namespace engine {
+
+struct Collider2D::Internal {
+  static void SyncToTransform(Collider2D& collider);
+  static void Reattach(Collider2D& collider);
+  static void Release(Collider2D& collider) { collider.DestroyFixtures(); }
+  static void Build(Collider2D& collider) { collider.CreateFixtures(); }
+  // The world is going away: forget every Box2D pointer.
+  static void Detach(Collider2D& collider);
+  static bool IsLive(const Collider2D& collider) { return collider.live_; }
+  static Rigidbody2D* Attached(const Collider2D& collider) { return collider.attached_; }
+  static int Layer(const Collider2D& collider) { return collider.builtLayer_; }
+};
+
+struct Rigidbody2D::Internal {
+  static b2Body* Body(Rigidbody2D& body);
+  static void SyncToTransform(Rigidbody2D& body);
+  static void BeforeStep(Rigidbody2D& body);
+  static void AfterStep(Rigidbody2D& body);
+  static void ApplyMass(Rigidbody2D& body) { body.ApplyMass(); }
+  static void Detach(Rigidbody2D& body);
+};
+
+// Filters by the layer matrix: triggers by the contact matrix, solid pairs by the
+// collision matrix.
+class LayerContactFilter : public b2ContactFilter {
+ public:
+  bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+};
+
+// Queues trigger begin-contacts by collider id; delivery happens outside the step.
+class TriggerContactQueue : public b2ContactListener {
+ public:
+  struct Pending {
+    uint64_t a;
+    uint64_t b;
+  };
+  void BeginContact(b2Contact* contact) override;
+  std::vector<Pending> pending;
+};
+
+struct PhysicsWorld::Impl {
+  explicit Impl(const PhysicsWorldDef& def);
+
+  void AddBody(Rigidbody2D* body, int32_t& slot);
+  void RemoveBody(int32_t& slot);
+  uint64_t AddCollider(Collider2D* collider, int32_t& slot);
+  void RemoveCollider(Collider2D* collider, int32_t& slot);
+
+  b2World world;
+  LayerContactFilter filter;
+  TriggerContactQueue contacts;
+  PhysicsWorldDef def;
+  std::vector<Rigidbody2D*> bodies;
+  std::vector<int32_t*> bodySlots;
+  std::vector<Collider2D*> colliders;
+  std::vector<int32_t*> colliderSlots;
+  std::unordered_map<uint64_t, Collider2D*> byId;
+  uint64_t nextColliderId = 1;  // zero stays "no collider"
+  int layersRevision = 0;
+  float lastStepSeconds = 0.0f;
+};
+
+// Conversions between the engine's degrees and Box2D's radians.
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+}  // namespace engine
