@@ -1,0 +1,65 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+
+namespace {
+constexpr float kMinPitch = 0.01f;  // playback rate floor; 0 would stall the voice forever
+}  // namespace
+
+void AudioSource::Play() {
+  Stop();
+  if (clip.empty()) return;
+  auto file = engine().resources().LocateAudioClip(clip);
+  if (!file) {
+    Log::Error("Sound clip not found: " + clip);
+    return;
+  }
+  AudioBackend::PlayRequest request;
+  request.file = *file;
+  request.volume = Clamp01(volume);
+  request.pitch = pitch > kMinPitch ? pitch : kMinPitch;
+  request.loop = loop;
+  voice_ = engine().audio().Play(request);
+}
+
+void AudioSource::Stop() {
+  if (voice_ != 0) engine().audio().Stop(voice_);
+  voice_ = 0;
+}
+
+void AudioSource::Pause() {
+  if (voice_ != 0) engine().audio().Pause(voice_);
+}
+
+void AudioSource::UnPause() {
+  if (voice_ != 0) engine().audio().Resume(voice_);
+}
+
+bool AudioSource::IsPlaying() const { return voice_ != 0 && engine().audio().IsPlaying(voice_); }
+
+bool AudioSource::IsPaused() const { return voice_ != 0 && engine().audio().IsPaused(voice_); }
+
+void AudioSource::ApplySettings() {
+  if (voice_ == 0) return;
+  engine().audio().SetVolume(voice_, Clamp01(volume));
+  engine().audio().SetPitch(voice_, pitch > kMinPitch ? pitch : kMinPitch);
+}
+
+void AudioSource::OnCreate() {
+  if (playOnCreate) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { Stop(); }
+
+ENGINE_REGISTER_COMPONENT(AudioSource, Field("clip", &AudioSource::clip), Field("volume", &AudioSource::volume),
+                          Field("pitch", &AudioSource::pitch), Field("loop", &AudioSource::loop),
+                          Field("playOnCreate", &AudioSource::playOnCreate));
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+
+namespace engine {
+
+// Plays nothing but tracks what would be heard, for headless runs and tests. A voice of
+// a WAV clip ends after the clip's length (read from its header, scaled by pitch) unless
+// it loops; clips of unknown length play until stopped.
+class SilentAudioBackend : public AudioBackend {
+ public:
+  struct Voice {
+    PlayRequest request;
+    bool paused = false;
+    double playedSeconds = 0.0;
+    std::optional<double> lengthSeconds;  // none when unknown
+  };
+
+  VoiceId Play(const PlayRequest& request) override;
+  void Stop(VoiceId voice) override;
+  void Pause(VoiceId voice) override;
+  void Resume(VoiceId voice) override;
+  bool IsPlaying(VoiceId voice) const override;
+  bool IsPaused(VoiceId voice) const override;
+  void SetVolume(VoiceId voice, float volume) override;
+  void SetPitch(VoiceId voice, float pitch) override;
+  void Update(float unscaledSeconds) override;
+
+  // Voices still alive (playing or paused).
+  const std::map<VoiceId, Voice>& voices() const { return voices_; }
+  const Voice* FindVoice(VoiceId voice) const;
+  // File stems of every Play call so far, in order ("Jump" for ".../Sounds/Jump.wav").
+  const std::vector<std::string>& playLog() const { return playLog_; }
+  void ClearPlayLog() { playLog_.clear(); }
+
+  // Length of a PCM WAV file in seconds, from its header; none if not a readable WAV.
+  static std::optional<double> WavLengthSeconds(const std::filesystem::path& file);
+
+ private:
+  std::map<VoiceId, Voice> voices_;
+  std::vector<std::string> playLog_;
+  VoiceId nextId_ = 1;
+};
+
+}  // namespace engine

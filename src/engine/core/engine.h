@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component_scheduler.h"
+#include "engine/core/frame_timer.h"
+#include "engine/core/math.h"
+#include "engine/core/sequence_runner.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Application;
+class AudioBackend;
+class FrameInput;
+class FrameRenderer;
+class GameObject;
+class Resources;
+class Scene;
+
+// Owns the current scene, the persistent objects, time, resources, the audio backend
+// and the frame loop. One per process (tests make their own).
+//
+// RunFrame(unscaledDt) does, in this order:
+//   0. a pending LoadScene takes effect (between frames);
+//   1. while the accumulated scaled time holds a whole fixed step (0.02 s; at most
+//      kMaxPhysicsStepsPerFrame per frame): OnStart of components still waiting for it
+//      (so no step meets an unstarted component) -> OnPhysicsStep hooks -> PhysicsWorld::Step ->
+//      PhysicsWorld::DispatchContacts (OnTriggerContact) -> sequences waiting for a step;
+//   2. input update (FrameInput, if set);
+//   3. OnStart of new components, OnFrame hooks, sequences waiting for a frame/seconds;
+//   4. OnLateFrame hooks;
+//   5. destroy requests;
+//   6. render (FrameRenderer, if set).
+// Time scale 0 stops (1), scaled time and scaled waits; unscaled waits go on.
+class Engine {
+ public:
+  static constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Resources& resources() { return *resources_; }
+  Application& application() { return *application_; }
+  AudioBackend& audio() { return *audio_; }
+  // Replaces the audio backend (the default is a SilentAudioBackend). Set it before
+  // loading scenes: voices started on the old backend are forgotten.
+  void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
+  ComponentScheduler& scheduler() { return scheduler_; }
+  SequenceRunner& sequences() { return sequences_; }
+
+  // The current scene; an empty scene named "" until one is loaded.
+  Scene& scene() { return *scene_; }
+
+  // Asks for "Scenes/<name>.json" to become the current scene between frames: the new
+  // scene is built (OnCreate/OnEnable run), persistent objects move over, then the old
+  // scene is torn down; OnStart of the new components runs in that frame's step (3).
+  // A later request in the same frame replaces an earlier one. A scene that fails to
+  // load is logged and the current scene stays.
+  void LoadScene(std::string name);
+  // The same, now. For start-up, tools and tests; not from inside hooks. Returns false
+  // (after logging) when the scene cannot be loaded.
+  bool LoadSceneNow(std::string_view name);
+  const std::string& pendingSceneName() const { return pendingScene_; }
+
+  // "Don't destroy on load": the object (made a root first, keeping its world pose)
+  // and its subtree move to every next scene. A second copy is the game's business.
+  void MarkPersistent(GameObject& object);
+
+  void RunFrame(float unscaledDt);
+  // Interpolation fraction of the last frame (see FrameTimer).
+  float interpolation() const { return interpolation_; }
+
+  void SetFrameInput(FrameInput* input) { input_ = input; }
+  void SetFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+
+  // Screen size in pixels, for screen <-> world projection; the window layer keeps it
+  // current. Headless default 1280 x 720.
+  Vec2 screenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+ private:
+  bool SwitchScene(std::string_view name);
+
+  Time time_;
+  FrameTimer frameTimer_;
+  ComponentScheduler scheduler_;
+  SequenceRunner sequences_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<Application> application_;
+  std::unique_ptr<AudioBackend> audio_;
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  FrameInput* input_ = nullptr;
+  FrameRenderer* renderer_ = nullptr;
+  float interpolation_ = 0.0f;
+  Vec2 screenSize_{1280.0f, 720.0f};
+};
+
+}  // namespace engine

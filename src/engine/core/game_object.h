@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Collider2D;
+class Scene;
+
+// A scene object: name, tag, physics layer, active flag, a Transform, components and
+// ordered children. Objects belong to a Scene (Scene::CreateObject, template loading) and
+// own their children and components. Pointers to objects stay valid until the end of
+// the frame in which they are destroyed.
+class GameObject {
+ public:
+  // Use Scene::CreateObject; the scene keeps its objects in its hierarchy.
+  GameObject(Scene& scene, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  // "Untagged" by default, as content expects.
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  // Physics layer index 0..31 (see PhysicsLayers); 0 = "Default".
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  // Own flag / effective state (false when any ancestor is inactive). Cost: O(1), the
+  // effective state is cached and updated when flags or parents change.
+  bool activeSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  // Runs OnCreate/OnEnable or OnDisable for the affected subtree right away; becoming
+  // inactive also ends the sequences owned by components in that subtree.
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  // The layout rectangle of a UI object; null for world objects.
+  RectTransform* rect() { return rect_.get(); }
+  const RectTransform* rect() const { return rect_.get(); }
+  // Makes this a UI object (idempotent) and returns its rectangle.
+  RectTransform& AddRectTransform();
+
+  Scene& scene() const { return *scene_; }
+
+  // Hierarchy. keepWorld keeps the world position/rotation/scale; otherwise the local
+  // values stay. parent == null makes it a root object of its scene (last root).
+  // Parenting under oneself or a descendant is refused (logged).
+  GameObject* parent() const { return parent_; }
+  void SetParent(GameObject* parent, bool keepWorld = true);
+  std::size_t childCount() const { return children_.size(); }
+  GameObject* GetChild(std::size_t index) const;
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  // Position among its siblings (roots: among the scene's roots). Setting clamps to range.
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const GameObject& ancestor) const;  // true for itself too
+
+  // Child by path of names ("Panel/Button_OK"), inactive ones included; null if none.
+  GameObject* FindChild(std::string_view path) const;
+  // First descendant with that name, depth-first with the parent before its children;
+  // not this object itself.
+  GameObject* FindDescendant(std::string_view name, bool includeInactive = true) const;
+
+  // Destroys this object and its subtree at the end of the current frame (OnDisable,
+  // OnDestroy, then freed). Calling it again does nothing.
+  void Destroy();
+  bool isDestroyRequested() const { return destroyRequested_; }
+
+  // Survives scene changes (see Engine::MarkPersistent).
+  bool isPersistent() const { return persistent_; }
+
+  // Components, in the order they were added.
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    AttachComponent(std::move(component), HookMaskFor<T>());
+    return raw;
+  }
+  // For factories that know the concrete type only as a base (the registry passes the
+  // exact hook mask of the type it created).
+  Component* AttachComponent(std::unique_ptr<Component> component, uint32_t hookMask);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // First component of type T (or derived) that is not being removed; null if none.
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->isDestroyRequested()) continue;
+      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (c->isDestroyRequested()) continue;
+      if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+    }
+    return out;
+  }
+  // This object first, then descendants depth-first, parent first. Inactive objects (and
+  // their subtrees) are skipped unless includeInactive.
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* own = GetComponent<T>()) return own;
+    for (const auto& child : children_) {
+      if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(includeInactive, out);
+    return out;
+  }
+  // Component by its registered type name (ComponentRegistry); null if none.
+  Component* GetComponentByTypeName(std::string_view typeName) const;
+
+  // Calls OnTriggerContact(other) on every enabled component with that hook, when this
+  // object is active. For the physics world's contact dispatch.
+  void SendTriggerContact(Collider2D& other);
+
+
+ private:
+  friend class Scene;
+  friend class Engine;
+
+  template <typename T>
+  void CollectInChildren(bool includeInactive, std::vector<T*>& out) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) {
+      if (c->isDestroyRequested()) continue;
+      if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+    }
+    for (const auto& child : children_) child->CollectInChildren<T>(includeInactive, out);
+  }
+
+  // Re-evaluates the cached hierarchy state of this subtree and runs the hooks.
+  void RefreshActive(bool parentActive);
+  void ActivateComponents();
+  void DeactivateComponents();
+  std::vector<std::unique_ptr<GameObject>>& SiblingList() const;
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // true once placed in an active hierarchy
+  bool destroyRequested_ = false;
+  bool persistent_ = false;
+  bool loading_ = false;  // under construction by a loader: no hooks yet
+  Transform transform_;
+  std::unique_ptr<RectTransform> rect_;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/core/transform.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+namespace {
+
+// The parts of a world pose that composition needs, gathered in one walk up the chain.
+struct WorldPose {
+  Affine2 matrix;
+  float z = 0.0f;
+  Vec3 scale{1.0f, 1.0f, 1.0f};
+  float rotation = 0.0f;
+};
+
+WorldPose Compose(const Transform* t) {
+  if (t == nullptr) return {};
+  const WorldPose parent = Compose(t->parent());
+  WorldPose out;
+  const Vec3 lp = t->localPosition();
+  const Vec3 ls = t->localScale();
+  out.matrix = parent.matrix * Affine2::FromTRS(lp.xy(), t->localRotation(), ls.xy());
+  out.z = parent.z + parent.scale.z * lp.z;
+  out.scale = Scale(parent.scale, ls);
+  const bool mirrored = parent.scale.x * parent.scale.y < 0.0f;
+  out.rotation = parent.rotation + (mirrored ? -t->localRotation() : t->localRotation());
+  return out;
+}
+
+}  // namespace
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p != nullptr ? &p->transform() : nullptr;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  ++ownChanges_;
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  ++ownChanges_;
+}
+
+void Transform::SetLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  ++ownChanges_;
+}
+
+Vec3 Transform::position() const {
+  const WorldPose pose = Compose(this);
+  return {pose.matrix.tx, pose.matrix.ty, pose.z};
+}
+
+float Transform::rotation() const { return Compose(this).rotation; }
+
+Vec3 Transform::lossyScale() const { return Compose(this).scale; }
+
+Affine2 Transform::LocalToWorld() const { return Compose(this).matrix; }
+
+void Transform::SetPosition(Vec3 world) {
+  const Transform* p = parent();
+  if (p == nullptr) {
+    SetLocalPosition(world);
+    return;
+  }
+  const WorldPose parentPose = Compose(p);
+  const Vec2 xy = parentPose.matrix.Inverse().Apply(world.xy());
+  float z = localPosition_.z;
+  if (std::fabs(parentPose.scale.z) > 1e-12f) z = (world.z - parentPose.z) / parentPose.scale.z;
+  SetLocalPosition({xy.x, xy.y, z});
+}
+
+void Transform::SetRotation(float worldDegrees) {
+  const Transform* p = parent();
+  if (p == nullptr) {
+    SetLocalRotation(worldDegrees);
+    return;
+  }
+  const WorldPose parentPose = Compose(p);
+  const bool mirrored = parentPose.scale.x * parentPose.scale.y < 0.0f;
+  const float local = worldDegrees - parentPose.rotation;
+  SetLocalRotation(mirrored ? -local : local);
+}
+
+void Transform::SetLossyScale(Vec3 world) {
+  const Transform* p = parent();
+  if (p == nullptr) {
+    SetLocalScale(world);
+    return;
+  }
+  const Vec3 ps = Compose(p).scale;
+  Vec3 local = localScale_;
+  if (std::fabs(ps.x) > 1e-12f) local.x = world.x / ps.x;
+  if (std::fabs(ps.y) > 1e-12f) local.y = world.y / ps.y;
+  if (std::fabs(ps.z) > 1e-12f) local.z = world.z / ps.z;
+  SetLocalScale(local);
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  const WorldPose pose = Compose(this);
+  const Vec2 xy = pose.matrix.Apply(local.xy());
+  return {xy.x, xy.y, pose.z + pose.scale.z * local.z};
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  const WorldPose pose = Compose(this);
+  const Vec2 xy = pose.matrix.Inverse().Apply(world.xy());
+  const float z = std::fabs(pose.scale.z) > 1e-12f ? (world.z - pose.z) / pose.scale.z : 0.0f;
+  return {xy.x, xy.y, z};
+}
+
+uint32_t Transform::ChainCount() const {
+  const Transform* p = parent();
+  return ownChanges_ + physicsMoves_ + (p != nullptr ? p->ChainCount() : 0u);
+}
+
+uint32_t Transform::changeCount() const {
+  const Transform* p = parent();
+  return ownChanges_ + (p != nullptr ? p->ChainCount() : 0u);
+}
+
+void Transform::NoteReparented(uint32_t countBefore) {
+  const Transform* p = parent();
+  // Choose our own counter so the total moves on by exactly one: no stale value repeats.
+  ownChanges_ = countBefore + 1u - (p != nullptr ? p->ChainCount() : 0u);
+}
+
+void Transform::SetWorldPoseFromPhysics(Vec2 worldPosition, float worldRotationDeg) {
+  const uint32_t own = ownChanges_;
+  SetPosition({worldPosition.x, worldPosition.y, position().z});
+  SetRotation(worldRotationDeg);
+  ownChanges_ = own;
+  ++physicsMoves_;
+}
+
+}  // namespace engine

@@ -1,0 +1,372 @@
+#include "engine/resources/resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kMaxResourcePathLength = 512;
+// Sheets beyond this many frames are certainly bad data (a typo in "count").
+constexpr int kMaxSheetFrames = 4096;
+
+std::string Stem(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Reads one attribute value of the root <svg ...> tag; empty when absent.
+std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
+  std::size_t at = 0;
+  while (at < tag.size()) {
+    // Skip to the next attribute name.
+    while (at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' || tag[at] == '\r')) ++at;
+    const std::size_t nameStart = at;
+    while (at < tag.size() && tag[at] != '=' && tag[at] != ' ' && tag[at] != '\t' && tag[at] != '\n' &&
+           tag[at] != '\r')
+      ++at;
+    const std::string_view attrName = tag.substr(nameStart, at - nameStart);
+    while (at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' || tag[at] == '\r')) ++at;
+    if (at >= tag.size() || tag[at] != '=') {
+      if (at == nameStart) ++at;  // stray character: step over it
+      continue;
+    }
+    ++at;
+    while (at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' || tag[at] == '\r')) ++at;
+    if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) return std::nullopt;
+    const char quote = tag[at++];
+    const std::size_t valueEnd = tag.find(quote, at);
+    if (valueEnd == std::string_view::npos) return std::nullopt;
+    if (attrName == name) return std::string(tag.substr(at, valueEnd - at));
+    at = valueEnd + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<float> PixelLength(const std::string& text) {
+  std::size_t used = 0;
+  float value = 0;
+  try {
+    value = std::stof(text, &used);
+  } catch (...) {
+    return std::nullopt;
+  }
+  std::string unit = text.substr(used);
+  while (!unit.empty() && unit.back() == ' ') unit.pop_back();
+  if (!unit.empty() && unit != "px") return std::nullopt;
+  if (!(value > 0.0f) || value > 1e6f) return std::nullopt;
+  return value;
+}
+
+bool ReadVec2(const nlohmann::json& j, Vec2& out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>()};
+  return true;
+}
+
+}  // namespace
+
+Resources::Resources() = default;
+Resources::~Resources() = default;
+
+void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
+  roots_ = std::move(roots);
+  ClearCache();
+}
+
+void Resources::AddRoot(std::filesystem::path root) {
+  roots_.push_back(std::move(root));
+  ClearCache();
+}
+
+std::filesystem::path Resources::DefaultContentDir() {
+  if (const char* env = std::getenv("CATDASH_CONTENT_DIR"); env != nullptr && *env != '\0') return env;
+  return std::filesystem::path(CATDASH_SOURCE_DIR) / "content";
+}
+
+bool Resources::IsValidPath(std::string_view path) {
+  if (path.empty() || path.size() > kMaxResourcePathLength) return false;
+  if (path.front() == '/' || path.back() == '/') return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (const char c : part) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || c == '\\' || c == ':' || u == 0x7f) return false;
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> Resources::Locate(std::string_view resourcePath,
+                                                       std::string_view extension) const {
+  if (!IsValidPath(resourcePath)) return std::nullopt;
+  const std::string relative = std::string(resourcePath) + std::string(extension);
+  for (const auto& root : roots_) {
+    std::error_code ec;
+    std::filesystem::path candidate = root / relative;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+bool Resources::Exists(std::string_view resourcePath, std::string_view extension) const {
+  return Locate(resourcePath, extension).has_value();
+}
+
+std::optional<std::string> Resources::ReadFile(std::string_view resourcePath, std::string_view extension,
+                                               std::filesystem::path* foundAt) {
+  auto file = Locate(resourcePath, extension);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (foundAt != nullptr) *foundAt = *file;
+  return text.str();
+}
+
+std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view resourcePath, std::string* error) {
+  const std::string label = std::string(resourcePath) + ".json";
+  auto fail = [&](const std::string& why) -> std::shared_ptr<const nlohmann::json> {
+    const std::string message = label + ": " + why;
+    if (error != nullptr) {
+      *error = message;
+    } else {
+      Log::Error(message);
+    }
+    return nullptr;
+  };
+  if (!IsValidPath(resourcePath)) return fail("not a valid resource path");
+  if (auto it = json_.find(resourcePath); it != json_.end()) return it->second;
+  auto text = ReadFile(resourcePath, ".json", nullptr);
+  if (!text) return fail("file not found");
+  auto parsed = nlohmann::json::parse(*text, nullptr, false);
+  if (parsed.is_discarded()) return fail("not valid JSON");
+  auto shared = std::make_shared<const nlohmann::json>(std::move(parsed));
+  json_.emplace(std::string(resourcePath), shared);
+  return shared;
+}
+
+std::shared_ptr<const nlohmann::json> Resources::LoadSceneJson(std::string_view sceneName) {
+  if (sceneName.find('/') != std::string_view::npos) {
+    Log::Error("Scene name \"" + std::string(sceneName) + "\" must not contain '/'");
+    return nullptr;
+  }
+  return LoadJson("Scenes/" + std::string(sceneName));
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view resourcePathWithExtension) {
+  if (auto it = text_.find(resourcePathWithExtension); it != text_.end()) return it->second;
+  if (!IsValidPath(resourcePathWithExtension)) {
+    Log::Error(std::string(resourcePathWithExtension) + ": not a valid resource path");
+    return std::nullopt;
+  }
+  auto text = ReadFile(resourcePathWithExtension, "", nullptr);
+  if (!text) {
+    Log::Error(std::string(resourcePathWithExtension) + ": file not found");
+    return std::nullopt;
+  }
+  text_.emplace(std::string(resourcePathWithExtension), *text);
+  return text;
+}
+
+std::optional<Vec2> Resources::ParseSvgSize(std::string_view svg) {
+  // Find the first "<svg" tag, skipping the XML declaration, comments and doctype.
+  std::size_t at = 0;
+  while (true) {
+    at = svg.find('<', at);
+    if (at == std::string_view::npos) return std::nullopt;
+    if (svg.substr(at, 4) == "<!--") {
+      at = svg.find("-->", at + 4);
+      if (at == std::string_view::npos) return std::nullopt;
+      continue;
+    }
+    if (svg.substr(at, 2) == "<?" || svg.substr(at, 2) == "<!") {
+      at = svg.find('>', at);
+      if (at == std::string_view::npos) return std::nullopt;
+      continue;
+    }
+    break;
+  }
+  if (svg.substr(at, 4) != "<svg") return std::nullopt;
+  const std::size_t end = svg.find('>', at);
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view tag = svg.substr(at + 4, end - at - 4);
+  const auto width = Attribute(tag, "width");
+  const auto height = Attribute(tag, "height");
+  if (width && height) {
+    const auto w = PixelLength(*width);
+    const auto h = PixelLength(*height);
+    if (w && h) return Vec2{*w, *h};
+    return std::nullopt;
+  }
+  if (width || height) return std::nullopt;
+  const auto viewBox = Attribute(tag, "viewBox");
+  if (!viewBox) return std::nullopt;
+  std::istringstream in(*viewBox);
+  float x = 0, y = 0, w = 0, h = 0;
+  if (!(in >> x >> y >> w >> h) || !(w > 0.0f) || !(h > 0.0f) || w > 1e6f || h > 1e6f) return std::nullopt;
+  return Vec2{w, h};
+}
+
+SpritePtr Resources::LoadSprite(std::string_view resourcePath) {
+  if (auto it = sprites_.find(resourcePath); it != sprites_.end()) return it->second;
+  if (Exists(resourcePath, ".sheet.json")) {
+    SpriteSheetPtr sheet = LoadSpriteSheet(resourcePath);
+    return sheet ? sheet->Frame(0) : nullptr;
+  }
+  const std::string label = std::string(resourcePath) + ".svg";
+  std::filesystem::path file;
+  auto svg = IsValidPath(resourcePath) ? ReadFile(resourcePath, ".svg", &file) : std::nullopt;
+  if (!svg) {
+    Log::Error("Sprite not found: " + label);
+    return nullptr;
+  }
+  const auto size = ParseSvgSize(*svg);
+  if (!size) {
+    Log::Error(label + ": the root <svg> needs width and height in px (or a viewBox)");
+    return nullptr;
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = Stem(resourcePath);
+  sprite->texturePath = std::string(resourcePath);
+  sprite->pixelRect = {0, 0, size->x, size->y};
+  if (Exists(resourcePath, ".sprite.json")) {
+    std::string error;
+    auto meta = LoadJson(std::string(resourcePath) + ".sprite", &error);
+    if (!meta || !meta->is_object()) {
+      Log::Error(error.empty() ? std::string(resourcePath) + ".sprite.json: expected an object" : error);
+      return nullptr;
+    }
+    const auto& m = *meta;
+    if (m.contains("pixelsPerUnit")) {
+      if (!m["pixelsPerUnit"].is_number() || !(m["pixelsPerUnit"].get<float>() > 0.0f)) {
+        Log::Error(std::string(resourcePath) + ".sprite.json: \"pixelsPerUnit\" must be a number > 0");
+        return nullptr;
+      }
+      sprite->pixelsPerUnit = m["pixelsPerUnit"].get<float>();
+    }
+    if (m.contains("pivot") && !ReadVec2(m["pivot"], sprite->pivot)) {
+      Log::Error(std::string(resourcePath) + ".sprite.json: \"pivot\" must be [x, y]");
+      return nullptr;
+    }
+    if (m.contains("border")) {
+      const auto& b = m["border"];
+      if (!b.is_array() || b.size() != 4 || !b[0].is_number() || !b[1].is_number() || !b[2].is_number() ||
+          !b[3].is_number()) {
+        Log::Error(std::string(resourcePath) + ".sprite.json: \"border\" must be [left, bottom, right, top]");
+        return nullptr;
+      }
+      sprite->borderLeft = b[0].get<float>();
+      sprite->borderBottom = b[1].get<float>();
+      sprite->borderRight = b[2].get<float>();
+      sprite->borderTop = b[3].get<float>();
+    }
+  }
+  sprites_.emplace(std::string(resourcePath), sprite);
+  return sprite;
+}
+
+SpriteSheetPtr Resources::LoadSpriteSheet(std::string_view resourcePath) {
+  if (auto it = sheets_.find(resourcePath); it != sheets_.end()) return it->second;
+  const std::string label = std::string(resourcePath) + ".sheet.json";
+  std::string error;
+  auto meta = IsValidPath(resourcePath) && Exists(resourcePath, ".sheet.json")
+                  ? LoadJson(std::string(resourcePath) + ".sheet", &error)
+                  : nullptr;
+  if (!meta) {
+    Log::Error("Sprite sheet not found: " + label + (error.empty() ? "" : " (" + error + ")"));
+    return nullptr;
+  }
+  auto svg = ReadFile(resourcePath, ".svg", nullptr);
+  if (!svg) {
+    Log::Error("Sprite sheet texture not found: " + std::string(resourcePath) + ".svg");
+    return nullptr;
+  }
+  const auto size = ParseSvgSize(*svg);
+  if (!size) {
+    Log::Error(std::string(resourcePath) + ".svg: the root <svg> needs width and height in px (or a viewBox)");
+    return nullptr;
+  }
+  const auto& m = *meta;
+  auto intKey = [&](const char* key, int fallback, int& out) {
+    if (!m.contains(key)) {
+      out = fallback;
+      return fallback > 0;
+    }
+    if (!m[key].is_number_integer()) return false;
+    out = m[key].get<int>();
+    return out > 0 && out <= kMaxSheetFrames;
+  };
+  int columns = 0, rows = 0, count = 0;
+  if (!m.is_object() || !intKey("columns", 0, columns) || !intKey("rows", 0, rows)) {
+    Log::Error(label + ": \"columns\" and \"rows\" must be whole numbers 1.." + std::to_string(kMaxSheetFrames));
+    return nullptr;
+  }
+  if (!intKey("count", columns * rows, count) || count > columns * rows) {
+    Log::Error(label + ": \"count\" must be 1..columns*rows");
+    return nullptr;
+  }
+  Sprite prototype;
+  if (m.contains("pixelsPerUnit")) {
+    if (!m["pixelsPerUnit"].is_number() || !(m["pixelsPerUnit"].get<float>() > 0.0f)) {
+      Log::Error(label + ": \"pixelsPerUnit\" must be a number > 0");
+      return nullptr;
+    }
+    prototype.pixelsPerUnit = m["pixelsPerUnit"].get<float>();
+  }
+  if (m.contains("pivot") && !ReadVec2(m["pivot"], prototype.pivot)) {
+    Log::Error(label + ": \"pivot\" must be [x, y]");
+    return nullptr;
+  }
+  auto sheet = std::make_shared<SpriteSheet>();
+  sheet->path = std::string(resourcePath);
+  sheet->columns = columns;
+  sheet->rows = rows;
+  const float cellW = size->x / static_cast<float>(columns);
+  const float cellH = size->y / static_cast<float>(rows);
+  const std::string stem = Stem(resourcePath);
+  for (int i = 0; i < count; ++i) {
+    auto frame = std::make_shared<Sprite>(prototype);
+    frame->name = stem + "_" + std::to_string(i);
+    frame->texturePath = sheet->path;
+    frame->pixelRect = {static_cast<float>(i % columns) * cellW, static_cast<float>(i / columns) * cellH, cellW, cellH};
+    frame->frameIndex = i;
+    sheet->frames.push_back(std::move(frame));
+  }
+  sheets_.emplace(std::string(resourcePath), sheet);
+  return sheet;
+}
+
+std::optional<std::filesystem::path> Resources::LocateAudioClip(std::string_view resourcePath) const {
+  if (!IsValidPath(resourcePath)) return std::nullopt;
+  const std::string relative(resourcePath);
+  for (const auto& root : roots_) {
+    for (const char* ext : {".wav", ".ogg"}) {
+      std::error_code ec;
+      std::filesystem::path candidate = root / (relative + ext);
+      if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+void Resources::ClearCache() {
+  json_.clear();
+  text_.clear();
+  sprites_.clear();
+  sheets_.clear();
+}
+
+}  // namespace engine

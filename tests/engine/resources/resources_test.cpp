@@ -1,0 +1,121 @@
+#include "engine/resources/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/test_probe.h"
+
+namespace engine {
+namespace {
+
+TEST(ResourcesTest, PathValidation) {
+  struct Case {
+    const char* path;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"Prefabs/Items/Heart", true}, {"lang/EN.txt", true},  {"Sprites/Cats/Cat1/cat", true},
+      {"", false},                   {"/etc/passwd", false}, {"../secret", false},
+      {"a/../../b", false},          {"a/./b", false},       {"a//b", false},
+      {"a\\b", false},               {"C:/x", false},        {"a/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Resources::IsValidPath(c.path), c.valid) << c.path;
+  EXPECT_FALSE(Resources::IsValidPath(std::string("a\0b", 3)));
+}
+
+TEST(ResourcesTest, SvgSizeComesFromTheRootElement) {
+  struct Case {
+    const char* svg;
+    bool ok;
+    Vec2 size;
+  };
+  const Case cases[] = {
+      {R"(<svg width="64" height="48"/>)", true, {64, 48}},
+      {R"(<?xml version="1.0"?><!-- c --><svg x='1' width='10px' height='20px'>)", true, {10, 20}},
+      {R"(<svg viewBox="0 0 200 100">)", true, {200, 100}},
+      {R"(<svg stroke-width="3" viewBox="0 0 5 6">)", true, {5, 6}},
+      {R"(<svg width="10mm" height="10mm">)", false, {}},
+      {R"(<svg width="50%" height="10">)", false, {}},
+      {R"(<svg width="10">)", false, {}},
+      {R"(<html width="1" height="1">)", false, {}},
+      {R"(<svg width="-4" height="4">)", false, {}},
+      {R"(<svg width="4)", false, {}},
+  };
+  for (const auto& c : cases) {
+    const auto size = Resources::ParseSvgSize(c.svg);
+    EXPECT_EQ(size.has_value(), c.ok) << c.svg;
+    if (size && c.ok) {
+      EXPECT_EQ(*size, c.size) << c.svg;
+    }
+  }
+}
+
+class ResourcesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { res.SetRoots({test::FixtureContent()}); }
+  Resources res;
+};
+
+TEST_F(ResourcesFixture, SingleSpriteWithAndWithoutMetadata) {
+  SpritePtr coin = res.LoadSprite("Sprites/Test/coin");
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->name, "coin");
+  EXPECT_EQ(coin->texturePath, "Sprites/Test/coin");
+  EXPECT_EQ(coin->pixelRect, Rect(0, 0, 64, 48));
+  EXPECT_FLOAT_EQ(coin->pixelsPerUnit, 32.0f);
+  EXPECT_EQ(coin->pivot, Vec2(0.5f, 0.0f));
+  EXPECT_EQ(coin->worldSize(), Vec2(2.0f, 1.5f));
+  EXPECT_FLOAT_EQ(coin->borderTop, 7.0f);
+  EXPECT_EQ(res.LoadSprite("Sprites/Test/coin"), coin);  // cached
+
+  SpritePtr plain = res.LoadSprite("Sprites/Test/plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FLOAT_EQ(plain->pixelsPerUnit, 100.0f);
+  EXPECT_EQ(plain->pivot, Vec2(0.5f, 0.5f));
+  EXPECT_FALSE(plain->hasBorder());
+}
+
+TEST_F(ResourcesFixture, SheetFramesAreRowMajorCellsNamedByStem) {
+  SpriteSheetPtr sheet = res.LoadSpriteSheet("Sprites/Test/cat");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->frames.size(), 10u);  // count below columns * rows
+  EXPECT_EQ(sheet->frames[0]->name, "cat_0");
+  EXPECT_EQ(sheet->frames[9]->name, "cat_9");
+  EXPECT_EQ(sheet->frames[5]->pixelRect, Rect(100, 100, 100, 100));  // cell (1, 1)
+  EXPECT_EQ(sheet->frames[5]->frameIndex, 5);
+  EXPECT_EQ(sheet->frames[5]->pivot, Vec2(0.5f, 0.0f));
+  EXPECT_EQ(res.LoadSprite("Sprites/Test/cat")->name, "cat_0");
+}
+
+TEST_F(ResourcesFixture, MissingAndEscapingResourcesAreLoggedNotRead) {
+  LogCapture capture;
+  EXPECT_EQ(res.LoadSprite("Sprites/Test/none"), nullptr);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Sprites/Test/none.svg"));
+  EXPECT_EQ(res.LoadJson("../CMakeLists"), nullptr);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "not a valid resource path"));
+  EXPECT_FALSE(res.LoadText("../../CMakeLists.txt").has_value());
+  EXPECT_FALSE(res.LocateAudioClip("Sounds/None").has_value());
+  ASSERT_TRUE(res.LocateAudioClip("Sounds/Beep").has_value());
+  EXPECT_EQ(res.LocateAudioClip("Sounds/Beep")->filename(), "Beep.wav");
+}
+
+TEST_F(ResourcesFixture, EarlierRootsWin) {
+  const auto dir = std::filesystem::temp_directory_path() / "catdash_resources_test";
+  std::filesystem::create_directories(dir / "Prefabs" / "Test");
+  {
+    std::ofstream(dir / "Prefabs" / "Test" / "Heart.json") << R"({"name": "Override"})";
+  }
+  res.SetRoots({dir, test::FixtureContent()});
+  auto doc = res.LoadJson("Prefabs/Test/Heart");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ((*doc)["name"], "Override");
+  EXPECT_NE(res.LoadJson("Prefabs/Test/Row"), nullptr);  // falls through to the next root
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine
