@@ -1,0 +1,24 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+// catdash-save: inspects, checks and writes save files with the game's own code.
+// Every command answers the process exit status: 0 on success, 1 when the input is bad
+// or the file cannot be written (the reason goes to `err`). Nothing here throws.
+struct SaveTool {
+  static constexpr int kOk = 0;
+  static constexpr int kFailed = 1;
+  // Larger than any real save by far; the game itself refuses much less.
+  static constexpr std::size_t kMaxInputBytes = 16 * 1024 * 1024;
+
+  // The record as pretty JSON (the cloud copy's form) plus "lastAdDisplayTime" as an
+  // ISO 8601 date for reading.
+  static int Show(const std::string& saveFile, std::ostream& out, std::ostream& err);
+  // Writes the record in `jsonFile` (the form Show prints; an ISO "lastAdDisplayTime" is
+  // taken when present) to `saveFile`, replacing it atomically.
+  static int Write(const std::string& jsonFile, const std::string& saveFile, std::ostream& out,
+                   std::ostream& err);
+  // 0 when the file loads as a save record, else 1 and the reason.
+  static int Check(const std::string& saveFile, std::ostream& out, std::ostream& err);
+};

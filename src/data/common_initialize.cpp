@@ -1,0 +1,30 @@
+#include <memory>
+
+#include "data/common.h"
+#include "data/play_info.h"
+#include "engine/core/log.h"
+
+void Common::Initialize() {
+  if (isInitComplete) return;
+  isInitComplete = true;
+  engine::Log::Info("Initialize Complete");
+
+  PlayInfo::LoadData();
+  if (PlayInfo::GetStageClearInfoList()) return;  // the player's progress was loaded
+
+  // First run for this identity: the starting progress, saved at once.
+  PlayInfo::SetDiamond(0);
+  PlayInfo::SetEmerald(0);
+  PlayInfo::SetShield(false);
+  PlayInfo::SetClaw(false);
+  PlayInfo::SetBGM(true);
+  PlayInfo::SetSFX(true);
+  PlayInfo::SetLanguage(Define::Language::EN);
+  PlayInfo::SetDisplayAD(true);
+  PlayInfo::SetLastAdDisplayTime();
+  PlayInfo::SetRewardIndex(0);
+  PlayInfo::AddMyCatInfo(std::make_shared<Define::CatInfo>(1, "Cat1", "Y"));
+  PlayInfo::AddMyGoalInfo(std::make_shared<Define::GoalInfo>(1, "Goal1", "Y"));
+  PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(1, "Stage1", 0, false));
+  PlayInfo::SaveData();
+}

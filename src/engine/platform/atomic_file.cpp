@@ -1,0 +1,172 @@
+#include "engine/platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace engine {
+namespace {
+
+constexpr char kTempSuffix[] = ".tmp.XXXXXX";  // mkstemp fills in the X's
+constexpr int kMaxMoveAsideAttempts = 1000;
+
+std::function<void(AtomicFile::Step)>& StepHook() {
+  static std::function<void(AtomicFile::Step)> hook;
+  return hook;
+}
+
+void Reached(AtomicFile::Step step) {
+  if (StepHook()) StepHook()(step);
+}
+
+std::string Failure(const char* what, const std::string& path, int error) {
+  return std::string("cannot ") + what + " " + path + ": " + std::strerror(error);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Closes a descriptor; answers errno of a failed close (0 when it went well), since a
+// delayed write error on some file systems only shows there.
+int CloseReporting(int fd) {
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::string AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::string temp = path + kTempSuffix;
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Failure("create a temporary file for", path, errno);
+  Reached(Step::TempCreated);
+
+  // Unbuffered writes straight to the descriptor: nothing waits in a user-space buffer.
+  int error = 0;
+  const char* failed = nullptr;
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    error = errno;
+    failed = "write";
+  } else {
+    Reached(Step::DataWritten);
+    if (::fsync(fd) != 0) {
+      error = errno;
+      failed = "flush";
+    } else {
+      Reached(Step::DataSynced);
+    }
+  }
+  const int closeError = CloseReporting(fd);
+  if (failed == nullptr && closeError != 0) {
+    error = closeError;
+    failed = "close";
+  }
+  if (failed == nullptr && ::rename(temp.c_str(), path.c_str()) != 0) {
+    error = errno;
+    failed = "rename over";
+  }
+  if (failed != nullptr) {
+    ::unlink(temp.c_str());
+    return Failure(failed, failed == std::string("rename over") ? path : temp, error);
+  }
+  Reached(Step::Renamed);
+
+  const std::string folder = FolderOf(path);
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    // The new file is in place either way; a folder that cannot be synced (some network
+    // file systems) only weakens the guarantee against power loss.
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+  Reached(Step::FolderSynced);
+  return "";
+}
+
+AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::size_t maxBytes) {
+  ReadResult result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.error = Failure("open", path, errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.error = Failure("inspect", path, errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    result.error = "cannot read " + path + ": not a regular file";
+  } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    result.error = "cannot read " + path + ": " + std::to_string(info.st_size) +
+                   " bytes is more than the " + std::to_string(maxBytes) + " allowed";
+  } else {
+    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < result.bytes.size()) {
+      const ssize_t got = ::read(fd, result.bytes.data() + done, result.bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        result.error = Failure("read", path, errno);
+        break;
+      }
+      if (got == 0) break;  // shrank while we read: take what is there
+      done += static_cast<std::size_t>(got);
+    }
+    result.bytes.resize(done);
+  }
+  ::close(fd);
+  if (!result.error.empty()) result.bytes.clear();
+  return result;
+}
+
+std::string AtomicFile::MoveAside(const std::string& path, const std::string& suffix,
+                                  std::string& error) {
+  for (int attempt = 1; attempt <= kMaxMoveAsideAttempts; ++attempt) {
+    const std::string target =
+        path + suffix + (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      return target;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) {
+      error = Failure("move aside", path, errno);
+      return "";
+    }
+    // No RENAME_NOREPLACE on this file system: a hard link refuses to replace too.
+    if (::link(path.c_str(), target.c_str()) == 0) {
+      ::unlink(path.c_str());
+      return target;
+    }
+    if (errno == EEXIST) continue;
+    error = Failure("move aside", path, errno);
+    return "";
+  }
+  error = "cannot move aside " + path + ": every name " + path + suffix + "-N is taken";
+  return "";
+}
+
+void AtomicFile::SetStepHookForTesting(std::function<void(Step)> hook) {
+  StepHook() = std::move(hook);
+}
+
+}  // namespace engine

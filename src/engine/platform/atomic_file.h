@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Whole-file reads and crash-safe replacement of small files (saves, profiles).
+// Failures come back as text for the log ("cannot rename …: No space left on device");
+// nothing here throws or logs.
+class AtomicFile {
+ public:
+  // The steps of Write, in order; a crash between any two leaves the old file or the new.
+  enum class Step { TempCreated, DataWritten, DataSynced, Renamed, FolderSynced };
+
+  // Replaces `path` with `bytes`: a temporary file in the same folder is written,
+  // flushed and synced, renamed over the old file, and the folder is synced so the
+  // rename itself survives a power cut. On failure the old file is untouched and the
+  // temporary is removed. The new file is readable by its owner only (0600): saves hold
+  // the player's e-mail. Answers "" on success, else the failure's text.
+  static std::string Write(const std::string& path, std::span<const std::uint8_t> bytes);
+
+  struct ReadResult {
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // empty on success
+  };
+  // The whole file, refused when it is larger than `maxBytes` (checked before reading).
+  static ReadResult Read(const std::string& path, std::size_t maxBytes);
+
+  // Renames `path` to `path` + `suffix`, or + suffix + "-2", "-3", … when that name is
+  // taken, never replacing another file. Answers the new path, or "" with `error` set.
+  static std::string MoveAside(const std::string& path, const std::string& suffix,
+                               std::string& error);
+
+  // Tests only: called after each step of Write (a test may end the process there to
+  // play a crash). An empty function turns it off.
+  static void SetStepHookForTesting(std::function<void(Step)> hook);
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "engine/resources/nrbf/nrbf_types.h"
+
+namespace engine::nrbf {
+
+class Object;
+
+// One member value or array element of a stream: null, a primitive, a string, or a
+// reference to an object of the same graph. Primitives keep their stored bits, so a
+// value read and written again is bit-for-bit the same (NaN payloads, DateTime kinds).
+class Value {
+ public:
+  enum class Kind : std::uint8_t { Null, Primitive, String, Object };
+
+  Value() = default;  // null
+
+  static Value Primitive(PrimitiveType type, std::uint64_t bits) {
+    Value v;
+    v.kind_ = Kind::Primitive;
+    v.primitive_ = type;
+    v.bits_ = bits;
+    return v;
+  }
+  static Value Boolean(bool b) { return Primitive(PrimitiveType::Boolean, b ? 1 : 0); }
+  static Value Int32(std::int32_t i) {
+    return Primitive(PrimitiveType::Int32, static_cast<std::uint32_t>(i));
+  }
+  static Value Int64(std::int64_t i) {
+    return Primitive(PrimitiveType::Int64, static_cast<std::uint64_t>(i));
+  }
+  static Value Single(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return Primitive(PrimitiveType::Single, bits);
+  }
+  static Value Double(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return Primitive(PrimitiveType::Double, bits);
+  }
+  // `raw` is the 64-bit date word (ticks plus kind bits).
+  static Value DateTime(std::uint64_t raw) { return Primitive(PrimitiveType::DateTime, raw); }
+  // A Decimal primitive, kept as the text the stream carries.
+  static Value Decimal(std::string text) {
+    Value v;
+    v.kind_ = Kind::Primitive;
+    v.primitive_ = PrimitiveType::Decimal;
+    v.text_ = std::move(text);
+    return v;
+  }
+  static Value String(std::string text) {
+    Value v;
+    v.kind_ = Kind::String;
+    v.text_ = std::move(text);
+    return v;
+  }
+  static Value Reference(const Object* object) {
+    Value v;
+    v.kind_ = Kind::Object;
+    v.object_ = object;
+    return v;
+  }
+
+  Kind kind() const { return kind_; }
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool Is(PrimitiveType type) const { return kind_ == Kind::Primitive && primitive_ == type; }
+  // PrimitiveType::None unless kind() is Primitive.
+  PrimitiveType primitive() const { return primitive_; }
+  // The stored bits of a fixed-size primitive, zero-extended; Char holds the code point.
+  std::uint64_t bits() const { return bits_; }
+  // The text of a String or a Decimal.
+  const std::string& text() const { return text_; }
+  // The referenced object of an Object value, else null.
+  const Object* object() const { return object_; }
+
+  // Typed views of the bits; they do not check the type (callers test Is() first).
+  bool AsBoolean() const { return bits_ != 0; }
+  std::int32_t AsInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_)); }
+  std::int64_t AsInt64() const { return static_cast<std::int64_t>(bits_); }
+  float AsSingle() const {
+    const auto low = static_cast<std::uint32_t>(bits_);
+    float f;
+    std::memcpy(&f, &low, sizeof f);
+    return f;
+  }
+  double AsDouble() const {
+    double d;
+    std::memcpy(&d, &bits_, sizeof d);
+    return d;
+  }
+
+  friend bool operator==(const Value& a, const Value& b) {
+    return a.kind_ == b.kind_ && a.primitive_ == b.primitive_ && a.bits_ == b.bits_ &&
+           a.text_ == b.text_ && a.object_ == b.object_;
+  }
+
+ private:
+  Kind kind_ = Kind::Null;
+  PrimitiveType primitive_ = PrimitiveType::None;
+  std::uint64_t bits_ = 0;
+  const Object* object_ = nullptr;
+  std::string text_;
+};
+
+}  // namespace engine::nrbf

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/atomic_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AtomicFile;
+
+class AtomicFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("catdash-atomic-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    path_ = (folder_ / "save.ec").string();
+  }
+  void TearDown() override {
+    AtomicFile::SetStepHookForTesting({});
+    fs::remove_all(folder_);
+  }
+  std::string Content() const {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+  fs::path folder_;
+  std::string path_;
+};
+
+TEST_F(AtomicFileTest, WritesAndReplacesPrivately) {
+  EXPECT_EQ(AtomicFile::Write(path_, BytesOf("old")), "");
+  EXPECT_EQ(AtomicFile::Write(path_, BytesOf("new content")), "");
+  EXPECT_EQ(Content(), "new content");
+  struct stat info {};
+  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// A crash after any step leaves the old file or the whole new one, never a mix.
+TEST_F(AtomicFileTest, CrashAtAnyStepLeavesOldOrNew) {
+  const std::string old(5000, 'o');
+  const std::string fresh(7000, 'n');
+  const AtomicFile::Step steps[] = {AtomicFile::Step::TempCreated, AtomicFile::Step::DataWritten,
+                                    AtomicFile::Step::DataSynced, AtomicFile::Step::Renamed,
+                                    AtomicFile::Step::FolderSynced};
+  for (AtomicFile::Step crashAt : steps) {
+    ASSERT_EQ(AtomicFile::Write(path_, BytesOf(old)), "");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      AtomicFile::SetStepHookForTesting([crashAt](AtomicFile::Step step) {
+        if (step == crashAt) ::_exit(0);
+      });
+      AtomicFile::Write(path_, BytesOf(fresh));
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const bool renamed = crashAt == AtomicFile::Step::Renamed || crashAt == AtomicFile::Step::FolderSynced;
+    EXPECT_EQ(Content(), renamed ? fresh : old) << static_cast<int>(crashAt);
+  }
+}
+
+TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndNoTemporary) {
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("old")), "");
+  const std::string missing = (folder_ / "no-such-folder" / "x.ec").string();
+  EXPECT_NE(AtomicFile::Write(missing, BytesOf("x")).find("cannot create a temporary file for"), std::string::npos);
+  fs::create_directories(folder_ / "dir.ec");  // rename over a folder fails
+  const std::string error = AtomicFile::Write((folder_ / "dir.ec").string(), BytesOf("x"));
+  EXPECT_NE(error.find("cannot rename over"), std::string::npos) << error;
+  EXPECT_EQ(Content(), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
+TEST_F(AtomicFileTest, ReadRefusesOversizedAndOddFiles) {
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("12345")), "");
+  EXPECT_EQ(AtomicFile::Read(path_, 5).bytes, BytesOf("12345"));
+  EXPECT_NE(AtomicFile::Read(path_, 4).error.find("more than the 4 allowed"), std::string::npos);
+  EXPECT_NE(AtomicFile::Read(folder_.string(), 10).error.find("not a regular file"), std::string::npos);
+  EXPECT_NE(AtomicFile::Read(path_ + ".missing", 10).error.find("No such file"), std::string::npos);
+}
+
+TEST_F(AtomicFileTest, MoveAsideNeverReplacesAnotherFile) {
+  std::string error;
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("first")), "");
+  EXPECT_EQ(AtomicFile::MoveAside(path_, ".broken-x", error), path_ + ".broken-x");
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("second")), "");
+  EXPECT_EQ(AtomicFile::MoveAside(path_, ".broken-x", error), path_ + ".broken-x-2");
+  EXPECT_FALSE(fs::exists(path_));
+  std::ifstream first(path_ + ".broken-x");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first");
+  EXPECT_EQ(AtomicFile::MoveAside(path_, ".y", error), "");
+  EXPECT_NE(error.find("No such file"), std::string::npos);
+}
+
+}  // namespace
