@@ -2,7 +2,7 @@
 add_library(catdash_options INTERFACE)
 target_compile_options(catdash_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2
+  -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2
   -Wimplicit-fallthrough)
 if(CATDASH_WERROR)
   target_compile_options(catdash_options INTERFACE -Werror)

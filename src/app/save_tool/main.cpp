@@ -1,9 +1,5 @@
 // catdash-save: show, check or write a Catdash save file.
-// GCC 12 reports a false null dereference inside CLI11's inlined string vectors.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
-#pragma GCC diagnostic pop
 #include <exception>
 #include <iostream>
 
