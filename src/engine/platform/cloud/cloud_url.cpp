@@ -1,0 +1,72 @@
+#include "engine/platform/cloud/cloud_url.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kSqliteScheme = "sqlite:";
+constexpr std::string_view kPostgresSchemes[] = {"postgresql://", "postgres://"};
+constexpr const char* kDefaultFileName = "cloud.sqlite3";
+constexpr std::string_view kMask = "***";
+
+}  // namespace
+
+std::optional<CloudUrl> CloudUrl::Parse(std::string_view text, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<CloudUrl> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (text.empty()) return fail("empty cloud address");
+  CloudUrl url;
+  url.text_ = std::string(text);
+  if (text.starts_with(kSqliteScheme)) {
+    std::string_view file = text.substr(kSqliteScheme.size());
+    // Tolerate the URI spelling "sqlite://<absolute path>".
+    if (file.starts_with("//")) file.remove_prefix(2);
+    if (file.empty()) return fail("cloud address 'sqlite:' names no file");
+    url.kind_ = Kind::Sqlite;
+    url.file_ = std::filesystem::path(std::string(file));
+    return url;
+  }
+  for (auto scheme : kPostgresSchemes) {
+    if (text.starts_with(scheme)) {
+      url.kind_ = Kind::Postgres;
+      return url;
+    }
+  }
+  return fail("unknown cloud address '" + Redacted(text) +
+              "': expected sqlite:<file> or postgresql://…");
+}
+
+std::string CloudUrl::DefaultFor(const std::filesystem::path& dataFolder) {
+  return std::string(kSqliteScheme) + (dataFolder / kDefaultFileName).string();
+}
+
+std::string CloudUrl::Redacted(std::string_view text) {
+  std::string out(text);
+  // "scheme://user:password@host": mask between the first ':' after "//" and the last '@'
+  // of the authority.
+  std::size_t authority = out.find("://");
+  if (authority != std::string::npos) {
+    authority += 3;
+    std::size_t authorityEnd = out.find_first_of("/?", authority);
+    if (authorityEnd == std::string::npos) authorityEnd = out.size();
+    std::size_t at = out.rfind('@', authorityEnd);
+    if (at != std::string::npos && at >= authority) {
+      std::size_t colon = out.find(':', authority);
+      if (colon != std::string::npos && colon < at) {
+        out.replace(colon + 1, at - colon - 1, kMask);
+      }
+    }
+  }
+  // "password=…" in a query string or a keyword list, up to '&' or white space.
+  for (std::size_t pos = out.find("password="); pos != std::string::npos;
+       pos = out.find("password=", pos + 1)) {
+    std::size_t start = pos + 9;
+    std::size_t end = out.find_first_of("& ", start);
+    if (end == std::string::npos) end = out.size();
+    out.replace(start, end - start, kMask);
+  }
+  return out;
+}
+
+}  // namespace engine
