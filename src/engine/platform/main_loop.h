@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class InputDriver;
+class SceneRenderer;
+class Window;
+
+struct MainLoopSettings {
+  // Headless: no window; every frame advances by headlessFrameSeconds, as fast as the
+  // machine allows; the scene is drawn (offscreen) only for screenshot frames.
+  bool headless = false;
+  float headlessFrameSeconds = 1.0f / 60.0f;
+  double maxSeconds = -1.0;  // quit after this much unscaled time; < 0: no limit
+  int64_t maxFrames = -1;    // quit after this many frames; < 0: no limit
+  // (unscaled seconds, PNG file): written at the first frame at or after the time.
+  std::vector<std::pair<double, std::string>> screenshots;
+};
+
+// Drives Engine::RunFrame by real time (or fixed time when headless) until the game asks
+// to quit, the window closes, a limit is reached or the input script fails fatally.
+// With a window: real frame times (capped at kMaxFrameSeconds so a stall does not
+// explode the game), presented with vsync when the window has it, else paced to the
+// engine's target frame rate; losing focus lets the loop idle at kUnfocusedFrameRate.
+class MainLoop {
+ public:
+  static constexpr float kMaxFrameSeconds = 0.1f;
+  static constexpr int kUnfocusedFrameRate = 20;
+
+  // window / renderer may be null when headless (renderer then only for screenshots).
+  // Returns the process exit status: the script's status, else 0.
+  static int Run(Engine& engine, Window* window, SceneRenderer* renderer, InputDriver& input,
+                 const MainLoopSettings& settings);
+};
+
+}  // namespace engine

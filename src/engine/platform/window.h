@@ -1,0 +1,71 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct WindowSettings {
+  std::string title = "Catdash";
+  int width = 1280;   // window size in SDL window coordinates (points)
+  int height = 720;
+  bool fullscreen = false;  // desktop fullscreen
+  bool vsync = true;
+  // Use SDL's software renderer (what the window tests use under Xvfb).
+  bool softwareRenderer = false;
+};
+
+// The desktop window with its renderer. HiDPI aware: drawing happens in drawable pixels,
+// which may be more than the window's points. The game view keeps an aspect ratio between
+// kMinAspect and kMaxAspect inside the drawable area, centred, with black bars on the
+// other sides (letterbox for tall windows, pillarbox for wide ones); the design size is
+// 1280 x 720 (16:9) but any ratio in the range is used as it is, since the UI adapts its
+// height to the 480-unit width.
+class Window {
+ public:
+  static constexpr float kMinAspect = 4.0f / 3.0f;
+  static constexpr float kMaxAspect = 2.4f;
+  static constexpr int kDesignWidth = 1280;
+  static constexpr int kDesignHeight = 720;
+
+  // Null (with a logged error) when SDL cannot open a window: no display, no renderer.
+  // Initialises SDL's video subsystem when needed.
+  static std::unique_ptr<Window> Create(const WindowSettings& settings);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* sdl() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  // Resizes and F11 are handled here; pass every event.
+  void HandleEvent(const SDL_Event& event);
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
+
+  // The game view in drawable pixels.
+  SDL_Rect Viewport() const { return viewport_; }
+  // Drawable pixels per window point (2 on a typical HiDPI screen).
+  float PixelRatio() const;
+  // A point in window coordinates (mouse events) to game-view pixels.
+  SDL_FPoint WindowToView(float x, float y) const;
+  // Window size in points.
+  SDL_Point Size() const;
+
+  // Centred viewport of an allowed aspect inside a drawable area (pure, for tests).
+  static SDL_Rect ViewportFor(int drawableWidth, int drawableHeight);
+
+  // Recomputes the viewport after the drawable size changed.
+  void UpdateViewport();
+
+ private:
+  Window(SDL_Window* window, SDL_Renderer* renderer);
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Rect viewport_{0, 0, kDesignWidth, kDesignHeight};
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/core/math.h"
+#include "engine/resources/sprite.h"
+
+namespace engine {
+
+class Resources;
+class TextureCache;
+
+// Drawing primitives shared by the world renderer and the UI: textured quads through
+// SDL_RenderGeometry, so rotation, mirroring, tint and alpha all go one way. SDL's
+// software renderer turns axis-aligned quads back into plain copies, so the common case
+// stays fast there.
+//
+// `toScreen` maps the quad's local units to SDL drawing pixels (origin top left, y
+// down); `local` is the quad in local units (y up).
+class SpriteDraw {
+ public:
+  struct Source {
+    SDL_Texture* texture = nullptr;
+    SDL_FRect rect{};           // region in texture pixels
+    float pixelsPerSourceUnit = 1.0f;  // texture pixels per sprite pixel
+  };
+
+  // The texture of a sprite rasterised for `screenPixelsPerSpritePixel` (how many
+  // screen pixels one sprite pixel covers). Null texture when the file is missing.
+  static Source Resolve(TextureCache& textures, Resources& resources, const Sprite& sprite,
+                        float screenPixelsPerSpritePixel);
+
+  static void Quad(SDL_Renderer* renderer, const Source& source, const Affine2& toScreen,
+                   const Rect& local, SDL_Color color, bool flipX = false, bool flipY = false);
+  // Nine-slice: the corners keep their size, edges stretch along, the centre both ways.
+  // `border` (left, bottom, right, top) is in local units; borders wider than the quad
+  // shrink in proportion.
+  static void Sliced(SDL_Renderer* renderer, const Source& source, const Affine2& toScreen,
+                     const Rect& local, const float border[4], const float sourceBorder[4],
+                     SDL_Color color);
+  // An untextured quad.
+  static void Solid(SDL_Renderer* renderer, const Affine2& toScreen, const Rect& local, SDL_Color color);
+
+  static SDL_Color ToSdl(const Color& color, float alphaScale = 1.0f);
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/resources/sprite.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+// Draws a sprite stretched over its rectangle, tinted by `color`. Without a sprite it
+// fills the rectangle with the colour (plain panels, dimming and blocking layers).
+// Sliced: a nine-slice sprite keeps its border at its own size (border pixels ×
+// kReferencePixelsPerUnit / sprite.pixelsPerUnit canvas units) and stretches the rest.
+class Image : public Graphic {
+ public:
+  enum class Type { Simple, Sliced };
+  // Canvas units per sprite pixel of a sprite with 100 pixels per unit.
+  static constexpr float kReferencePixelsPerUnit = 100.0f;
+
+  SpritePtr sprite;
+  // When set, drawn instead of `sprite` (buttons swap looks this way).
+  SpritePtr overrideSprite;
+  Type type = Type::Simple;
+  // Keeps the sprite's aspect inside the rect (centred) for Simple images.
+  bool preserveAspect = false;
+
+  const SpritePtr& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
+  // Upright images that are sliced or stretched out of their aspect are baked once into
+  // a texture of their drawn size (kept by the TextureCache), so a frame draws them as
+  // one unscaled copy.
+  void Draw(UiDrawContext& context) override;
+
+ private:
+  bool DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2& toScreen, const Rect& local,
+                 SDL_Color tint, float ppu);
+};
+
+}  // namespace engine

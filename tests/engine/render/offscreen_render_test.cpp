@@ -1,0 +1,180 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/world_renderer.h"
+#include "engine/ui/canvas_group.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+SDL_Color PixelAt(SDL_Surface* surface, int x, int y) {
+  Uint32 pixel = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4);
+  SDL_Color c;
+  SDL_GetRGBA(pixel, surface->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+// Pixels in a box that differ from `background` by more than a little.
+int CountInk(SDL_Surface* surface, SDL_Rect box, SDL_Color background) {
+  int count = 0;
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    for (int x = box.x; x < box.x + box.w; ++x) {
+      SDL_Color c = PixelAt(surface, x, y);
+      if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 60) ++count;
+    }
+  }
+  return count;
+}
+
+class OffscreenRender : public testing::Test {
+ protected:
+  void SetUp() override {
+    target = OffscreenTarget::Create(kWidth, kHeight);
+    ASSERT_NE(target, nullptr);
+    renderer = std::make_unique<SceneRenderer>(target->renderer(), [this] { return target->viewport(); });
+    engine.SetFrameRenderer(renderer.get());
+  }
+  void TearDown() override { engine.SetFrameRenderer(nullptr); }
+
+  Engine engine;
+  std::unique_ptr<OffscreenTarget> target;
+  std::unique_ptr<SceneRenderer> renderer;
+};
+
+TEST_F(OffscreenRender, DemoSceneDrawsPanelLabelsAndWorld) {
+  LogCapture log;
+  ASSERT_TRUE(engine.LoadSceneNow("Demo"));
+  engine.RunFrame(1.0f / 60.0f);
+  SDL_Surface* s = target->surface();
+  // The sky (camera background) in a corner, the panel's cream centre in the middle.
+  SDL_Color sky = PixelAt(s, 10, 10);
+  EXPECT_NEAR(sky.r, 0x8f, 3);
+  EXPECT_NEAR(sky.b, 0xff, 3);
+  SDL_Color panel = PixelAt(s, kWidth / 2 + 300, kHeight / 2 + 60);
+  EXPECT_NEAR(panel.r, 0xff, 4);
+  EXPECT_NEAR(panel.g, 0xf4, 4);
+  EXPECT_NEAR(panel.b, 0xde, 4);
+  // Labels drew glyphs: the Japanese line of the panel has dark ink.
+  GameObject* jp = engine.scene().Find("Canvas/Panel/Text_JP");
+  ASSERT_NE(jp, nullptr);
+  EXPECT_GT(CountInk(s, {kWidth / 2 - 200, kHeight / 2 - 22 / 2 * 8 / 3 - 60, 400, 50}, panel), 200);
+  EXPECT_GT(renderer->world().lastDrawnCount(), 2);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+
+  std::filesystem::path out = std::filesystem::temp_directory_path() / ("catdash_demo_offscreen_" + std::to_string(getpid()) + ".png");
+  EXPECT_TRUE(renderer->SaveScreenshot(out.string()));
+  SDL_Surface* png = IMG_Load(out.string().c_str());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, kWidth);
+  EXPECT_EQ(png->h, kHeight);
+  SDL_FreeSurface(png);
+}
+
+TEST_F(OffscreenRender, CanvasGroupAlphaFadesItsSubtree) {
+  ASSERT_TRUE(engine.LoadSceneNow("Demo"));
+  engine.RunFrame(1.0f / 60.0f);
+  SDL_Color before = PixelAt(target->surface(), kWidth / 2 + 300, kHeight / 2 + 60);
+  GameObject* panel = engine.scene().Find("Canvas/Panel");
+  ASSERT_NE(panel, nullptr);
+  panel->AddComponent<CanvasGroup>()->alpha = 0.0f;
+  engine.RunFrame(1.0f / 60.0f);
+  SDL_Color after = PixelAt(target->surface(), kWidth / 2 + 300, kHeight / 2 + 60);
+  EXPECT_NE(before.g, after.g);
+  EXPECT_NEAR(after.r, 0x8f, 3) << "the sky shows through";
+}
+
+struct HideCase {
+  float value;
+  float alpha;
+};
+
+class HideValue : public testing::TestWithParam<HideCase> {};
+
+TEST_P(HideValue, MapsLinearlyToAlpha) {
+  EXPECT_NEAR(WorldRenderer::HideAlpha(GetParam().value), GetParam().alpha, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HideValue,
+                         testing::Values(HideCase{0.7f, 1.0f}, HideCase{1.0f, 1.0f}, HideCase{-1.0f, 0.0f},
+                                         HideCase{-2.0f, 0.0f}, HideCase{-0.15f, 0.5f}));
+
+// A world sprite: the sorting layers decide which of two overlapping sprites shows.
+TEST_F(OffscreenRender, SortingLayerBeatsOrder) {
+  Scene& scene = engine.scene();
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>()->orthographicSize = 1.0f;
+  auto add = [&](const char* name, const char* layer, int order, Color color) {
+    GameObject& g = scene.CreateObject(name);
+    auto* sr = g.AddComponent<SpriteRenderer>();
+    sr->sprite = engine.resources().LoadSprite("Sprites/Demo/panel");
+    sr->sortingLayer = layer;
+    sr->sortingOrder = order;
+    sr->color = color;
+  };
+  add("Front", "Foreground", -5, Color{1, 0, 0, 1});
+  add("Back", "Default", 50, Color{0, 0, 1, 1});
+  engine.RunFrame(1.0f / 60.0f);
+  SDL_Color c = PixelAt(target->surface(), kWidth / 2, kHeight / 2);
+  EXPECT_GT(c.r, 200);
+  EXPECT_LT(c.b, 40);
+}
+
+// Leftmost column of the middle row that is not the camera's background.
+int LeftEdge(SDL_Surface* s, SDL_Color background) {
+  for (int x = 0; x < s->w; ++x) {
+    SDL_Color c = PixelAt(s, x, s->h / 2);
+    if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 60) return x;
+  }
+  return -1;
+}
+
+TEST_F(OffscreenRender, BodiesDrawAtTheirInterpolatedPose) {
+  Scene& scene = engine.scene();
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  auto* camera = cam.AddComponent<Camera>();
+  camera->orthographicSize = 1.0f;  // 360 pixels per unit
+  camera->backgroundColor = Color::Black();
+  GameObject& ball = scene.CreateObject("Ball");
+  ball.AddComponent<SpriteRenderer>()->sprite = engine.resources().LoadSprite("Sprites/Demo/star");
+  auto* body = ball.AddComponent<Rigidbody2D>();
+  body->SetGravityScale(0.0f);
+  body->SetVelocity({10.0f, 0.0f});  // 0.2 units = 72 pixels per step
+  engine.SetFrameRenderer(nullptr);
+  engine.RunFrame(0.02f);
+  engine.RunFrame(0.02f);
+  ASSERT_GT(body->currentPosition().x - body->previousPosition().x, 0.15f);
+  SDL_Color black{0, 0, 0, 255};
+  renderer->Render(engine, 0.0f);
+  int atPrevious = LeftEdge(target->surface(), black);
+  renderer->Render(engine, 0.5f);
+  int halfway = LeftEdge(target->surface(), black);
+  renderer->Render(engine, 1.0f);
+  int atCurrent = LeftEdge(target->surface(), black);
+  ASSERT_GE(atPrevious, 0);
+  float step = (body->currentPosition().x - body->previousPosition().x) * 360.0f;
+  EXPECT_NEAR(static_cast<float>(atCurrent - atPrevious), step, 2.0f);
+  EXPECT_NEAR(static_cast<float>(halfway - atPrevious), step * 0.5f, 2.0f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/ui/line_breaker.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/utf8.h"
+
+namespace engine {
+namespace {
+
+// Every character is one unit wide, so widths are character counts.
+std::vector<std::string> BreakMono(const std::string& text, float width) {
+  std::u32string u = Utf8::Decode(text);
+  auto lines = LineBreaker::Break(
+      u, [](size_t b, size_t e) { return static_cast<float>(e - b); }, width);
+  std::vector<std::string> out;
+  for (const LineRange& line : lines) out.push_back(Utf8::Encode(u.substr(line.begin, line.end - line.begin)));
+  return out;
+}
+
+struct BreakCase {
+  const char* name;
+  const char* text;
+  float width;
+  std::vector<std::string> lines;
+};
+
+class LineBreaking : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(LineBreaking, GivesLines) {
+  EXPECT_EQ(BreakMono(GetParam().text, GetParam().width), GetParam().lines) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreaking,
+    testing::Values(
+        BreakCase{"FitsOnOneLine", "hello world", 20, {"hello world"}},
+        BreakCase{"WrapsAtSpace", "hello world", 8, {"hello", "world"}},
+        BreakCase{"SpacesHangAndDropAtLineStart", "aa   bb", 3, {"aa", "bb"}},
+        BreakCase{"KeepsAsManyWordsAsFit", "a b c d e f", 5, {"a b c", "d e f"}},
+        BreakCase{"HardBreak", "one\ntwo", 0, {"one", "two"}},
+        BreakCase{"HardBreakAndWrap", "one two\nthree", 5, {"one", "two", "three"}},
+        BreakCase{"EmptyLineKept", "a\n\nb", 0, {"a", "", "b"}},
+        BreakCase{"EmptyText", "", 10, {""}},
+        BreakCase{"LongWordCutBetweenLetters", "abcdefgh", 3, {"abc", "def", "gh"}},
+        BreakCase{"HyphenBreak", "well-known", 6, {"well-", "known"}},
+        BreakCase{"NoWrapWhenWidthZero", "a b c", 0, {"a b c"}},
+        BreakCase{"JapaneseBreaksBetweenCharacters", "ねこがはしる", 4, {"ねこがは", "しる"}},
+        BreakCase{"ChineseBreaksBetweenHan", "猫在跑步很快", 4, {"猫在跑步", "很快"}},
+        BreakCase{"NoLineStartWithClosingMark", "ねこがは。しる", 4, {"ねこが", "は。しる"}},
+        BreakCase{"NoLineStartWithSmallKana", "あいうっえお", 3, {"あい", "うっえ", "お"}},
+        BreakCase{"NoLineEndWithOpeningMark", "あいう「えお", 4, {"あいう", "「えお"}},
+        BreakCase{"KoreanKeepsWords", "고양이가 달린다", 5, {"고양이가", "달린다"}},
+        BreakCase{"KoreanLongWordCut", "고양이고양이", 3, {"고양이", "고양이"}},
+        BreakCase{"LatinThenHan", "Stage 猫猫猫", 7, {"Stage 猫", "猫猫"}}),
+    [](const testing::TestParamInfo<BreakCase>& p) { return p.param.name; });
+
+TEST(LineBreaker, RangesExcludeTrailingSpaceAndNewline) {
+  std::u32string text = U"ab \ncd";
+  auto lines = LineBreaker::Break(text, [](size_t b, size_t e) { return float(e - b); }, 0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (LineRange{0, 2}));
+  EXPECT_EQ(lines[1], (LineRange{4, 6}));
+}
+
+TEST(Utf8, RoundTripsAndReplacesBadBytes) {
+  EXPECT_EQ(Utf8::Encode(Utf8::Decode("a가猫😺")), "a가猫😺");
+  EXPECT_EQ(Utf8::Decode("a\xff" "b"), U"a\uFFFDb");
+  EXPECT_EQ(Utf8::Decode("\xe3\x81"), U"\uFFFD");
+}
+
+}  // namespace
+}  // namespace engine
