@@ -13,7 +13,8 @@ if(CATDASH_SANITIZE)
 endif()
 target_compile_definitions(catdash_options INTERFACE
   CATDASH_VERSION="${PROJECT_VERSION}"
-  CATDASH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  CATDASH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  CATDASH_GENERATED_CONTENT_DIR="${CMAKE_BINARY_DIR}/content")
 if(CATDASH_FUZZ)
   target_compile_options(catdash_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(catdash_options INTERFACE -fsanitize=address,undefined)

@@ -16,30 +16,16 @@
 #include "data/play_data_json.h"
 #include "data/play_data_nrbf.h"
 #include "data/save_test_records.h"
+#include "support/run_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
+using Result = test::RunResult;
 
-// The tool sits in the build folder, one level above this test binary.
-fs::path ToolPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "catdash-save"; }
-
-Result Tool(const std::string& arguments) {
-  Result result;
-  FILE* pipe = ::popen(("'" + ToolPath().string() + "' " + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t got;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+fs::path ToolPath() { return test::BuildBinary("catdash-save"); }
+Result Tool(const std::string& arguments) { return test::RunBinary(ToolPath(), arguments); }
 
 class SaveToolTest : public testing::Test {
  protected:

@@ -20,7 +20,7 @@ Engine::Engine()
       application_(std::make_unique<Application>()),
       audio_(std::make_unique<SilentAudioBackend>()),
       scene_(std::make_unique<Scene>(*this, "")) {
-  resources_->SetRoots({Resources::DefaultContentDir()});
+  resources_->SetRoots(Resources::DefaultRoots());
 }
 
 Engine::~Engine() {

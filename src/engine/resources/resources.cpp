@@ -90,6 +90,15 @@ std::filesystem::path Resources::DefaultContentDir() {
   return std::filesystem::path(CATDASH_SOURCE_DIR) / "content";
 }
 
+std::filesystem::path Resources::DefaultGeneratedContentDir() {
+  if (const char* env = std::getenv("CATDASH_GENERATED_CONTENT_DIR"); env != nullptr && *env != '\0') return env;
+  return std::filesystem::path(CATDASH_GENERATED_CONTENT_DIR);
+}
+
+std::vector<std::filesystem::path> Resources::DefaultRoots() {
+  return {DefaultContentDir(), DefaultGeneratedContentDir()};
+}
+
 bool Resources::IsValidPath(std::string_view path) {
   if (path.empty() || path.size() > kMaxResourcePathLength) return false;
   if (path.front() == '/' || path.back() == '/') return false;

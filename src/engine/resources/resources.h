@@ -34,6 +34,11 @@ class Resources {
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
   // Roots for tests and tools: $CATDASH_CONTENT_DIR if set, else <source>/content.
   static std::filesystem::path DefaultContentDir();
+  // Content made at build time (synthesised sounds): $CATDASH_GENERATED_CONTENT_DIR if
+  // set, else <build>/content.
+  static std::filesystem::path DefaultGeneratedContentDir();
+  // The content folder, then the generated one.
+  static std::vector<std::filesystem::path> DefaultRoots();
 
   static bool IsValidPath(std::string_view resourcePath);
 

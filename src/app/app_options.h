@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/presentation.h"
+
+// Everything the command line of `catdash` can ask for.
+struct AppOptions {
+  std::string dataDir;  // --data-dir ("" = $CATDASH_DATA_DIR, else XDG)
+  std::string scene;    // --scene ("" = the game's first scene)
+  engine::PresentationOptions presentation;
+  bool showVersion = false;
+};
+
+// Parses argv. Returns the options, or nullopt with the exit status to use (0 after
+// --help, non-zero with a message on stderr for bad arguments).
+struct AppOptionsResult {
+  std::optional<AppOptions> options;
+  int exitStatus = 0;
+};
+AppOptionsResult ParseAppOptions(int argc, const char* const* argv);

@@ -1,0 +1,51 @@
+// The game binary's command line, run as a player would.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/run_binary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+test::RunResult Catdash(const std::string& arguments) { return test::RunBinary(test::BuildBinary("catdash"), arguments); }
+
+TEST(CatdashCli, BadArgumentsAreRefusedWithAMessage) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--screenshot nonsense", 2, "SECONDS:FILE.png"},
+      {"--scene NoSuchScene --headless --frames 1", 1, "no scene \"NoSuchScene\""},
+      {"--frames -3", 105, "frames"},
+      {"--no-such-flag", 109, "no-such-flag"},
+  };
+  for (const Case& c : cases) {
+    test::RunResult run = Catdash(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+}
+
+TEST(CatdashCli, VersionAndHelp) {
+  EXPECT_EQ(Catdash("--version").output, "catdash " CATDASH_VERSION "\n");
+  test::RunResult help = Catdash("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST(CatdashCli, HeadlessRunWritesTheScreenshotAndQuits) {
+  const fs::path shot = fs::temp_directory_path() / ("catdash-cli-" + std::to_string(::getpid()) + ".png");
+  test::RunResult run = Catdash("--scene Demo --headless --frames 10 --screenshot 0.05:'" + shot.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(fs::exists(shot)) << run.output;
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  fs::remove(shot);
+}
+
+}  // namespace
