@@ -1,7 +1,21 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+class GameObject;
+class Resources;
+}  // namespace engine
+
 // Class-wide helpers shared by the screens: start-up, scene helpers, localized texts,
 // cloud helpers. A plain struct of statics, called as Common::Initialize().
+// Everything here runs on the main thread.
 struct Common {
   // True once Initialize has run in this process.
   static inline bool isInitComplete = false;
@@ -10,4 +24,68 @@ struct Common {
   // save file or, when there is none (or it does not load), writes the first-run
   // progress and saves it. Later calls do nothing.
   static void Initialize();
+
+  // ---- scene helpers ------------------------------------------------------------------
+
+  // The first object named `name` among `parent` and its active descendants, depth-first
+  // with a parent before its children; `parent` itself counts. Inactive objects (and
+  // everything below them) are skipped. Null when nothing matches or parent is null.
+  static engine::GameObject* GetChildObject(engine::GameObject* parent, std::string_view name);
+
+  // Sets the alpha (0 transparent .. 1 opaque) of the object's sprite renderer colour,
+  // else of its UI image colour, keeping red, green and blue; neither: nothing happens.
+  static void SetAlpha(engine::GameObject* obj, float alpha);
+
+  // Throws `obj` along an arc from startPos (world) up to a top point halfway across at
+  // endPos.y + lanchHeight (world units) and down to endPos, one move per physics step.
+  // lanchUpSpeed is the rise time in seconds (the fall takes as long); waitTime delays
+  // the start (seconds, <= 0: none). The flight keeps z = 0 and ends exactly at endPos,
+  // logging "Launch Finish : (x, y, z)". Positions are set directly (no physics body).
+  // Start it on a component: owner.StartSequence(Common::LaunchObject(...)); `obj` must
+  // outlive the sequence and should have a sprite renderer (its material colour is made
+  // opaque white, so an obstacle hidden by a clear material shows when thrown).
+  static engine::Sequence LaunchObject(engine::GameObject* obj, engine::Vec3 startPos, engine::Vec3 endPos,
+                                       float lanchHeight, float lanchUpSpeed, float waitTime);
+
+  // Spawns "Prefabs/Effects/Explosion" (unparented) at the world position of obj's
+  // direct child "Launcher" plus (movePosX, movePosY, 0), in world units. The effect
+  // removes itself; no handle is kept. Without a "Launcher" child it logs and spawns
+  // nothing.
+  static void MakeExplosion(engine::GameObject* obj, float movePosX, float movePosY);
+
+  // ---- localized texts ----------------------------------------------------------------
+
+  // Key (exact, case-sensitive) -> text for the current language. Null until the first
+  // load; replaced whole by each LoadLocalizedText.
+  using TextTable = std::map<std::string, std::string, std::less<>>;
+  static inline std::unique_ptr<TextTable> localizedText;
+
+  // The read-only asset folder the language files come from ("lang/<CODE>.txt" under
+  // the resource roots). The program (or a test) sets it to its engine's resources; the
+  // screens' managers set it too when they are created. Must outlive its use.
+  static inline engine::Resources* assetResources = nullptr;
+
+  // Replaces the text table by the file "lang/" + lan + ".txt" ("EN", "KR", "JP", "TC",
+  // "SC"). A missing file, one without the UTF-8 byte-order mark, shorter than 4 bytes
+  // or not valid leaves the table empty (bad content is logged with the file name).
+  // Logs "Localized data loaded, dictionary contains : N entries".
+  static void LoadLocalizedText(std::string_view lan);
+
+  // The text of the trimmed key in the current language, or the trimmed key itself
+  // (logging "Localized text not found : " + key). Loads the stored language first when
+  // no table has been loaded yet.
+  static std::string GetLocalizedText(std::string_view key);
+
+  // The text without surrounding white space (ASCII, no-break and ideographic spaces),
+  // as keys and values are stored and looked up.
+  static std::string TrimText(std::string_view text);
+
+  // Parses the bytes of a language file (byte-order mark, then JSON objects
+  // {"key": ..., "value": ...} separated by commas without brackets) into a table of
+  // trimmed keys and values. Files without the mark or shorter than 4 bytes give an
+  // empty table and no error. Content that is not JSON gives an empty table; entries
+  // that are not {"key": text, "value": text}, or whose key is blank, are skipped; both
+  // set `error`. The first of two equal keys wins (the second sets `error`). Never
+  // throws.
+  static TextTable ParseLocalizedText(std::string_view bytes, std::string& error);
 };
