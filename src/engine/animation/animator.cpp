@@ -1,5 +1,7 @@
 #include "engine/animation/animator.h"
 
+#include "engine/ui/image.h"
+
 #include "engine/core/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -73,6 +75,7 @@ bool Animator::Load() {
   }
   machine_ = std::make_unique<AnimatorStateMachine>(std::move(shared));
   renderer_ = GetComponent<SpriteRenderer>();
+  image_ = renderer_ == nullptr ? GetComponent<Image>() : nullptr;
   EnterState();
   Apply();
   return true;
@@ -97,7 +100,7 @@ void Animator::LeaveState() {
   if (!tracksApplied_) return;
   transform().SetLocalScale(baseScale_);
   transform().SetLocalPosition(basePosition_);
-  if (renderer_ != nullptr) renderer_->color.a = baseAlpha_;
+  SetAlpha(baseAlpha_);
   tracksApplied_ = false;
 }
 
@@ -106,16 +109,21 @@ void Animator::EnterState() {
   if (machine_->CurrentState().tracks.empty()) return;
   baseScale_ = transform().localScale();
   basePosition_ = transform().localPosition();
-  baseAlpha_ = renderer_ != nullptr ? renderer_->color.a : 1.0f;
+  baseAlpha_ = renderer_ != nullptr ? renderer_->color.a : image_ != nullptr ? image_->color.a : 1.0f;
   tracksApplied_ = true;
 }
 
 void Animator::Apply() {
   const int slot = machine_->CurrentFrameSlot();
-  if (slot >= 0 && renderer_ != nullptr && sheet_ != nullptr) {
+  if (slot >= 0 && sheet_ != nullptr) {
     const auto& indices = frameIndices_[static_cast<size_t>(machine_->CurrentStateIndex())];
     // The renderer maps this index into its "_Sprite_Sheet" when one is set.
-    renderer_->sprite = sheet_->Frame(indices[static_cast<size_t>(slot)]);
+    SpritePtr frame = sheet_->Frame(indices[static_cast<size_t>(slot)]);
+    if (renderer_ != nullptr) {
+      renderer_->sprite = std::move(frame);
+    } else if (image_ != nullptr) {
+      image_->sprite = std::move(frame);
+    }
   }
   if (!tracksApplied_) return;
   float value = 0.0f;
@@ -127,7 +135,15 @@ void Animator::Apply() {
   if (machine_->TrackValue(Property::PositionX, &value)) position.x += value;
   if (machine_->TrackValue(Property::PositionY, &value)) position.y += value;
   if (position != transform().localPosition()) transform().SetLocalPosition(position);
-  if (renderer_ != nullptr && machine_->TrackValue(Property::Alpha, &value)) renderer_->color.a = value;
+  if (machine_->TrackValue(Property::Alpha, &value)) SetAlpha(value);
+}
+
+void Animator::SetAlpha(float alpha) {
+  if (renderer_ != nullptr) {
+    renderer_->color.a = alpha;
+  } else if (image_ != nullptr) {
+    image_->color.a = alpha;
+  }
 }
 
 bool Animator::Check(bool known, std::string_view name) const {

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Image;
 class SpriteRenderer;
 
 // Plays a controller (docs/animator-format.md) on its object: shows the playing state's
@@ -61,12 +62,15 @@ class Animator : public Component {
   void EnterState();
   void LeaveState();
   void Apply();
+  void SetAlpha(float alpha);
   bool Check(bool known, std::string_view name) const;
 
   std::unique_ptr<AnimatorStateMachine> machine_;
   SpriteSheetPtr sheet_;
   std::vector<std::vector<int>> frameIndices_;  // per state: sheet index of each frame
+  // What the animator drives: a world sprite, or else a UI image (faders, the hint hand).
   SpriteRenderer* renderer_ = nullptr;
+  Image* image_ = nullptr;
   int appliedState_ = -1;
   // Values at the entry of a state with tracks, put back when it is left.
   Vec3 baseScale_{1.0f, 1.0f, 1.0f};

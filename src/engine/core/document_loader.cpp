@@ -165,7 +165,7 @@ GameObject* Builder::BuildTemplate(const std::string& path, GameObject* parent, 
     return nullptr;
   }
   std::string loadError;
-  auto document = resources_.LoadJson(path, &loadError);
+  auto document = resources_.LoadTemplateJson(path, &loadError);
   if (!document) {
     error = "template " + loadError;
     return nullptr;

@@ -1,5 +1,7 @@
 #include "engine/resources/resources.h"
 
+#include "engine/resources/tiled_map.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -165,6 +167,25 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view resou
   auto shared = std::make_shared<const nlohmann::json>(std::move(parsed));
   json_.emplace(std::string(resourcePath), shared);
   return shared;
+}
+
+std::shared_ptr<const nlohmann::json> Resources::LoadTemplateJson(std::string_view resourcePath, std::string* error) {
+  if (!IsValidPath(resourcePath) || json_.count(resourcePath) != 0 || Exists(resourcePath, ".json") ||
+      !Exists(resourcePath, TiledMap::kExtension)) {
+    return LoadJson(resourcePath, error);
+  }
+  std::string mapError;
+  auto converted = TiledMap::LoadTemplate(*this, resourcePath, mapError);
+  if (!converted) {
+    if (error != nullptr) {
+      *error = mapError;
+    } else {
+      Log::Error(mapError);
+    }
+    return nullptr;
+  }
+  json_.emplace(std::string(resourcePath), converted);
+  return converted;
 }
 
 std::shared_ptr<const nlohmann::json> Resources::LoadSceneJson(std::string_view sceneName) {

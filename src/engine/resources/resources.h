@@ -50,10 +50,10 @@ class Resources {
   // "<path>.json" parsed. Null when missing or bad, with "<file>: <reason>" logged, or
   // written to *error instead when error is given.
   std::shared_ptr<const nlohmann::json> LoadJson(std::string_view resourcePath, std::string* error = nullptr);
-  // A template document ("<path>.json"); the same as LoadJson, named for intent.
-  std::shared_ptr<const nlohmann::json> LoadTemplateJson(std::string_view resourcePath) {
-    return LoadJson(resourcePath);
-  }
+  // A template document: "<path>.json", or else a Tiled stage map "<path>.tmj"
+  // converted to a template (see TiledMap). Cached like LoadJson.
+  std::shared_ptr<const nlohmann::json> LoadTemplateJson(std::string_view resourcePath,
+                                                         std::string* error = nullptr);
   // "Scenes/<name>.json".
   std::shared_ptr<const nlohmann::json> LoadSceneJson(std::string_view sceneName);
   // A text file by its full resource path, extension included ("lang/EN.txt").

@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 namespace {
@@ -95,6 +96,23 @@ TEST_F(AnimatorTest, DrivesTheRendererFramesAndTriggersChangeState) {
   animator.Advance(0.1f);
   EXPECT_EQ(renderer_->sprite->frameIndex, 2);
   EXPECT_NEAR(renderer_->color.a, 0.5f, 1e-4f);  // alpha track halfway
+}
+
+TEST_F(AnimatorTest, DrivesAUiImageWhenThereIsNoSpriteRenderer) {
+  GameObject& object = engine_.scene().CreateObject("Fader");
+  object.AddRectTransform();
+  auto* image = object.AddComponent<Image>();
+  auto* animator = object.AddComponent<Animator>();
+  animator->controller = "Animations/Heart";
+  animator->Load();
+  ASSERT_TRUE(animator->isReady());
+  ASSERT_NE(image->sprite, nullptr);
+  EXPECT_EQ(image->sprite->frameIndex, 0);
+  animator->SetTrigger("Hit");
+  animator->Advance(0.01f);
+  animator->Advance(0.1f);
+  EXPECT_EQ(image->sprite->frameIndex, 2);
+  EXPECT_NEAR(image->color.a, 0.5f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, SwappedSheetShowsTheSameFrameIndex) {
