@@ -1,0 +1,214 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/define.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+class Boss;
+class CameraController;
+class Enemy;
+class Player;
+
+// The controller of one played stage. It lives on the object "PlayManager" of the scene
+// "Stage"; every actor of the stage finds it by that name and reports to it.
+//
+// It builds the stage when the scene starts (layout, goal, cat, boss, hearts, pre-stage
+// items, control buttons, effect pools), counts down 3, 2, 1, "GO", and on every physics
+// step checks for a fall out of the world, drives the camera zoom, starts the clear or
+// fail sequence when asked and moves the flying coin images to the coin counter.
+//
+// Actors never change the flow themselves: they set the one-step requests isClear /
+// isFail (DoClearStage, DoFailStage) that the next physics step consumes.
+//
+// Files: play_manager.cpp (set-up, physics step, operations), play_manager_controls.cpp
+// (button, keyboard and focus events), play_manager_clear.cpp (clear, fail, rewards),
+// play_manager_effects.cpp (hints, pause box, dust, warnings, bullets, zoom).
+class PlayManager : public engine::Component {
+ public:
+  // ---- tuning -------------------------------------------------------------------------
+  static constexpr float kFallLimitY = -100.0f;           // world y below which the cat is lost
+  static constexpr float kZoomInSize = 4.0f;              // orthographic size after "GO"
+  static constexpr float kZoomOutSize = 3.0f;             // orthographic size at the clear
+  static constexpr float kCoinFlightRate = 2.0f;          // share of the gap per second
+  static constexpr int kCoinImagePoolSize = 20;
+  static constexpr int kDustPoolSize = 5;
+  static constexpr int kWarningPoolSize = 15;
+  static constexpr float kHeartSpacing = 30.0f;           // canvas units between heart icons
+  static constexpr int kFirstPerfectClearEmeralds = 100;
+
+  // ---- fields (content may set them by name) --------------------------------------------
+  engine::Camera* mainCamera = nullptr;
+  engine::GameObject* sceneChanger = nullptr;
+  engine::GameObject* player = nullptr;
+  engine::GameObject* boss = nullptr;  // null on a stage without a boss
+  std::vector<engine::GameObject*> enemies;
+  engine::Vec3 coinCountPos;           // world position of "Image_Coin"
+  bool isPauseAble = true;             // cleared once the player chooses to leave
+  bool isCameraScaleStart = false;
+  bool isCameraScaleEnd = false;
+  bool isClear = false;                // request for the next physics step
+  bool isFail = false;                 // request for the next physics step
+  engine::GameObject* pauseButton = nullptr;
+  engine::GameObject* failPopup = nullptr;
+  engine::GameObject* failBox = nullptr;
+  engine::GameObject* pausePopup = nullptr;
+  engine::GameObject* pauseBox = nullptr;
+  engine::GameObject* tutorialPopup = nullptr;
+  engine::GameObject* tutorialBox = nullptr;
+  engine::GameObject* buttonBlock = nullptr;
+  engine::GameObject* hintButton = nullptr;
+  engine::GameObject* rewardBox = nullptr;
+  std::vector<engine::Image*> pickupCoins;  // coin images in flight
+  std::shared_ptr<const Define::StageInfo> nextStage;  // null after the last stage
+  int32_t hp = 1;
+  engine::GameObject* heartBox = nullptr;  // children: heart icons, then the shield
+  int32_t extraCoin = 0;
+  engine::GameObject* canvasStage = nullptr;
+  engine::Text* coinCounter = nullptr;
+  int32_t stageCoinCount = 0;
+  int32_t stageBearCount = 0;
+  int32_t coinPoint = 0;
+  int32_t bearPoint = 0;
+  engine::GameObject* crouchButton = nullptr;
+  engine::GameObject* hideButton = nullptr;
+  engine::GameObject* attackButton = nullptr;
+  engine::GameObject* jumpButton = nullptr;
+  float scaleLerp = 0.0f;                  // zoom progress 0..1, 0 when idle
+  float ScaleDuration = 10.0f;             // s, zoom time constant
+  engine::GameObject* goal = nullptr;
+  std::vector<engine::Image*> pickupCoinImages;       // pool of kCoinImagePoolSize
+  std::vector<engine::GameObject*> landEffects;       // pool of kDustPoolSize
+  std::vector<engine::GameObject*> warningEffects;    // pool of kWarningPoolSize
+  engine::GameObject* attackEffect = nullptr;         // the cat's claw hit-box
+
+  // ---- operations for the actors ------------------------------------------------------
+  engine::Vec3 GetPlayerPosition() const;
+  // +1 or -1: the cat's horizontal scale.
+  int32_t GetPlayerDirection() const;
+  bool CheckHide() const;
+  void DoDamage(Define::Damage target);
+  // Takes one hit point and breaks its icon; returns the new hp (<= 0: the last is gone).
+  int32_t BrokenHeart();
+  void DoTurn();
+  void DoSuperJump(float power);
+  void ChangeEnemyDirection();
+  void DoBossDamage(int32_t damageAmount);
+  void DoBossRunaway();
+  void AddCoinPoint();
+  void AddBearPoint();
+  int32_t GetCoinPoint() const { return coinPoint; }
+  int32_t GetBearPoint() const { return bearPoint; }
+  int32_t GetStageCoinCount() const { return stageCoinCount; }
+  int32_t GetStageBearCount() const { return stageBearCount; }
+  // Sends a coin image from the screen point of coinPos to the counter; dropped when
+  // every pooled image is in flight (that coin then is not counted).
+  void PickupCoin(engine::Vec3 coinPos);
+  void DoClearStage();
+  // Only while the cat's isPlayStage is set.
+  void DoFailStage();
+  void DisplayDust(engine::Transform& tf);
+  void DoFire(engine::GameObject* bullet, engine::Vec3 targetPos);
+  void DisplayWarning(engine::Vec3 bulletPos, float direction);
+  // The hint sequence; the hint item runs it on itself.
+  engine::Sequence DisplayActionHint(Define::Action name, engine::GameObject* hint);
+
+  void PauseGame();
+  void ResumeGame();
+  void RestartStage();
+  void GoStageList();
+  void GoNextStage();
+
+  // ---- timed sequences ----------------------------------------------------------------
+  engine::Sequence StartStage();
+  engine::Sequence ClearStage();
+  engine::Sequence FailStage();
+  engine::Sequence DisplayRewardBox();
+  engine::Sequence ThrowExtraCoin(engine::GameObject* coin);
+  engine::Sequence CameraScaleStart();
+  engine::Sequence CameraScaleEnd();
+  engine::Sequence DisplayPauseBox(bool isDisplay);
+  engine::Sequence DustEffect(engine::Transform& tf);
+  engine::Sequence Warining(engine::Vec3 bulletPos, float direction);
+  // Uses no state of the controller.
+  static engine::Sequence MoveBullet(engine::GameObject* bullet, engine::Vec3 targetPos);
+
+  // ---- engine hooks -------------------------------------------------------------------
+  void OnStart() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+
+ private:
+  // Set-up steps, in order; each throws on a missing object, tag or template.
+  void SetUp();
+  void SetUpControlButtons();
+  void HideUntaughtButtons(int stageNumber);
+  void SetUpStageLayout(int stageNumber);
+  void SetUpCat();
+  void SetUpBoss(int stageNumber);
+  void SetUpHearts();
+  void SetUpClaw();
+  void SetUpScreenButtons();
+  void SetUpPopups();
+  void SetUpPools();
+
+  // Physics-step parts.
+  void CheckFallOutOfWorld();
+  void StepCameraZoom();
+  void StepFlyingCoins();
+
+  // What the control buttons do to the cat.
+  void CrouchDown();
+  void HideDown();
+  void CrouchEnter();
+  void HideEnter();
+  void HoldRelease();
+  void AttackDown();
+  void JumpDown();
+  // Hint keys and window focus (the cat reads its control keys itself).
+  void PollInputs();
+  bool IsPlayPausable() const;
+
+  // Pause, music and leaving.
+  void SetMusicPaused(bool paused);
+  void LeaveStage(std::string_view targetScene);
+  // While play runs, the back key pauses through the history (PauseGame is its entry).
+  void RegisterPauseKey(bool on);
+
+  // Lights Star<n> with its stamp.
+  void LightStar(int n, const char* stampName);
+  void AttachClearButtons();
+
+  Player* playerComponent() const;
+  CameraController* cameraController() const;
+  engine::GameObject* FindRequired(const char* name) const;
+
+  Player* player_ = nullptr;
+  Boss* boss_ = nullptr;
+  CameraController* cameraController_ = nullptr;
+  engine::GameObject* clearCanvas_ = nullptr;
+  bool isDragging_ = false;       // one finger sliding between crouch and hide
+  bool isPauseBoxOpen_ = false;   // between PauseGame and ResumeGame
+  bool isHintOpen_ = false;       // a hint has frozen the game
+  bool isSetUpDone_ = false;
+  bool isPauseKeyRegistered_ = false;
+  // The open hint: its closing action and the input button that also closes it.
+  std::function<void()> closeHint_;
+  std::string hintInputButton_;
+};

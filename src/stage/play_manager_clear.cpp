@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/define.h"
+#include "data/play_info.h"
+#include "engine/animation/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
+#include "screens/audio_manager.h"
+#include "stage/play_manager.h"
+#include "stage/player.h"
+
+namespace {
+
+constexpr const char* kClearCanvasTemplate = "Prefabs/Play/Canvas_Clear";
+constexpr const char* kClearEffectTemplate = "Prefabs/Effects/ClearEffect";
+
+void PlaySound(const std::string& name) {
+  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+}
+
+void FireTrigger(engine::GameObject* object, const char* trigger) {
+  if (object == nullptr) return;
+  if (auto* animator = object->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
+}
+
+}  // namespace
+
+// ---- clear ----------------------------------------------------------------------------
+
+engine::Sequence PlayManager::ClearStage() {
+  constexpr float kCoastSeconds = 2.0f;       // the cat coasts, the camera zooms out
+  constexpr float kBonusCoinSeconds = 0.5f;   // between two thrown bonus coins
+  constexpr float kAfterBonusSeconds = 1.0f;
+  constexpr float kBeforeStarsSeconds = 1.0f;
+  constexpr float kStarSeconds = 0.5f;
+  constexpr float kBeforeRewardSeconds = 0.5f;
+  constexpr float kBeforeButtonsSeconds = 1.0f;
+
+  // 1. Play is over.
+  PlaySound("StageClear");
+  player_->isPlayStage = false;
+  RegisterPauseKey(false);
+  pauseButton->SetActive(false);
+  if (engine::GameObject* controls = scene().Find("Canvas_Button")) controls->SetActive(false);
+  StartSequence(CameraScaleEnd());
+  co_await engine::Wait(kCoastSeconds);
+
+  // 2. The goal throws back coins the cat missed, taken from the end of the list.
+  const int32_t tempCoinCount = coinPoint;
+  const std::vector<engine::GameObject*> coins = scene().FindObjectsWithTag("Coin");
+  for (int32_t i = 0; i < extraCoin; ++i) {
+    if (tempCoinCount + i >= stageCoinCount) continue;  // no coin left to give
+    const auto index = static_cast<std::ptrdiff_t>(coins.size()) - 1 - i;
+    if (index < 0) break;
+    engine::GameObject* coin = coins[static_cast<std::size_t>(index)];
+    coin->transform().SetPosition(goal->transform().position());
+    StartSequence(ThrowExtraCoin(coin));
+    co_await engine::Wait(kBonusCoinSeconds);
+  }
+  co_await engine::Wait(kAfterBonusSeconds);
+
+  // 3. Clear screen; the missions.
+  clearCanvas_ = scene().Instantiate(kClearCanvasTemplate);
+  if (engine::GameObject* effect = scene().Instantiate(kClearEffectTemplate)) {
+    effect->transform().SetPosition(mainCamera->transform().position());
+  }
+  const bool isMissionClear2 = tempCoinCount + extraCoin >= stageCoinCount;
+  const bool isMissionClear3 = bearPoint >= stageBearCount;
+  co_await engine::Wait(kBeforeStarsSeconds);
+
+  // 4. Stars light in order; the coin stamp, when earned, comes first.
+  int32_t missionClearCount = 0;
+  if (isMissionClear2) {
+    missionClearCount = 1;
+    LightStar(missionClearCount, "Stamp2");
+    co_await engine::Wait(kStarSeconds);
+  }
+  missionClearCount += 1;
+  LightStar(missionClearCount, "Stamp1");
+  co_await engine::Wait(kStarSeconds);
+  if (isMissionClear3) {
+    missionClearCount += 1;
+    LightStar(missionClearCount, "Stamp3");
+  }
+
+  // 5. A first clear of a new stage. (The games-service rank achievements at 10, 20, ...
+  // and the "stage_clear" analytics event are reported here once those services exist.)
+  const auto currentStage = PlayInfo::GetCurrentStage();
+  const std::string stageName = currentStage->stageName.value_or("");
+  const int stageNumber = currentStage->stageNumber;
+
+  // 6. First perfect clear: 100 emeralds and the reward box.
+  bool wasPerfect = false;
+  if (auto list = PlayInfo::GetStageClearInfoList()) {
+    for (const auto& info : *list) {
+      if (info != nullptr && info->stageName && *info->stageName == stageName) {
+        wasPerfect = info->stars == 3;
+        break;
+      }
+    }
+  }
+  if (missionClearCount == 3 && !wasPerfect) {
+    PlayInfo::AddEmerald(kFirstPerfectClearEmeralds);
+    co_await engine::Wait(kBeforeRewardSeconds);
+    StartSequence(DisplayRewardBox());
+    engine::Log::Info("first perfect clear : " + stageName);
+  }
+
+  // 7. This play's stars become the record, also when an earlier play earned more.
+  PlayInfo::SetStageClearInfo(
+      std::make_shared<Define::StageClearInfo>(stageNumber, currentStage->stageName, missionClearCount, true));
+
+  // 8. The next stage opens.
+  if (nextStage != nullptr && PlayInfo::GetLastStageNumber() < nextStage->stageNumber) {
+    PlayInfo::SetStageClearInfo(
+        std::make_shared<Define::StageClearInfo>(nextStage->stageNumber, nextStage->stageName, 0, false));
+  }
+
+  // 9. Save (only in the real stage scene, not in tools that borrow the controller).
+  if (scene().name() == "Stage") PlayInfo::SaveData();
+  co_await engine::Wait(kBeforeButtonsSeconds);
+
+  // 10. The clear screen's buttons.
+  AttachClearButtons();
+}
+
+void PlayManager::LightStar(int n, const char* stampName) {
+  const std::string star = "Star" + std::to_string(n);
+  PlaySound(star);
+  if (clearCanvas_ == nullptr) return;
+  FireTrigger(clearCanvas_->FindDescendant(star), "StarLightUp");
+  FireTrigger(clearCanvas_->FindDescendant(stampName), "Stamp");
+}
+
+void PlayManager::AttachClearButtons() {
+  if (clearCanvas_ == nullptr) return;
+  auto show = [this](const char* name) -> engine::GameObject* {
+    engine::GameObject* button = clearCanvas_->FindDescendant(name);
+    if (button == nullptr) return nullptr;
+    if (auto* image = button->GetComponent<engine::Image>()) image->color = engine::Color::White();
+    return button;
+  };
+  auto onClick = [this](engine::GameObject* button, void (PlayManager::*operation)()) {
+    auto* trigger = button->GetComponent<engine::EventTrigger>();
+    if (trigger == nullptr) trigger = button->AddComponent<engine::EventTrigger>();
+    trigger->AddListener(engine::PointerEventType::PointerClick,
+                         [this, operation](engine::PointerEventData&) { (this->*operation)(); });
+  };
+  if (engine::GameObject* restart = show("Button_Clear_Restart")) onClick(restart, &PlayManager::RestartStage);
+  if (engine::GameObject* list = show("Button_Clear_List")) onClick(list, &PlayManager::GoStageList);
+  if (engine::GameObject* next = show("Button_Next_Stage")) {
+    if (nextStage != nullptr) {
+      onClick(next, &PlayManager::GoNextStage);
+    } else if (auto* button = next->GetComponent<engine::Button>()) {
+      button->interactable = false;  // after the last stage
+    }
+  }
+}
+
+engine::Sequence PlayManager::ThrowExtraCoin(engine::GameObject* coin) {
+  constexpr float kTopAboveCat = 3.0f;       // units
+  constexpr float kHorizontalFactor = 1.2f;  // of the gap, per second
+  constexpr float kVerticalSpeed = 6.0f;     // units per second
+  const engine::Vec3 catPos = player->transform().position();
+  const engine::Vec3 start = coin->transform().position();
+
+  // 1. Aim at the cat.
+  bool rising = true;
+  const float top = catPos.y + kTopAboveCat;
+  const float horizontalSpeed = std::fabs(start.x - catPos.x) * kHorizontalFactor;
+  const float direction = start.x > catPos.x ? -1.0f : 1.0f;
+
+  // 2. Up to the top, then down, until the cat picks the coin up.
+  while (coin->ActiveInHierarchy()) {
+    engine::Transform& tf = coin->transform();
+    if (tf.position().y >= top) rising = false;
+    const float dt = time().fixedDeltaTime();
+    tf.Translate({direction * horizontalSpeed * dt, 0.0f, 0.0f});
+    tf.Translate({0.0f, (rising ? kVerticalSpeed : -kVerticalSpeed) * dt, 0.0f});
+    co_await engine::NextPhysicsStep();
+  }
+}
+
+engine::Sequence PlayManager::DisplayRewardBox() {
+  constexpr float kDurationSeconds = 2.0f;
+  constexpr float kStartOpacity = 3.0f;  // above 1: stays opaque for most of the time
+  constexpr float kEndOpacity = 0.7f;
+
+  // 1. Show.
+  rewardBox->SetActive(true);
+  auto* group = rewardBox->GetComponent<engine::CanvasGroup>();
+  float progress = 0.0f;
+
+  // 2. Fade per physics step.
+  do {
+    progress += time().fixedDeltaTime();
+    if (group != nullptr) {
+      const float t = std::clamp(progress / kDurationSeconds, 0.0f, 1.0f);
+      group->alpha = std::min(kStartOpacity + (kEndOpacity - kStartOpacity) * t, 1.0f);
+    }
+    co_await engine::NextPhysicsStep();
+  } while (progress <= kDurationSeconds);
+
+  // 3. Hide.
+  rewardBox->SetActive(false);
+}
+
+// ---- fail -----------------------------------------------------------------------------
+
+engine::Sequence PlayManager::FailStage() {
+  constexpr float kDyingSeconds = 2.0f;
+  constexpr float kOpenSeconds = 0.2f;  // real time: the box grows open
+
+  // 1. Play is over; the cat flies off.
+  player_->isPlayStage = false;
+  RegisterPauseKey(false);
+  pauseButton->SetActive(false);
+  player_->DoDie();
+  co_await engine::Wait(kDyingSeconds);
+
+  // 2. The fail box grows open. The sound starts once: restarting it on every frame of
+  // the animation would only make it stutter.
+  PlaySound("StageFail");
+  float elapsed = 0.0f;
+  while (elapsed < kOpenSeconds) {
+    co_await engine::NextFrame();
+    elapsed += time().unscaledDeltaTime();
+    const float open = std::min(elapsed / kOpenSeconds, 1.0f);
+    failBox->transform().SetLocalScale({1.0f, open, 1.0f});
+    failPopup->SetActive(true);
+  }
+  // 3. The pop-up stays open; its buttons restart or go to the list.
+}

@@ -1,0 +1,288 @@
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/play_info.h"
+#include "engine/core/log.h"
+#include "engine/core/rect_transform.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "stage/stage_test_run.h"
+
+using stage_test::StageRun;
+
+namespace {
+
+bool HasState(engine::GameObject* object, const char* state) {
+  auto* animator = object != nullptr ? object->GetComponent<engine::Animator>() : nullptr;
+  return animator != nullptr && animator->IsCurrentState(state);
+}
+
+}  // namespace
+
+TEST(PlayManagerScene, CountsDownThreeTwoOneGoThenPlays) {
+  StageRun run({.stageNumber = 12});
+  ASSERT_NE(run.pm().player, nullptr);
+  EXPECT_FALSE(run.cat().isPlayStage);
+  EXPECT_FALSE(run.IsActive("Button_Pause"));
+
+  const struct {
+    double at;  // s after the scene started
+    const char* countdown;
+  } kSteps[] = {{1.5, "3"}, {2.5, "2"}, {3.5, "1"}, {4.2, "GO"}};
+  double now = 0.0;
+  for (const auto& step : kSteps) {
+    run.RunSeconds(step.at - now);
+    now = step.at;
+    EXPECT_EQ(run.Label("Text_Countdown"), step.countdown) << "at " << step.at << " s";
+  }
+  EXPECT_EQ(run.Label("Text_Stage"), "STAGE 12");
+  EXPECT_EQ(run.Label("Text_Stage_Shadow"), "STAGE 12");
+  EXPECT_TRUE(run.cat().isPlayStage);
+  EXPECT_FLOAT_EQ(run.cat().runSpeed, Define::CatRunSpeed);
+  EXPECT_EQ(run.cat().directionValue, -1);
+  EXPECT_TRUE(run.pm().isCameraScaleStart);
+
+  run.RunSeconds(0.5);
+  EXPECT_FALSE(run.IsActive("Panel_Countdown"));
+  EXPECT_TRUE(run.IsActive("Button_Pause"));
+}
+
+TEST(PlayManagerScene, HidesTheButtonsOfActionsNotTaughtYet) {
+  const struct {
+    int stage;
+    bool jump, attack, crouch, hide;
+  } kCases[] = {
+      {1, false, false, false, false}, {2, true, false, false, false}, {4, true, false, false, false},
+      {5, true, true, false, false},   {7, true, true, false, false},  {8, true, true, true, false},
+      {14, true, true, true, false},   {15, true, true, true, true},
+  };
+  for (const auto& c : kCases) {
+    StageRun run({.stageNumber = c.stage});
+    SCOPED_TRACE("stage " + std::to_string(c.stage));
+    EXPECT_EQ(run.IsActive("Button_Jump"), c.jump);
+    EXPECT_EQ(run.IsActive("Button_Attack"), c.attack);
+    EXPECT_EQ(run.IsActive("Button_Crouch"), c.crouch);
+    EXPECT_EQ(run.IsActive("Button_Hide"), c.hide);
+    EXPECT_FALSE(run.IsActive("Button_Hint"));
+    EXPECT_FALSE(run.IsActive("Panel_Block"));
+  }
+}
+
+TEST(PlayManagerScene, BuildsHeartsShieldAndUsesUpThePreStageItems) {
+  const struct {
+    bool shield;
+    bool claw;
+    int hp;
+  } kCases[] = {{false, false, 1}, {true, false, 2}, {true, true, 2}, {false, true, 1}};
+  for (const auto& c : kCases) {
+    StageRun run({.stageNumber = 3, .shield = c.shield, .claw = c.claw});
+    SCOPED_TRACE(std::string("shield ") + (c.shield ? "on" : "off") + ", claw " + (c.claw ? "on" : "off"));
+    PlayManager& pm = run.pm();
+    EXPECT_EQ(pm.hp, c.hp);
+    ASSERT_EQ(pm.heartBox->childCount(), static_cast<std::size_t>(c.hp));
+    const float firstX = pm.heartBox->GetChild(0)->rect()->anchoredPosition().x;
+    for (int k = 1; k < c.hp; ++k) {
+      EXPECT_FLOAT_EQ(pm.heartBox->GetChild(static_cast<std::size_t>(k))->rect()->anchoredPosition().x,
+                      firstX + PlayManager::kHeartSpacing * static_cast<float>(k));
+    }
+    EXPECT_FALSE(PlayInfo::GetShield());
+    EXPECT_FALSE(PlayInfo::GetClaw());
+    ASSERT_NE(pm.attackEffect, nullptr);
+    EXPECT_EQ(pm.attackEffect->parent(), pm.player);
+    EXPECT_FALSE(pm.attackEffect->activeSelf());
+    EXPECT_EQ(run.Label("Text_Total_Coin"), "/ 3");
+    EXPECT_EQ(pm.stageBearCount, 1);
+  }
+}
+
+TEST(PlayManagerScene, TheShieldIconBreaksFirst) {
+  StageRun run({.stageNumber = 3, .shield = true});
+  PlayManager& pm = run.pm();
+  EXPECT_EQ(pm.BrokenHeart(), 1);
+  run.driver().RunFrames(2);
+  EXPECT_TRUE(HasState(pm.heartBox->GetChild(1), "HeartBroken"));
+  EXPECT_FALSE(HasState(pm.heartBox->GetChild(0), "HeartBroken"));
+  EXPECT_EQ(pm.BrokenHeart(), 0);
+  EXPECT_EQ(pm.BrokenHeart(), -1);  // past the last icon: nothing to break
+}
+
+TEST(PlayManagerScene, PicksTheBossOfTheStagesTen) {
+  StageRun run({.stageNumber = 20, .boss = true});
+  ASSERT_NE(run.pm().boss, nullptr);
+  EXPECT_EQ(run.scene().FindWithTag("Boss"), nullptr) << "the marker is replaced";
+  StageRun plain({.stageNumber = 20});
+  EXPECT_EQ(plain.pm().boss, nullptr);
+}
+
+TEST(PlayManagerScene, AMissingSceneObjectSendsThePlayerBackToTheList) {
+  engine::LogCapture log;
+  StageRun run({.stageNumber = 2});
+  // A second run whose canvas lost a button the set-up needs.
+  PlayInfo::SetCurrentStage("Stage2");
+  run.engine().LoadSceneNow("Stage");
+  run.scene().Find("Button_Hint")->Destroy();
+  run.scene().FlushDestroyed();
+  run.driver().RunFrames(1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Button_Hint"));
+  EXPECT_FALSE(run.pm().isPauseAble) << "the controller left the stage";
+}
+
+TEST(PlayManagerScene, FallingOutOfTheWorldFailsOnce) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  run.pm().player->transform().SetPosition({5.0f, -150.0f, 0.0f});
+  run.driver().RunFrames(2);
+  EXPECT_FALSE(run.cat().isPlayStage);
+  EXPECT_EQ(run.pm().player->transform().position(), engine::Vec3(-100.0f, 100.0f, 0.0f));
+  EXPECT_EQ(run.pm().player->GetComponent<engine::Rigidbody2D>()->bodyType, engine::RigidbodyType2D::Static);
+
+  run.RunSeconds(2.5);
+  EXPECT_TRUE(run.IsActive("Panel_Fail"));
+  EXPECT_FLOAT_EQ(run.pm().failBox->transform().localScale().y, 1.0f);
+
+  // After the play a fall only parks the cat.
+  run.pm().player->transform().SetPosition({5.0f, -150.0f, 0.0f});
+  run.driver().RunFrames(2);
+  EXPECT_FALSE(run.pm().isFail);
+  EXPECT_EQ(run.pm().player->transform().position(), engine::Vec3(-100.0f, 100.0f, 0.0f));
+}
+
+TEST(PlayManagerScene, ZoomsToSizeFourAfterGo) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  auto* camera = run.pm().mainCamera;
+  const float before = camera->orthographicSize;
+  run.RunSeconds(1.0);
+  EXPECT_GT(camera->orthographicSize, before);
+  run.RunSeconds(10.0);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, PlayManager::kZoomInSize);
+  EXPECT_FALSE(run.pm().isCameraScaleStart);
+  EXPECT_FLOAT_EQ(run.pm().scaleLerp, 0.0f);
+}
+
+TEST(PlayManagerScene, BusyPoolsDropTheEffect) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  PlayManager& pm = run.pm();
+  for (int i = 0; i < PlayManager::kCoinImagePoolSize + 1; ++i) pm.PickupCoin({3.0f, 1.0f, 0.0f});
+  EXPECT_EQ(pm.pickupCoins.size(), static_cast<std::size_t>(PlayManager::kCoinImagePoolSize));
+
+  engine::GameObject& lander = run.scene().CreateObject("Lander");
+  for (int i = 0; i < PlayManager::kDustPoolSize + 1; ++i) pm.DisplayDust(lander.transform());
+  for (int i = 0; i < PlayManager::kWarningPoolSize + 1; ++i) pm.DisplayWarning({0.0f, 2.0f, 0.0f}, 1.0f);
+  auto activeCount = [](const std::vector<engine::GameObject*>& pool) {
+    int n = 0;
+    for (auto* e : pool) n += e->activeSelf() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(activeCount(pm.landEffects), PlayManager::kDustPoolSize);
+  EXPECT_EQ(activeCount(pm.warningEffects), PlayManager::kWarningPoolSize);
+
+  // A warning with a positive direction stands 0.5 inside the right edge.
+  const float rightEdge = pm.mainCamera->ScreenToWorld({run.engine().screenSize().x, 0.0f, 0.0f}).x;
+  EXPECT_NEAR(pm.warningEffects[0]->transform().position().x, rightEdge - 0.5f, 1e-3f);
+
+  // Freed again when their time is up.
+  run.RunSeconds(0.7);
+  EXPECT_EQ(activeCount(pm.landEffects), 0);
+  EXPECT_EQ(activeCount(pm.warningEffects), 0);
+
+  // A coin image that arrived (disabled by the counter) leaves the flight list.
+  pm.pickupCoins.front()->SetEnabled(false);
+  run.driver().RunFrames(2);
+  EXPECT_EQ(pm.pickupCoins.size(), static_cast<std::size_t>(PlayManager::kCoinImagePoolSize - 1));
+}
+
+TEST(PlayManagerScene, BulletsArriveAfterTwoSecondsWhateverTheDistance) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  engine::GameObject& near = run.scene().CreateObject("Near");
+  engine::GameObject& far = run.scene().CreateObject("Far");
+  near.transform().SetPosition({8.0f, 2.0f, 0.0f});
+  far.transform().SetPosition({20.0f, 2.0f, 0.0f});
+  run.pm().DoFire(&near, {10.0f, 2.0f, 0.0f});
+  run.pm().DoFire(&far, {10.0f, 2.0f, 0.0f});
+  run.RunSeconds(1.0);
+  EXPECT_NEAR(near.transform().position().x, 9.0f, 0.1f);
+  EXPECT_NEAR(far.transform().position().x, 15.0f, 0.3f);
+  run.RunSeconds(1.2);
+  EXPECT_FALSE(near.activeSelf());
+  EXPECT_FALSE(far.activeSelf());
+  EXPECT_FLOAT_EQ(far.transform().position().x, 10.0f);
+}
+
+TEST(PlayManagerScene, PauseStopsTimeAndResumeStartsIt) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  run.Tap(run.pm().pauseButton);
+  EXPECT_FLOAT_EQ(run.timeScale(), 0.0f);
+  run.RunSeconds(0.3);
+  EXPECT_TRUE(run.IsActive("Panel_Pause"));
+  EXPECT_FLOAT_EQ(run.pm().pauseBox->transform().localScale().y, 1.0f);
+
+  run.Tap(run.Object("Button_Pause_Resume"));
+  run.RunSeconds(0.3);
+  EXPECT_FALSE(run.IsActive("Panel_Pause"));
+  EXPECT_FLOAT_EQ(run.timeScale(), 1.0f);
+}
+
+TEST(PlayManagerScene, TheBackKeyOpensAndClosesThePauseBox) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  run.TapBackKey();
+  EXPECT_FLOAT_EQ(run.timeScale(), 0.0f);
+  run.RunSeconds(0.3);
+  EXPECT_TRUE(run.IsActive("Panel_Pause"));
+  EXPECT_EQ(run.Object("QuitCanvas"), nullptr) << "play pauses instead of offering to quit";
+
+  run.TapBackKey();
+  run.RunSeconds(0.3);
+  EXPECT_FALSE(run.IsActive("Panel_Pause"));
+  EXPECT_FLOAT_EQ(run.timeScale(), 1.0f);
+}
+
+TEST(PlayManagerScene, LosingTheWindowFocusPauses) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  SDL_Event focusLost{};
+  focusLost.type = SDL_WINDOWEVENT;
+  focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  run.input().HandleEvent(focusLost);
+  run.RunSeconds(0.3);
+  EXPECT_FLOAT_EQ(run.timeScale(), 0.0f);
+  EXPECT_TRUE(run.IsActive("Panel_Pause"));
+}
+
+TEST(PlayManagerScene, LeavingSetsTimeBackAndBlocksHints) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  run.pm().PauseGame();
+  run.RunSeconds(0.3);
+  run.Tap(run.Object("Button_Pause_List"));
+  EXPECT_FLOAT_EQ(run.timeScale(), 1.0f);
+  EXPECT_FALSE(run.pm().isPauseAble);
+
+  engine::GameObject& hint = run.scene().CreateObject("Hint");
+  run.pm().StartSequence(run.pm().DisplayActionHint(Define::Action::JUMP, &hint));
+  run.RunSeconds(0.2);
+  EXPECT_FLOAT_EQ(run.timeScale(), 1.0f);
+  EXPECT_TRUE(hint.activeSelf());
+}
+
+TEST(PlayManagerScene, GoNextStageAfterTheLastStageDoesNothing) {
+  StageRun run({.stageNumber = 50});
+  EXPECT_EQ(run.pm().nextStage, nullptr);
+  run.pm().GoNextStage();
+  EXPECT_TRUE(run.pm().isPauseAble);
+  EXPECT_EQ(PlayInfo::GetCurrentStage()->stageNumber, 50);
+
+  StageRun second({.stageNumber = 7});
+  second.pm().GoNextStage();
+  EXPECT_EQ(PlayInfo::GetCurrentStage()->stageNumber, 8);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <filesystem>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "data/play_info.h"
+#include "engine/animation/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/headless_driver.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/input/input_driver.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/platform/data_folder.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/text.h"
+#include "screens/history_manager.h"
+#include "stage/play_manager.h"
+#include "stage/player.h"
+
+namespace stage_test {
+
+inline std::filesystem::path FixtureContent() {
+  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "content";
+}
+
+// The real "Stage" scene on a small test layout, run headless by the real engine loop.
+// Progress lives in a fresh temporary data folder.
+class StageRun {
+ public:
+  struct Options {
+    int stageNumber = 2;
+    bool shield = false;
+    bool claw = false;
+    bool boss = false;
+  };
+
+  explicit StageRun(Options options) : driver_(engine_), inputDriver_(input_, nullptr) {
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("catdash_stage_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::remove_all(dataDir_);
+    engine::DataFolder::SetOverride(dataDir_.string());
+    engine::PhysicsLayers::LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string());
+    HistoryManager::RemoveAllMenuHistory();
+    HistoryManager::isBackDisable = false;
+
+    PlayInfo::Reset();
+    PlayInfo::SetPlatform("g");
+    PlayInfo::SetUserId("stage-test");
+    PlayInfo::SetCurrentStage("Stage" + std::to_string(options.stageNumber));
+    PlayInfo::SetShield(options.shield);
+    PlayInfo::SetClaw(options.claw);
+
+    engine_.resources().SetRoots({FixtureContent(), engine::Resources::DefaultContentDir()});
+    engine_.SetFrameInput(&inputDriver_);
+    EXPECT_TRUE(engine_.LoadSceneNow("Stage"));
+    // Placed before the controller starts, so the set-up uses it instead of a map.
+    EXPECT_NE(engine_.scene().Instantiate("Prefabs/Test/StageLayout"), nullptr);
+    if (options.boss) {
+      EXPECT_NE(engine_.scene().Instantiate("Prefabs/Test/BossMarker"), nullptr);
+    }
+    driver_.RunFrames(1);
+  }
+  ~StageRun() {
+    engine::DataFolder::SetOverride("");
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
+  }
+
+  engine::Engine& engine() { return engine_; }
+  engine::Scene& scene() { return engine_.scene(); }
+  engine::HeadlessDriver& driver() { return driver_; }
+  engine::Input& input() { return input_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  PlayManager& pm() { return *scene().Find("PlayManager")->GetComponent<PlayManager>(); }
+  Player& cat() { return *pm().player->GetComponent<Player>(); }
+  float timeScale() { return engine_.time().timeScale(); }
+  void RunSeconds(double seconds) { driver_.RunSeconds(seconds); }
+  // Until the countdown has ended and play is on.
+  void RunToPlay() {
+    ASSERT_TRUE(driver_.RunUntil([this] { return cat().isPlayStage; }, 600));
+    RunSeconds(0.6);
+  }
+
+  // An object by name, inactive ones included.
+  engine::GameObject* Object(const std::string& name) {
+    for (auto* object : scene().AllObjects(true)) {
+      if (object->name() == name) return object;
+    }
+    return nullptr;
+  }
+  bool IsActive(const std::string& name) {
+    engine::GameObject* object = Object(name);
+    return object != nullptr && object->ActiveInHierarchy();
+  }
+  std::string Label(const std::string& name) {
+    engine::GameObject* object = Object(name);
+    auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr;
+    return label != nullptr ? label->text : std::string("(no label)");
+  }
+
+  // A pointer event on a button, as the event system would send it.
+  void Press(engine::GameObject* button, engine::PointerEventType type) {
+    engine::PointerEventData data;
+    auto* trigger = button->GetComponent<engine::EventTrigger>();
+    ASSERT_NE(trigger, nullptr) << button->name();
+    trigger->OnPointerEvent(type, data);
+  }
+  void Tap(engine::GameObject* button) {
+    Press(button, engine::PointerEventType::PointerDown);
+    Press(button, engine::PointerEventType::PointerUp);
+    Press(button, engine::PointerEventType::PointerClick);
+  }
+  void TapBackKey() {
+    input_.InjectButton(engine::InputBindings::kBack, true);
+    driver_.RunFrames(1);
+    input_.InjectButton(engine::InputBindings::kBack, false);
+    driver_.RunFrames(1);
+  }
+
+ private:
+  engine::Engine engine_;
+  engine::HeadlessDriver driver_;
+  engine::Input input_;
+  engine::InputDriver inputDriver_;
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace stage_test
