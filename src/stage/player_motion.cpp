@@ -1,0 +1,243 @@
+// The cat's physics step: ground test, jump and turn, crouch, hide, attack, wall test and
+// the smoothed run. Runs before the physics simulation of the same step.
+#include <cmath>
+
+#include "engine/animation/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "stage/camera_controller.h"
+#include "stage/play_manager.h"
+#include "stage/player.h"
+
+namespace {
+
+// Critically damped approach of `current` towards `target` (no speed limit); `rate` keeps
+// the rate of change between calls. The usual polynomial approximation of exp(−ωt).
+float SmoothDamp(float current, float target, float& rate, float smoothTime, float dt) {
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * dt;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target;
+  const float temp = (rate + omega * change) * dt;
+  rate = (rate - omega * temp) * decay;
+  float output = target + (change + temp) * decay;
+  // Never overshoot the target.
+  if ((target - current > 0.0f) == (output > target)) {
+    output = target;
+    rate = (output - target) / dt;
+  }
+  return output;
+}
+
+}  // namespace
+
+void Player::OnPhysicsStep() {
+  if (doDie) {
+    DyingStep();
+    return;
+  }
+
+  GroundTest();
+  if (animator != nullptr) {
+    animator->SetBool("IsGrounded", isGrounded);
+    animator->SetFloat("RunSpeed", runSpeed);
+  }
+
+  if (isGrounded) {
+    GroundedStep();
+  } else {
+    AirborneStep();
+  }
+
+  // A jump request not used in this step is dropped (a jump pressed in the air does nothing).
+  doJump = false;
+
+  if (isPlayStage) {
+    PlayControlsStep();
+  } else {
+    isCrouch = false;
+    isHide = false;
+    if (crouchDisableCollider != nullptr) crouchDisableCollider->SetEnabled(true);
+  }
+
+  HorizontalMotion();
+}
+
+void Player::DyingStep() {
+  engine::Transform& tf = transform();
+  const engine::Vec3 scale = tf.localScale();
+  if (scale.y < kDieMaxScale) {
+    tf.SetLocalScale({scale.x + static_cast<float>(directionValue) * kDieGrowStep, scale.y + kDieGrowStep, 1.0f});
+  }
+  tf.SetRotation(tf.rotation() + kDieSpinDegrees);
+
+  if (isDie) return;
+  isDie = true;
+  if (animator != nullptr) animator->SetTrigger("CatDie");
+  // Without its solid boxes the cat drops through the ground and out of the picture.
+  for (engine::BoxCollider2D* box : gameObject().GetComponentsInChildren<engine::BoxCollider2D>(true)) {
+    box->Destroy();
+  }
+  if (rgbody != nullptr) {
+    rgbody->SetVelocity({0.0f, 0.0f});
+    rgbody->SetAngularVelocity(0.0f);
+    rgbody->AddForce({runSpeed * static_cast<float>(directionValue) * kDiePushX, jumpPower * kDiePushY});
+  }
+  if (engine::Camera* camera = engine::Camera::Main(scene())) {
+    if (auto* follow = camera->GetComponent<CameraController>()) follow->isCameraFollow = false;
+  }
+}
+
+bool Player::CeilingBlocked() const {
+  if (ceilingCheck == nullptr) return false;
+  return scene().physics().AnyOverlapBox(ceilingCheck->position().xy(), ceilingCheckRange, 0.0f, groundMask_);
+}
+
+bool Player::CeilingOnTrap() const {
+  if (ceilingCheck == nullptr) return false;
+  return scene().physics().AnyOverlapBox(ceilingCheck->position().xy(), ceilingCheckRange, 0.0f, trapMask_);
+}
+
+void Player::GroundTest() {
+  const bool wasGrounded = isGrounded;
+  isGrounded = groundCheck != nullptr &&
+               scene().physics().AnyOverlapCircle(groundCheck->position().xy(), kGroundCheckRadius, groundMask_);
+  if (!isGrounded) return;
+
+  isJumpDown = false;
+  if (!wasGrounded) {
+    if (animator != nullptr) {
+      animator->ResetTrigger("CatJumpDown");
+      animator->SetTrigger("CatLand");
+    }
+    if (playManager != nullptr) playManager->DisplayDust(transform());
+  }
+  // Landed while the rising animation still plays: go through the fall to the landing.
+  if (animator != nullptr && animator->IsCurrentState("CatJumpUp")) {
+    animator->ResetTrigger("CatLand");
+    animator->ResetTrigger("CatJumpDown");
+    animator->SetTrigger("CatJumpDown");
+    animator->SetTrigger("CatLand");
+  }
+}
+
+void Player::GroundedStep() {
+  if (!doJump) cameraPositionY = transform().position().y;
+
+  if (!isPlayStage) {
+    // Before "GO" or after the end of play the cat coasts to a stop, fully shown.
+    runSpeed *= kCoastFactor;
+    if (animator != nullptr) animator->SetFloat("RunSpeed", 0.0f);
+    SetHideValue(HIDE_MAX_VALUE);
+    return;
+  }
+
+  if (doJump) {
+    doJump = false;
+    if (!CeilingBlocked() && !isDamage) {
+      // A jump from the ground ends the invulnerability and the slow-down of a hit.
+      if (damageSequence) {
+        StopSequence(damageSequence);
+        damageSequence = {};
+      }
+      StopBlink();
+      runSpeed = Define::CatRunSpeed;
+      isSuper = false;
+      damagePhase_ = DamagePhase::kNone;
+      CatJump();
+    }
+  }
+
+  // A jump in this step has already cleared isReturn: no turn then.
+  if (isReturn) {
+    isReturn = false;
+    directionValue = -directionValue;
+    transform().SetLocalScale({static_cast<float>(directionValue), 1.0f, 1.0f});
+    if (playManager != nullptr) playManager->ChangeEnemyDirection();
+  }
+}
+
+void Player::AirborneStep() {
+  // A mushroom jump works in the air as well.
+  if (isForceJump) CatJump();
+
+  if (transform().rotation() != 0.0f) transform().SetRotation(0.0f);
+
+  const float y = transform().position().y;
+  if (lastJumpPosition.y >= y && !isJumpDown) {
+    isJumpDown = true;
+    if (animator != nullptr) {
+      animator->ResetTrigger("CatLand");
+      animator->SetTrigger("CatJumpDown");
+    }
+  }
+  lastJumpPosition.y = y;
+}
+
+void Player::PlayControlsStep() {
+  // Crouch: held, or kept under a low ceiling until the ceiling box is free.
+  isCrouch = doCrouch || (isGrounded && CeilingBlocked());
+  if (animator != nullptr) animator->SetBool("IsCrouch", isCrouch);
+
+  // Hide: crouching wins.
+  const bool wasHiding = isHide;
+  isHide = doHide;
+  if (doHide && isCrouch) {
+    doHide = false;
+    isHide = false;
+    if (wasHiding) SetHideValue(HIDE_MAX_VALUE);
+  } else if (!doHide && wasHiding) {
+    SetHideValue(HIDE_MAX_VALUE);  // the fade sequence ends by itself
+  } else if (doHide && !wasHiding) {
+    StartSequence(DisplayHideEffect());
+  }
+
+  if (doAttack) {
+    doAttack = false;
+    if (!isGrounded || !CeilingBlocked()) {
+      if (animator == nullptr || !animator->IsCurrentState("CatAttack")) {
+        if (animator != nullptr) animator->SetTrigger("CatAttack");
+        StartSequence(CatAttack());
+      }
+    }
+  }
+
+  if (isGrounded) WallTest();
+
+  if (crouchDisableCollider != nullptr) crouchDisableCollider->SetEnabled(!isCrouch);
+}
+
+void Player::WallTest() {
+  engine::Transform* front = isCrouch ? returnCheckBottom : returnCheckTop;
+  engine::Transform* back = isCrouch ? returnCheckBottomBack : returnCheckTopBack;
+  if (front == nullptr || back == nullptr) return;
+  engine::PhysicsWorld& physics = scene().physics();
+  // A wall ahead touches the front point while the back point is free; inside a gap
+  // where both touch, the cat keeps going.
+  if (physics.AnyOverlapCircle(front->position().xy(), kReturnCheckRadius, groundMask_) &&
+      !physics.AnyOverlapCircle(back->position().xy(), kReturnCheckRadius, groundMask_)) {
+    isReturn = true;
+  }
+}
+
+void Player::HorizontalMotion() {
+  horizontalMove = -(runSpeed * static_cast<float>(directionValue));
+  if (isCrouch) horizontalMove *= kCrouchSpeedFactor;
+  if (rgbody == nullptr) return;
+
+  const float dt = engine::Time::kFixedDeltaTime;
+  const engine::Vec2 current = rgbody->velocity();
+  const engine::Vec3 target{horizontalMove * dt * kSpeedStepFactor, current.y, 0.0f};
+  const engine::Vec3 next{SmoothDamp(current.x, target.x, velocity.x, kSmoothTime, dt),
+                          SmoothDamp(current.y, target.y, velocity.y, kSmoothTime, dt), 0.0f};
+  rgbody->SetVelocity(next.xy());
+}
