@@ -12,6 +12,12 @@ namespace {
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
+// The magnitude from which a double no longer rounds to a finite float: halfway between
+// the largest float (2^128 - 2^104) and 2^128, where ties go to infinity. The shortest
+// decimal of the largest float, 3.4028235e38 as the writer puts it, reads back as a
+// double slightly above that float but below this limit.
+constexpr double kFloatRoundingLimit = 0x1.ffffffp+127;  // 2^128 - 2^103
+
 // ---- writing ---------------------------------------------------------------------
 
 std::string TextOf(const NullableString& text) { return text.value_or(""); }
@@ -179,10 +185,17 @@ void Read(const json& object, const char* key, const Location& at, float& out) {
   if (!value) return;
   if (!value->is_number()) Fail(at, key, "expected a number", *value);
   const double number = value->get<double>();
-  if (!(std::fabs(number) <= std::numeric_limits<float>::max())) {
-    Fail(at, key, "number out of range", *value);
+  if (!(std::fabs(number) < kFloatRoundingLimit)) Fail(at, key, "number out of range", *value);
+  // Between the largest float and the limit, rounding to nearest gives the largest float
+  // (a plain conversion of a double beyond the float range is undefined).
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  if (number > kLargest) {
+    out = kLargest;
+  } else if (number < -kLargest) {
+    out = -kLargest;
+  } else {
+    out = static_cast<float>(number);
   }
-  out = static_cast<float>(number);
 }
 
 bool IsMember(Define::Asset asset) {

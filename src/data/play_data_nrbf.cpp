@@ -1,5 +1,6 @@
 #include "data/play_data_nrbf.h"
 
+#include <array>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -30,11 +31,20 @@ constexpr char kStringTypeName[] =
 constexpr char kEnumValueMember[] = "value__";
 constexpr std::int32_t kListVersion = 0;  // List<T>'s change counter; readers ignore it
 
-std::string ListClassOf(const std::string& elementTypeName) {
-  return std::string(kListClassPrefix) + "[[" + elementTypeName + "]]";
+std::string ListClassOf(std::string_view elementTypeName) {
+  std::string name = kListClassPrefix;
+  name.append("[[").append(elementTypeName).append("]]");
+  return name;
 }
 std::string ListClassOfRecords(const char* recordClass) {
-  return ListClassOf(std::string(recordClass) + ", " + kSaveLibraryName);
+  std::string element = recordClass;
+  element.append(", ").append(kSaveLibraryName);
+  return ListClassOf(element);
+}
+std::string ArrayClassOf(const char* recordClass) {
+  std::string name = recordClass;
+  name.append("[]");
+  return name;
 }
 
 TypeInfo Int32Type() { return TypeInfo::Primitive(PrimitiveType::Int32); }
@@ -48,8 +58,25 @@ ClassLayout UserLayout(const char* name, std::vector<std::string> members,
 }
 
 // Layouts, built once; the writer tells first and later objects of a class apart by
-// the layout's address.
+// the layout's address. Layouts view their names: the composed ones are kept here,
+// ahead of the layouts (members are built in order), which is why this is not copyable.
 struct Layouts {
+  Layouts() = default;
+  Layouts(const Layouts&) = delete;
+  Layouts& operator=(const Layouts&) = delete;
+
+  std::string stageListName = ListClassOfRecords(kStageClearInfoClass);
+  std::string catListName = ListClassOfRecords(kCatInfoClass);
+  std::string goalListName = ListClassOfRecords(kGoalInfoClass);
+  std::string roomListName = ListClassOfRecords(kRoomInfoClass);
+  std::string activeListName = ListClassOfRecords(kActiveRoomItemClass);
+  std::string stringListName = ListClassOf(kStringTypeName);
+  std::string stageArrayName = ArrayClassOf(kStageClearInfoClass);
+  std::string catArrayName = ArrayClassOf(kCatInfoClass);
+  std::string goalArrayName = ArrayClassOf(kGoalInfoClass);
+  std::string roomArrayName = ArrayClassOf(kRoomInfoClass);
+  std::string activeArrayName = ArrayClassOf(kActiveRoomItemClass);
+
   ClassLayout playData = UserLayout(
       kPlayDataClass,
       {"platform", "userId", "email", "diamond", "emerald", "stageClearInfoList",
@@ -57,13 +84,10 @@ struct Layouts {
        "activeRoomItemSiblings", "goalPoints", "itemShield", "itemClaw", "bgm", "sfx",
        "language", "lastAdDisplayTime", "isDisplayAd", "nextRewardTime", "rewardIndex"},
       {TypeInfo::String(), TypeInfo::String(), TypeInfo::String(), Int32Type(), Int32Type(),
-       TypeInfo::SystemClass(ListClassOfRecords(kStageClearInfoClass)),
-       TypeInfo::SystemClass(ListClassOfRecords(kCatInfoClass)),
-       TypeInfo::SystemClass(ListClassOfRecords(kGoalInfoClass)),
-       TypeInfo::SystemClass(ListClassOfRecords(kRoomInfoClass)),
-       TypeInfo::SystemClass(ListClassOfRecords(kActiveRoomItemClass)),
-       TypeInfo::SystemClass(ListClassOf(kStringTypeName)), Int32Type(), BooleanType(),
-       BooleanType(), BooleanType(), BooleanType(), UserType(kLanguageClass),
+       TypeInfo::SystemClass(stageListName), TypeInfo::SystemClass(catListName),
+       TypeInfo::SystemClass(goalListName), TypeInfo::SystemClass(roomListName),
+       TypeInfo::SystemClass(activeListName), TypeInfo::SystemClass(stringListName), Int32Type(),
+       BooleanType(), BooleanType(), BooleanType(), BooleanType(), UserType(kLanguageClass),
        TypeInfo::Primitive(PrimitiveType::DateTime), BooleanType(),
        TypeInfo::Primitive(PrimitiveType::Int64), Int32Type()});
   ClassLayout stageClearInfo =
@@ -90,20 +114,19 @@ struct Layouts {
   ClassLayout asset = UserLayout(kAssetClass, {kEnumValueMember}, {Int32Type()});
   ClassLayout language = UserLayout(kLanguageClass, {kEnumValueMember}, {Int32Type()});
 
-  static ClassLayout ListLayout(const char* recordClass) {
-    return ClassLayout{ListClassOfRecords(recordClass),
+  static ClassLayout ListLayout(const std::string& listName, const std::string& arrayName) {
+    return ClassLayout{listName,
                        "",
                        {"_items", "_size", "_version"},
-                       {UserType((std::string(recordClass) + "[]").c_str()), Int32Type(),
-                        Int32Type()},
+                       {TypeInfo::Class(arrayName, kSaveLibraryName), Int32Type(), Int32Type()},
                        true};
   }
-  ClassLayout stageList = ListLayout(kStageClearInfoClass);
-  ClassLayout catList = ListLayout(kCatInfoClass);
-  ClassLayout goalList = ListLayout(kGoalInfoClass);
-  ClassLayout roomList = ListLayout(kRoomInfoClass);
-  ClassLayout activeList = ListLayout(kActiveRoomItemClass);
-  ClassLayout stringList = ClassLayout{ListClassOf(kStringTypeName),
+  ClassLayout stageList = ListLayout(stageListName, stageArrayName);
+  ClassLayout catList = ListLayout(catListName, catArrayName);
+  ClassLayout goalList = ListLayout(goalListName, goalArrayName);
+  ClassLayout roomList = ListLayout(roomListName, roomArrayName);
+  ClassLayout activeList = ListLayout(activeListName, activeArrayName);
+  ClassLayout stringList = ClassLayout{stringListName,
                                        "",
                                        {"_items", "_size", "_version"},
                                        {TypeInfo::StringArray(), Int32Type(), Int32Type()},
@@ -311,6 +334,7 @@ class SaveReader {
     }
     const nrbf::Object& o = *root;
     PlayInfo::PlayData d;
+    BeginObject();
     d.platform = String(o, "platform");
     d.userId = String(o, "userId");
     d.email = String(o, "email");
@@ -323,7 +347,6 @@ class SaveReader {
       out.stars = Int32(r, "stars");
       out.isClear = Boolean(r, "isClear");
     });
-    listName_ = nullptr;
     d.myCatInfoList = List<Define::CatInfo>(o, "myCatInfoList", kCatInfoClass,
                                             [&](const nrbf::Object& r, auto& out) {
       out.catIdx = Int32(r, "catIdx");
@@ -336,7 +359,6 @@ class SaveReader {
       out.shopMessage = String(r, "shopMessage");
       out.useYN = String(r, "useYN");
     });
-    listName_ = nullptr;
     d.myGoalInfoList = List<Define::GoalInfo>(o, "myGoalInfoList", kGoalInfoClass,
                                               [&](const nrbf::Object& r, auto& out) {
       out.goalIdx = Int32(r, "goalIdx");
@@ -348,7 +370,6 @@ class SaveReader {
       out.extraPoint = Int32(r, "extraPoint");
       out.useYN = String(r, "useYN");
     });
-    listName_ = nullptr;
     d.myRoomInfoList = List<Define::RoomInfo>(o, "myRoomInfoList", kRoomInfoClass,
                                               [&](const nrbf::Object& r, auto& out) {
       out.itemName = String(r, "itemName");
@@ -357,7 +378,6 @@ class SaveReader {
       out.purchaseYN = String(r, "purchaseYN");
       out.useYN = String(r, "useYN");
     });
-    listName_ = nullptr;
     d.activeRoomItemList = List<Define::ActiveRoomItem>(o, "activeRoomItemList",
                                                         kActiveRoomItemClass,
                                                         [&](const nrbf::Object& r, auto& out) {
@@ -367,7 +387,6 @@ class SaveReader {
       out.scaleX = Single(r, "scaleX");
       out.sprite = String(r, "sprite");
     });
-    listName_ = nullptr;
     d.activeRoomItemSiblings = Strings(o, "activeRoomItemSiblings");
     d.goalPoints = Int32(o, "goalPoints");
     d.itemShield = Boolean(o, "itemShield");
@@ -383,12 +402,42 @@ class SaveReader {
   }
 
  private:
+  // Member lookups by name, made cheap. The members of every record of a list are asked
+  // for in the same order, so the n-th lookup since BeginObject() remembers the layout,
+  // the name (by address: the same literal) and the index it found; the next record of
+  // that layout takes the index without comparing names. Any other layout, or other
+  // member, is looked up in full and remembered in its place.
+  struct Lookup {
+    const nrbf::ClassLayout* layout = nullptr;
+    const char* name = nullptr;
+    std::size_t index = ClassLayout::kNoMember;
+  };
+  static constexpr std::size_t kRememberedLookups = 32;  // more than any record's members
+
+  void BeginObject() { nextLookup_ = 0; }
+
+  const nrbf::Value* Find(const nrbf::Object& o, std::string_view member) {
+    const nrbf::ClassLayout* layout = o.layout();
+    if (layout == nullptr) return nullptr;
+    std::size_t index;
+    if (nextLookup_ < kRememberedLookups) {
+      Lookup& memo = lookups_[nextLookup_++];
+      if (memo.layout != layout || memo.name != member.data()) {
+        memo = {layout, member.data(), layout->FindMember(member)};
+      }
+      index = memo.index;
+    } else {
+      index = layout->FindMember(member);
+    }
+    return index < o.values().size() ? &o.values()[index] : nullptr;
+  }
+
   static std::string Describe(const nrbf::Object* object) {
     if (object == nullptr) return "nothing";
     switch (object->kind()) {
       case nrbf::Object::Kind::String: return "a string";
       case nrbf::Object::Kind::Array: return "an array";
-      case nrbf::Object::Kind::Class: return "a " + object->ClassName();
+      case nrbf::Object::Kind::Class: return "a " + std::string(object->ClassName());
     }
     return "an unknown object";
   }
@@ -410,154 +459,169 @@ class SaveReader {
     return where;
   }
 
-  [[noreturn]] void Wrong(std::string_view member, const char* expected, const nrbf::Value& found) const {
-    throw FormatError(Context() + "." + std::string(member) + ": expected " + expected + ", found " +
-                      Describe(found));
+  std::string Where(std::string_view member) const { return Context() + "." + std::string(member); }
+
+  [[noreturn, gnu::noinline]] void Wrong(std::string_view member, const char* expected,
+                                         const nrbf::Value& found) const {
+    throw FormatError(Where(member) + ": expected " + expected + ", found " + Describe(found));
   }
 
-  const nrbf::Value& Need(const nrbf::Object& o, std::string_view member) const {
-    const nrbf::Value* value = o.Member(member);
-    if (value == nullptr) throw FormatError(Context() + " has no member " + std::string(member));
+  const nrbf::Value& Need(const nrbf::Object& o, std::string_view member) {
+    const nrbf::Value* value = Find(o, member);
+    if (value == nullptr) [[unlikely]] Missing(member);
     return *value;
   }
 
-  NullableString String(const nrbf::Object& o, std::string_view member) const {
+  [[noreturn, gnu::noinline]] void Missing(std::string_view member) const {
+    throw FormatError(Context() + " has no member " + std::string(member));
+  }
+
+  NullableString String(const nrbf::Object& o, std::string_view member) {
     const nrbf::Value& v = Need(o, member);
     if (v.IsNull()) return std::nullopt;
     if (v.kind() != nrbf::Value::Kind::String) Wrong(member, "a string", v);
-    return v.text();
+    return std::string(v.text());
   }
 
-  std::int32_t Int32(const nrbf::Object& o, std::string_view member) const {
+  std::int32_t Int32(const nrbf::Object& o, std::string_view member) {
     const nrbf::Value& v = Need(o, member);
     if (!v.Is(PrimitiveType::Int32)) Wrong(member, "Int32", v);
     return v.AsInt32();
   }
 
-  std::int64_t Int64(const nrbf::Object& o, std::string_view member) const {
+  std::int64_t Int64(const nrbf::Object& o, std::string_view member) {
     const nrbf::Value& v = Need(o, member);
     if (!v.Is(PrimitiveType::Int64)) Wrong(member, "Int64", v);
     return v.AsInt64();
   }
 
-  bool Boolean(const nrbf::Object& o, std::string_view member) const {
+  bool Boolean(const nrbf::Object& o, std::string_view member) {
     const nrbf::Value& v = Need(o, member);
     if (!v.Is(PrimitiveType::Boolean)) Wrong(member, "Boolean", v);
     return v.AsBoolean();
   }
 
-  float Single(const nrbf::Object& o, std::string_view member) const {
+  float Single(const nrbf::Object& o, std::string_view member) {
     const nrbf::Value& v = Need(o, member);
     if (!v.Is(PrimitiveType::Single)) Wrong(member, "Single", v);
     return v.AsSingle();
   }
 
-  engine::DateTime Date(const nrbf::Object& o, std::string_view member) const {
+  engine::DateTime Date(const nrbf::Object& o, std::string_view member) {
     const nrbf::Value& v = Need(o, member);
     if (!v.Is(PrimitiveType::DateTime)) Wrong(member, "DateTime", v);
     const std::optional<engine::DateTime> date = engine::DateTime::FromBinaryRaw(v.bits());
-    if (!date) throw FormatError(Context() + "." + std::string(member) + ": date out of range");
+    if (!date) throw FormatError(Where(member) + ": date out of range");
     return *date;
   }
 
   // An enumeration member: the boxed value type with value__ as .NET writes it, or a
   // plain Int32 as some writers do.
   template <class E>
-  E Enum(const nrbf::Object& o, std::string_view member) const {
+  E Enum(const nrbf::Object& o, std::string_view member) {
     const nrbf::Value& v = Need(o, member);
     if (v.Is(PrimitiveType::Int32)) return static_cast<E>(v.AsInt32());
     const nrbf::Object* boxed = v.object();
     if (boxed == nullptr || boxed->kind() != nrbf::Object::Kind::Class) {
       Wrong(member, "an enumeration", v);
     }
-    const nrbf::Value* inner = boxed->Member(kEnumValueMember);
+    const nrbf::Value* inner = Find(*boxed, kEnumValueMember);
     if (inner == nullptr || !inner->Is(PrimitiveType::Int32)) {
-      throw FormatError(Context() + "." + std::string(member) + ": enumeration without an Int32 value__");
+      throw FormatError(Where(member) + ": enumeration without an Int32 value__");
     }
     return static_cast<E>(inner->AsInt32());
   }
 
   // The elements in use of a List`1 member, or none when the member is null.
-  const std::vector<nrbf::Value>* ListItems(const nrbf::Object& o, std::string_view member,
-                                            std::size_t& size) const {
+  const nrbf::Value* ListItems(const nrbf::Object& o, std::string_view member, std::size_t& size) {
     const nrbf::Value& v = Need(o, member);
     if (v.IsNull()) return nullptr;
     const nrbf::Object* list = v.object();
     if (list == nullptr || list->kind() != nrbf::Object::Kind::Class ||
-        list->ClassName().rfind(kListClassPrefix, 0) != 0) {
+        !list->ClassName().starts_with(kListClassPrefix)) {
       Wrong(member, "a List`1", v);
     }
-    const std::string where = Context() + "." + std::string(member);
     const nrbf::Value* sizeValue = list->Member("_size");
     const nrbf::Value* items = list->Member("_items");
     if (sizeValue == nullptr || !sizeValue->Is(PrimitiveType::Int32) || items == nullptr) {
-      throw FormatError(where + ": list without _items and an Int32 _size");
+      throw FormatError(Where(member) + ": list without _items and an Int32 _size");
     }
-    static const std::vector<nrbf::Value> kEmpty;
+    static const nrbf::Value kEmpty;
     const std::int32_t count = sizeValue->AsInt32();
     if (items->IsNull()) {
-      if (count != 0) throw FormatError(where + ": list of " + std::to_string(count) + " without _items");
+      if (count != 0) throw FormatError(Where(member) + ": list of " + std::to_string(count) + " without _items");
       size = 0;
       return &kEmpty;
     }
     const nrbf::Object* array = items->object();
     if (array == nullptr || array->kind() != nrbf::Object::Kind::Array || array->lengths().size() != 1) {
-      throw FormatError(where + "._items: expected an array");
+      throw FormatError(Where(member) + "._items: expected an array");
     }
     if (count < 0 || static_cast<std::size_t>(count) > array->values().size()) {
-      throw FormatError(where + ": _size " + std::to_string(count) + " outside its " +
+      throw FormatError(Where(member) + ": _size " + std::to_string(count) + " outside its " +
                         std::to_string(array->values().size()) + " items");
     }
     size = static_cast<std::size_t>(count);
-    return &array->values();
+    return array->values().data();
   }
 
   template <class T, class Fill>
   RecordList<T> List(const nrbf::Object& o, const char* member, const char* recordClass, Fill fill) {
     std::size_t size = 0;
-    const std::vector<nrbf::Value>* items = ListItems(o, member, size);
+    const nrbf::Value* items = ListItems(o, member, size);
     if (items == nullptr) return nullptr;
+    const std::size_t rootLookup = nextLookup_;
     RecordList<T> list = MakeRecordList<T>();
     list->reserve(size);
+    const nrbf::ClassLayout* checked = nullptr;  // the last layout found to be recordClass
     for (std::size_t i = 0; i < size; ++i) {
-      const nrbf::Value& item = (*items)[i];
+      const nrbf::Value& item = items[i];
       if (item.IsNull()) continue;  // a null entry carries nothing
       listName_ = member;
       listIndex_ = i;
       const nrbf::Object* record = item.object();
-      if (record == nullptr || record->kind() != nrbf::Object::Kind::Class ||
-          record->ClassName() != recordClass) {
+      if (record == nullptr || record->kind() != nrbf::Object::Kind::Class) {
         throw FormatError(Context() + ": expected a " + recordClass + ", found " +
                           (record ? Describe(record) : std::string(Describe(item))));
       }
+      if (record->layout() != checked) {
+        if (record->ClassName() != recordClass) {
+          throw FormatError(Context() + ": expected a " + recordClass + ", found " + Describe(record));
+        }
+        checked = record->layout();
+      }
       auto out = std::make_shared<T>();
+      BeginObject();
       fill(*record, *out);
       list->push_back(std::move(out));
     }
     listName_ = nullptr;
+    nextLookup_ = rootLookup;
     return list;
   }
 
-  StringList Strings(const nrbf::Object& o, std::string_view member) const {
+  StringList Strings(const nrbf::Object& o, std::string_view member) {
     std::size_t size = 0;
-    const std::vector<nrbf::Value>* items = ListItems(o, member, size);
+    const nrbf::Value* items = ListItems(o, member, size);
     if (items == nullptr) return nullptr;
     auto list = std::make_shared<std::vector<std::string>>();
     list->reserve(size);
     for (std::size_t i = 0; i < size; ++i) {
-      const nrbf::Value& item = (*items)[i];
+      const nrbf::Value& item = items[i];
       if (item.IsNull()) continue;  // names nothing that could be placed
       if (item.kind() != nrbf::Value::Kind::String) {
-        throw FormatError(Context() + "." + std::string(member) + "[" + std::to_string(i) +
-                          "]: expected a string, found " + Describe(item));
+        throw FormatError(Where(member) + "[" + std::to_string(i) + "]: expected a string, found " +
+                          Describe(item));
       }
-      list->push_back(item.text());
+      list->emplace_back(item.text());
     }
     return list;
   }
 
   const char* listName_ = nullptr;  // the list being read, if any
   std::size_t listIndex_ = 0;
+  std::array<Lookup, kRememberedLookups> lookups_{};
+  std::size_t nextLookup_ = 0;
 };
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -150,6 +155,7 @@ TEST(PlayDataJson, BadInputGivesAnErrorNamingThePlace) {
       {R"({"myCatInfoList": [{"asset": 1}]})", "\"myCatInfoList[0].asset\": not a known value"},
       {R"({"myGoalInfoList": [{"goalName": false}]})", "\"myGoalInfoList[0].goalName\""},
       {R"({"activeRoomItemList": [{"posX": 1e300}]})", "\"activeRoomItemList[0].posX\": number"},
+      {R"({"activeRoomItemList": [{"scaleX": 3.4028237e38}]})", "\"activeRoomItemList[0].scaleX\": number out of range"},
       {R"({"activeRoomItemSiblings": ["Girl", 5]})", "\"activeRoomItemSiblings[1]\""},
   };
   for (const Case& c : cases) {
@@ -157,6 +163,35 @@ TEST(PlayDataJson, BadInputGivesAnErrorNamingThePlace) {
     const auto result = PlayDataFromJson(c.text);
     EXPECT_EQ(result.data, nullptr);
     EXPECT_NE(result.error.find(c.inError), std::string::npos) << result.error;
+  }
+}
+
+TEST(PlayDataJson, FloatsAtTheEdgesSurviveTheWrittenForm) {
+  struct Case {
+    const char* name;
+    float value;
+  };
+  const Case cases[] = {
+      {"largest float", std::numeric_limits<float>::max()},
+      {"largest negative float", -std::numeric_limits<float>::max()},
+      {"just below the largest", std::nextafter(std::numeric_limits<float>::max(), 0.0f)},
+      {"smallest normal", std::numeric_limits<float>::min()},
+      {"smallest subnormal", std::numeric_limits<float>::denorm_min()},
+      {"negative zero", -0.0f},
+      {"a tenth", 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayInfo::PlayData data;
+    data.activeRoomItemList = MakeRecordList<Define::ActiveRoomItem>();
+    data.activeRoomItemList->push_back(std::make_shared<Define::ActiveRoomItem>("Girl", c.value, -c.value, c.value, ""));
+    const std::string text = PlayDataToJson(data);
+    const auto result = PlayDataFromJson(text);
+    ASSERT_NE(result.data, nullptr) << result.error;
+    const Define::ActiveRoomItem& read = *(*result.data->activeRoomItemList)[0];
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.scaleX), std::bit_cast<std::uint32_t>(c.value)) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.posY), std::bit_cast<std::uint32_t>(-c.value));
+    EXPECT_EQ(PlayDataToJson(*result.data), text) << "show, then write, gives the same text";
   }
 }
 

@@ -110,7 +110,10 @@ struct Variant {
 nrbf::Graph Rewrite(const nrbf::Graph& in, const Variant& v) {
   nrbf::Graph out;
   std::map<const nrbf::Object*, nrbf::Object*> objects;
-  for (const nrbf::Object& o : in.objects()) objects[&o] = &out.AddObject(o.kind(), o.id());
+  for (const nrbf::Object& o : in.objects()) {
+    const std::size_t extra = o.kind() == nrbf::Object::Kind::Array ? static_cast<std::size_t>(v.extraCapacity) : 0;
+    objects[&o] = &out.AddObject(o.kind(), o.id(), o.values().size() + extra);
+  }
   std::map<const nrbf::ClassLayout*, std::pair<const nrbf::ClassLayout*, std::vector<std::size_t>>> layouts;
   auto remap = [&](const nrbf::Value& value) {
     return value.object() ? nrbf::Value::Reference(objects.at(value.object())) : value;
@@ -136,12 +139,13 @@ nrbf::Graph Rewrite(const nrbf::Graph& in, const Variant& v) {
         it = layouts.emplace(o.layout(), std::make_pair(&out.AddLayout(layout), order)).first;
       }
       copy.SetLayout(it->second.first);
-      for (std::size_t i : it->second.second) copy.values().push_back(remap(o.values()[i]));
+      std::size_t slot = 0;
+      for (std::size_t i : it->second.second) copy.values()[slot++] = remap(o.values()[i]);
     } else {
-      for (const nrbf::Value& value : o.values()) copy.values().push_back(remap(value));
+      // The values past the copied ones stay null (the extra capacity of arrays).
+      for (std::size_t i = 0; i < o.values().size(); ++i) copy.values()[i] = remap(o.values()[i]);
       if (o.kind() == nrbf::Object::Kind::Array) {
         std::vector<std::int32_t> lengths = o.lengths();
-        for (int i = 0; i < v.extraCapacity; ++i) copy.values().emplace_back();
         lengths[0] += v.extraCapacity;
         copy.SetArrayShape(o.arrayType(), o.elementType(), lengths, o.lowerBounds());
       }

@@ -1,5 +1,6 @@
 #include "engine/platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -7,12 +8,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 #include <utility>
 
 namespace engine {
 namespace {
 
+constexpr char kTempMarker[] = ".tmp.";
 constexpr char kTempSuffix[] = ".tmp.XXXXXX";  // mkstemp fills in the X's
+constexpr std::size_t kTempRandomChars = 6;    // the X's: letters and digits
 constexpr int kMaxMoveAsideAttempts = 1000;
 
 std::function<void(AtomicFile::Step)>& StepHook() {
@@ -33,6 +38,25 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// True for `name` + ".tmp." + six letters or digits, the names mkstemp makes from it.
+bool IsTemporaryName(std::string_view entry, std::string_view name) {
+  const std::string_view marker = kTempMarker;
+  if (entry.size() != name.size() + marker.size() + kTempRandomChars) return false;
+  if (entry.substr(0, name.size()) != name || entry.substr(name.size(), marker.size()) != marker) {
+    return false;
+  }
+  for (const char c : entry.substr(name.size() + marker.size())) {
+    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alphanumeric) return false;
+  }
+  return true;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -57,6 +81,7 @@ int CloseReporting(int fd) {
 }  // namespace
 
 std::string AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
+  RemoveStaleTemporaries(path);
   std::string temp = path + kTempSuffix;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Failure("create a temporary file for", path, errno);
@@ -102,6 +127,33 @@ std::string AtomicFile::Write(const std::string& path, std::span<const std::uint
   }
   Reached(Step::FolderSynced);
   return "";
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& path, std::chrono::seconds minAge) {
+  const std::string name = NameOf(path);
+  if (name.empty()) return 0;
+  const int folderFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return 0;
+  DIR* folder = ::fdopendir(folderFd);  // owns folderFd from here on
+  if (folder == nullptr) {
+    ::close(folderFd);
+    return 0;
+  }
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsTemporaryName(entry->d_name, name)) continue;
+    struct stat info {};
+    // AT_SYMLINK_NOFOLLOW: a link is judged as itself (and skipped), never by its target.
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode)) continue;
+    if (now - info.st_mtime <= minAge.count()) continue;
+    // unlinkat removes the entry itself; had it just been swapped for a link, the link
+    // goes and its target stays.
+    if (::unlinkat(folderFd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(folder);
+  return removed;
 }
 
 AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::size_t maxBytes) {

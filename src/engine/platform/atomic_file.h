@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,21 @@ class AtomicFile {
   // rename itself survives a power cut. On failure the old file is untouched and the
   // temporary is removed. The new file is readable by its owner only (0600): saves hold
   // the player's e-mail. Answers "" on success, else the failure's text.
+  // Before writing, the temporaries an earlier, interrupted Write of `path` left behind
+  // are removed (RemoveStaleTemporaries).
   static std::string Write(const std::string& path, std::span<const std::uint8_t> bytes);
+
+  // A temporary last changed longer ago than this is no longer being written.
+  static constexpr std::chrono::seconds kStaleTemporaryAge{60};
+
+  // Removes what a crash during Write of `path` can leave: regular files in its folder
+  // named exactly like its temporaries (the file name + ".tmp." + six letters or digits)
+  // and last changed more than `minAge` ago, so that a Write still in progress in another
+  // process keeps its own. Symbolic links, folders and every other name are left alone;
+  // links are never followed. Answers how many files were removed. Cost: one pass over
+  // the folder's entries.
+  static int RemoveStaleTemporaries(const std::string& path,
+                                    std::chrono::seconds minAge = kStaleTemporaryAge);
 
   struct ReadResult {
     std::vector<std::uint8_t> bytes;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/platform/atomic_file.h"
 
@@ -103,6 +106,95 @@ TEST_F(AtomicFileTest, MoveAsideNeverReplacesAnotherFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first");
   EXPECT_EQ(AtomicFile::MoveAside(path_, ".y", error), "");
   EXPECT_NE(error.find("No such file"), std::string::npos);
+}
+
+// Sets the change time of `path` itself (not of a link's target) `seconds` into the past.
+void Age(const fs::path& path, int seconds) {
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
+
+TEST_F(AtomicFileTest, RemovesOnlyStaleTemporariesOfTheSameFile) {
+  enum class Kind { File, Link, Folder };
+  struct Case {
+    const char* name;
+    Kind kind;
+    int ageSeconds;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"save.ec.tmp.Ab12Cd", Kind::File, 3600, true},
+      {"save.ec.tmp.zzzzzz", Kind::File, 120, true},
+      {"save.ec.tmp.Ab12Ce", Kind::File, 5, false},  // another Write may still be at it
+      {"save.ec.tmp.Ab12C", Kind::File, 3600, false},    // five characters
+      {"save.ec.tmp.Ab12Cd7", Kind::File, 3600, false},  // seven
+      {"save.ec.tmp.Ab-2Cd", Kind::File, 3600, false},   // not a letter or digit
+      {"save.ec.tmp.", Kind::File, 3600, false},
+      {"save.ec.bak.Ab12Cd", Kind::File, 3600, false},
+      {"other.ec.tmp.Ab12Cd", Kind::File, 3600, false},
+      {"xsave.ec.tmp.Ab12Cd", Kind::File, 3600, false},
+      {"save.ec.broken-20260101-000000", Kind::File, 3600, false},
+      {"save.ec.tmp.L1nk00", Kind::Link, 3600, false},
+      {"save.ec.tmp.D1r000", Kind::Folder, 3600, false},
+  };
+  const fs::path outside = folder_ / "outside";
+  fs::create_directories(outside);
+  const fs::path target = outside / "target";
+  Touch(target);
+  Age(target, 3600);
+  Touch(path_);
+  Age(path_, 3600);
+  for (const Case& c : cases) {
+    const fs::path entry = folder_ / c.name;
+    switch (c.kind) {
+      case Kind::File: Touch(entry); break;
+      case Kind::Link: fs::create_symlink(target, entry); break;
+      case Kind::Folder: fs::create_directories(entry); break;
+    }
+    Age(entry, c.ageSeconds);
+  }
+  EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(path_), 2);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder_ / c.name)), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_TRUE(fs::exists(target)) << "a link's target is never touched";
+  EXPECT_EQ(AtomicFile::RemoveStaleTemporaries((folder_ / "no-such-folder" / "x.ec").string()), 0);
+}
+
+TEST_F(AtomicFileTest, WriteClearsWhatACrashedWriteLeft) {
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("old")), "");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AtomicFile::SetStepHookForTesting([](AtomicFile::Step step) {
+      if (step == AtomicFile::Step::DataWritten) ::_exit(0);
+    });
+    AtomicFile::Write(path_, BytesOf("lost"));
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<fs::path> leftovers;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    if (entry.path() != fs::path(path_)) leftovers.push_back(entry.path());
+  }
+  ASSERT_EQ(leftovers.size(), 1u) << "the crash left its temporary";
+  EXPECT_EQ(leftovers[0].filename().string().rfind("save.ec.tmp.", 0), 0u);
+
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("next")), "");
+  EXPECT_TRUE(fs::exists(leftovers[0])) << "too fresh: it might be another process's";
+  Age(leftovers[0], 120);
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("after")), "");
+  EXPECT_FALSE(fs::exists(leftovers[0]));
+  EXPECT_EQ(Content(), "after");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "engine/resources/nrbf/nrbf_reader.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,7 +28,7 @@ std::string RecordName(std::uint8_t type) {
 }
 
 // Length of the valid UTF-8 sequence at s[i..], or 0 when it is not one.
-std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(i);
   std::size_t length;
@@ -53,12 +57,32 @@ std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
   return length;
 }
 
-// Replaces every invalid UTF-8 sequence by U+FFFD; valid text comes back unchanged.
-std::string SanitizeUtf8(std::string text) {
+// The index of the first byte of `text` that does not start a valid UTF-8 sequence, or
+// text.size(). Plain ASCII, the common case, takes one pass without branches per byte.
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::uint64_t any = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + k, sizeof word);
+    any |= word;
+  }
+  for (; k < text.size(); ++k) any |= static_cast<unsigned char>(text[k]);
+  if ((any & kHighBits) == 0) return text.size();
   std::size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-  if (i == text.size()) return text;
-  std::string out = text.substr(0, i);
+  while (i < text.size()) {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) return i;
+    i += length;
+  }
+  return i;
+}
+
+// `text` with every invalid UTF-8 sequence, from `firstBad` on, replaced by U+FFFD.
+std::string SanitizeUtf8(std::string_view text, std::size_t firstBad) {
+  std::string out(text.substr(0, firstBad));
+  std::size_t i = firstBad;
   while (i < text.size()) {
     const std::size_t length = Utf8SequenceLength(text, i);
     if (length == 0) {
@@ -76,32 +100,34 @@ std::string SanitizeUtf8(std::string text) {
 // held in a slot of one (strings get ids but no object of their own, which keeps the
 // common case cheap). .NET numbers objects 1, 2, 3, … and inline value types -1, -2, …,
 // so ids of either sign up to a bound set by the input size (every record with an id
-// takes at least 5 bytes) go to flat tables; any other (hostile) id to a hash map.
+// takes at least 5 bytes) go to flat tables, grown as ids arrive; any other (hostile)
+// id to a hash map.
 class IdTable {
  public:
   struct Entry {
     Object* object = nullptr;
-    Object* stringOwner = nullptr;
-    std::size_t stringIndex = 0;
-    bool IsSet() const { return object != nullptr || stringOwner != nullptr; }
+    const Value* string = nullptr;
+    // The layout that the class record of this id defined (ClassWithId names it by id).
+    const ClassLayout* layout = nullptr;
+    bool IsSet() const { return object != nullptr || string != nullptr; }
   };
 
   explicit IdTable(std::size_t inputBytes)
       : bound_(static_cast<std::int64_t>(inputBytes / kMinIdRecordBytes + 1)),
-        positive_(static_cast<std::size_t>(bound_) + 1),
-        negative_(static_cast<std::size_t>(bound_) + 1) {}
+        positive_(std::min(static_cast<std::size_t>(bound_) + 1, inputBytes / kBytesPerIdEstimate + 16)),
+        negative_(std::min(static_cast<std::size_t>(bound_) + 1, inputBytes / kBytesPerValueTypeEstimate + 16)) {}
 
-  // False when the id is taken already.
-  bool Add(std::int32_t id, const Entry& entry) {
-    Entry* slot = Dense(id);
+  // Null when the id is taken already.
+  Entry* Add(std::int32_t id, const Entry& entry) {
+    Entry* slot = Dense(id, true);
     if (slot == nullptr) slot = &sparse_[id];
-    if (slot->IsSet()) return false;
+    if (slot->IsSet()) return nullptr;
     *slot = entry;
-    return true;
+    return slot;
   }
 
   const Entry* Find(std::int32_t id) {
-    const Entry* slot = Dense(id);
+    const Entry* slot = Dense(id, false);
     if (slot == nullptr) {
       const auto it = sparse_.find(id);
       slot = it != sparse_.end() ? &it->second : nullptr;
@@ -111,12 +137,23 @@ class IdTable {
 
  private:
   static constexpr std::size_t kMinIdRecordBytes = 5;
+  // First table sizes, from a full save: about one id per 23 bytes, one inline value
+  // type (negative id) per 150. Tables grow past them as needed.
+  static constexpr std::size_t kBytesPerIdEstimate = 16;
+  static constexpr std::size_t kBytesPerValueTypeEstimate = 64;
 
-  Entry* Dense(std::int32_t id) {
+  // The flat slot of `id`, grown into when `grow`; null for ids beyond the bound (and
+  // for ids not yet reached, when not growing).
+  Entry* Dense(std::int32_t id, bool grow) {
     const std::int64_t wide = id;
-    if (wide >= 0 && wide <= bound_) return &positive_[static_cast<std::size_t>(wide)];
-    if (wide < 0 && -wide <= bound_) return &negative_[static_cast<std::size_t>(-wide)];
-    return nullptr;
+    if (wide > bound_ || -wide > bound_) return nullptr;
+    std::vector<Entry>& table = wide >= 0 ? positive_ : negative_;
+    const auto index = static_cast<std::size_t>(wide >= 0 ? wide : -wide);
+    if (index >= table.size()) {
+      if (!grow) return nullptr;
+      table.resize(std::min(std::max(index + 1, 2 * table.size()), static_cast<std::size_t>(bound_) + 1));
+    }
+    return &table[index];
   }
 
   std::int64_t bound_;
@@ -127,11 +164,16 @@ class IdTable {
 
 class StreamReader {
  public:
-  explicit StreamReader(std::span<const std::uint8_t> bytes)
-      : data_(bytes.data()), size_(bytes.size()), budget_(bytes.size() + Reader::kFreeNullValues),
-        ids_(bytes.size()) {}
+  StreamReader(std::span<const std::uint8_t> bytes, Graph& graph)
+      : graph_(graph),
+        size_(bytes.size()),
+        budget_(bytes.size() + Reader::kFreeNullValues),
+        ids_(bytes.size()) {
+    data_ = graph_.KeepStream(bytes, bytes.size() / kBytesPerValueEstimate + kMinValueEstimate).data();
+    fixups_.reserve(bytes.size() / kBytesPerReferenceEstimate);
+  }
 
-  Graph Run() {
+  void Run() {
     if (size_ == 0) Fail("empty stream");
     const std::uint8_t first = U8();
     if (first != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
@@ -164,18 +206,22 @@ class StreamReader {
       Fail("root object id " + std::to_string(rootId) + " is not in the stream");
     }
     graph_.SetRoot(root->object);
-    return std::move(graph_);
   }
 
  private:
+  // First guesses that size the value store and the reference list in one go for a
+  // typical stream (a save holds about one value per 11 bytes and one reference per 30).
+  static constexpr std::size_t kBytesPerValueEstimate = 10;
+  static constexpr std::size_t kMinValueEstimate = 64;
+  static constexpr std::size_t kBytesPerReferenceEstimate = 32;
+
   struct Fixup {
-    Object* owner;
-    std::size_t index;
+    Value* slot;
     std::int32_t id;
     std::size_t offset;
   };
 
-  [[noreturn]] void Fail(const std::string& what) const {
+  [[noreturn, gnu::noinline]] void Fail(const std::string& what) const {
     throw FormatError("NRBF: " + what + " at offset " + std::to_string(recordOffset_));
   }
 
@@ -209,8 +255,12 @@ class StreamReader {
   }
 
   void Spend(std::uint64_t values) {
-    if (values > budget_) Fail("more values than a stream of this size can hold");
+    if (values > budget_) [[unlikely]] FailBudget();
     budget_ -= values;
+  }
+
+  [[noreturn, gnu::noinline]] void FailBudget() const {
+    Fail("more values than a stream of this size can hold");
   }
 
   std::uint8_t U8() {
@@ -218,29 +268,51 @@ class StreamReader {
     return data_[pos_++];
   }
 
-  std::uint64_t LittleEndian(int bytes) {
-    Need(static_cast<std::uint64_t>(bytes));
+  // A little-endian unsigned integer of N bytes.
+  template <int N>
+  std::uint64_t Fixed() {
+    Need(N);
     std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) {
-      value |= static_cast<std::uint64_t>(data_[pos_ + static_cast<std::size_t>(i)]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&value, data_ + pos_, N);
+    } else {
+      for (int i = 0; i < N; ++i) {
+        value |= static_cast<std::uint64_t>(data_[pos_ + static_cast<std::size_t>(i)]) << (8 * i);
+      }
     }
-    pos_ += static_cast<std::size_t>(bytes);
+    pos_ += N;
     return value;
   }
 
-  std::int32_t I32() {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(4)));
-  }
+  std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Fixed<4>())); }
 
   std::int32_t Count(const char* what) {
     const std::int32_t count = I32();
-    if (count < 0) Fail(std::string("negative ") + what + " " + std::to_string(count));
+    if (count < 0) [[unlikely]] FailNegative(what, count);
     return count;
   }
 
-  std::string LengthPrefixedString() {
-    std::uint64_t length = 0;
-    for (int i = 0;; ++i) {
+  [[noreturn, gnu::noinline]] void FailNegative(const char* what, std::int32_t count) const {
+    Fail(std::string("negative ") + what + " " + std::to_string(count));
+  }
+
+  // A view of the text in the graph's copy of the stream; text that is not valid UTF-8
+  // is replaced, in a copy the graph keeps.
+  std::string_view LengthPrefixedString() {
+    std::uint64_t length = U8();
+    if (length >= 0x80) length = LongLength(length);
+    Need(length);
+    const std::string_view text(reinterpret_cast<const char*>(data_ + pos_), static_cast<std::size_t>(length));
+    pos_ += static_cast<std::size_t>(length);
+    const std::size_t bad = FirstInvalidUtf8(text);
+    if (bad == text.size()) [[likely]] return text;
+    return graph_.AddText(SanitizeUtf8(text, bad));
+  }
+
+  // The rest of a length prefix whose first byte, `first`, has the high bit set.
+  [[gnu::noinline]] std::uint64_t LongLength(std::uint64_t first) {
+    std::uint64_t length = first & 0x7F;
+    for (int i = 1;; ++i) {
       if (i == kMaxLengthPrefixBytes) Fail("string length prefix longer than 5 bytes");
       const std::uint8_t b = U8();
       length |= static_cast<std::uint64_t>(b & 0x7F) << (7 * i);
@@ -249,10 +321,7 @@ class StreamReader {
     if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
       Fail("string length " + std::to_string(length) + " out of range");
     }
-    Need(length);
-    std::string text(reinterpret_cast<const char*>(data_ + pos_), static_cast<std::size_t>(length));
-    pos_ += static_cast<std::size_t>(length);
-    return SanitizeUtf8(std::move(text));
+    return length;
   }
 
   std::uint32_t Utf8Char() {
@@ -288,8 +357,16 @@ class StreamReader {
   }
 
   Value ReadPrimitive(PrimitiveType type) {
-    const int size = PrimitiveSize(type);
-    if (size > 0) return Value::Primitive(type, LittleEndian(size));
+    switch (PrimitiveSize(type)) {
+      case 1: return Value::Primitive(type, Fixed<1>());
+      case 2: return Value::Primitive(type, Fixed<2>());
+      case 4: return Value::Primitive(type, Fixed<4>());
+      case 8: return Value::Primitive(type, Fixed<8>());
+      default: return ReadVariablePrimitive(type);
+    }
+  }
+
+  [[gnu::noinline]] Value ReadVariablePrimitive(PrimitiveType type) {
     if (type == PrimitiveType::Char) return Value::Primitive(type, Utf8Char());
     if (type == PrimitiveType::Decimal) return Value::Decimal(LengthPrefixedString());
     Fail(std::string("a value cannot have primitive type ") + ToString(type));
@@ -298,14 +375,14 @@ class StreamReader {
   void ReadLibrary() {
     currentRecord_ = "BinaryLibrary";
     const std::int32_t id = I32();
-    std::string name = LengthPrefixedString();
+    const std::string_view name = LengthPrefixedString();
     const auto [it, added] = libraries_.emplace(id, name);
     if (!added && it->second != name) {
       Fail("library id " + std::to_string(id) + " defined twice with different names");
     }
   }
 
-  const std::string& LibraryName(std::int32_t id) const {
+  std::string_view LibraryName(std::int32_t id) const {
     const auto it = libraries_.find(id);
     if (it == libraries_.end()) {
       Fail("class refers to library id " + std::to_string(id) +
@@ -344,12 +421,19 @@ class StreamReader {
   }
 
   void Register(std::int32_t id, const IdTable::Entry& entry) {
-    if (!ids_.Add(id, entry)) Fail("object id " + std::to_string(id) + " defined twice");
+    if (ids_.Add(id, entry) == nullptr) [[unlikely]] FailDuplicate(id);
   }
 
-  Object& NewObject(Object::Kind kind, std::int32_t id) {
-    Object& object = graph_.AddObject(kind, id);
-    Register(id, {&object, nullptr, 0});
+  [[noreturn, gnu::noinline]] void FailDuplicate(std::int32_t id) const {
+    Fail("object id " + std::to_string(id) + " defined twice");
+  }
+
+  // An object of `valueCount` null values (counted against the budget first).
+  Object& NewObject(Object::Kind kind, std::int32_t id, std::uint64_t valueCount,
+                    const ClassLayout* definedLayout = nullptr) {
+    Spend(valueCount);
+    Object& object = graph_.AddObject(kind, id, static_cast<std::size_t>(valueCount));
+    Register(id, {&object, nullptr, definedLayout});
     return object;
   }
 
@@ -359,12 +443,13 @@ class StreamReader {
       case RecordType::ClassWithId: {
         const std::int32_t id = I32();
         const std::int32_t metadataId = I32();
-        const auto it = layouts_.find(metadataId);
-        if (it == layouts_.end()) {
+        const IdTable::Entry* metadata = ids_.Find(metadataId);
+        if (metadata == nullptr || metadata->layout == nullptr) {
           Fail("ClassWithId refers to class metadata id " + std::to_string(metadataId) +
                ", which no earlier class record defines");
         }
-        return ReadClassValues(id, it->second, depth);
+        return ReadClassValues(NewObject(Object::Kind::Class, id, metadata->layout->memberNames.size()),
+                               *metadata->layout, depth);
       }
       case RecordType::ClassWithMembersAndTypes:
       case RecordType::SystemClassWithMembersAndTypes:
@@ -373,9 +458,8 @@ class StreamReader {
         return ReadClassRecord(type, depth);
       case RecordType::BinaryObjectString: {
         const std::int32_t id = I32();
-        Object& object = NewObject(Object::Kind::String, id);
-        Spend(1);
-        object.values().push_back(Value::String(LengthPrefixedString()));
+        Object& object = NewObject(Object::Kind::String, id, 1);
+        object.values()[0] = Value::String(LengthPrefixedString());
         return &object;
       }
       case RecordType::ArraySingleObject:
@@ -407,49 +491,46 @@ class StreamReader {
     Need(static_cast<std::uint64_t>(memberCount));  // every name takes at least a byte
     layout.memberNames.reserve(static_cast<std::size_t>(memberCount));
     for (std::int32_t i = 0; i < memberCount; ++i) {
-      layout.memberNames.push_back(LengthPrefixedString());
+      layout.memberNames.emplace_back(LengthPrefixedString());
     }
     layout.hasMemberTypes = type == RecordType::ClassWithMembersAndTypes ||
                             type == RecordType::SystemClassWithMembersAndTypes;
     if (layout.hasMemberTypes) {
+      // The binary types of all members come first, then the details of each.
       Need(static_cast<std::uint64_t>(memberCount));
-      std::vector<BinaryType> kinds;
-      kinds.reserve(static_cast<std::size_t>(memberCount));
-      for (std::int32_t i = 0; i < memberCount; ++i) kinds.push_back(ReadBinaryType());
-      layout.memberTypes.reserve(kinds.size());
-      for (BinaryType kind : kinds) layout.memberTypes.push_back(ReadTypeDetails(kind));
+      layout.memberTypes.resize(static_cast<std::size_t>(memberCount));
+      for (TypeInfo& member : layout.memberTypes) member.binaryType = ReadBinaryType();
+      for (TypeInfo& member : layout.memberTypes) member = ReadTypeDetails(member.binaryType);
     }
     if (type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithMembers) {
       layout.library = LibraryName(I32());
     }
     const ClassLayout& stored = graph_.AddLayout(std::move(layout));
-    layouts_.emplace(id, &stored);
-    return ReadClassValues(id, &stored, depth);
+    return ReadClassValues(NewObject(Object::Kind::Class, id, stored.memberNames.size(), &stored),
+                           stored, depth);
   }
 
-  bool IsPrimitiveMember(const ClassLayout& layout, std::size_t index) const {
+  static bool IsPrimitiveMember(const ClassLayout& layout, std::size_t index) {
     return layout.hasMemberTypes && layout.memberTypes[index].binaryType == BinaryType::Primitive;
   }
 
-  Object* ReadClassValues(std::int32_t id, const ClassLayout* layout, int depth) {
-    Object& object = NewObject(Object::Kind::Class, id);
-    object.SetLayout(layout);
-    const std::size_t count = layout->memberNames.size();
-    Spend(count);
-    object.values().resize(count);
+  Object* ReadClassValues(Object& object, const ClassLayout& layout, int depth) {
+    object.SetLayout(&layout);
+    const std::span<Value> values = object.values();
+    const std::size_t count = values.size();
     const char* recordName = currentRecord_;
     const std::size_t recordStart = recordOffset_;
     for (std::size_t i = 0; i < count;) {
-      if (IsPrimitiveMember(*layout, i)) {
+      if (IsPrimitiveMember(layout, i)) {
         currentRecord_ = recordName;
         recordOffset_ = recordStart;
-        object.values()[i] = ReadPrimitive(layout->memberTypes[i].primitive);
+        values[i] = ReadPrimitive(layout.memberTypes[i].primitive);
         ++i;
         continue;
       }
-      const std::size_t filled = ReadSlot(object, i, count - i, depth);
+      const std::size_t filled = ReadSlot(values.subspan(i), depth);
       for (std::size_t k = 1; k < filled; ++k) {
-        if (IsPrimitiveMember(*layout, i + k)) Fail("null run covers a primitive member");
+        if (IsPrimitiveMember(layout, i + k)) Fail("null run covers a primitive member");
       }
       i += filled;
     }
@@ -493,29 +574,28 @@ class StreamReader {
       const int size = PrimitiveSize(element.primitive);
       Need(total * static_cast<std::uint64_t>(size > 0 ? size : 1));
     }
-    Object& object = NewObject(Object::Kind::Array, id);
+    Object& object = NewObject(Object::Kind::Array, id, total);
     object.SetArrayShape(shape, element, std::move(lengths), std::move(lowerBounds));
-    Spend(total);
-    const auto count = static_cast<std::size_t>(total);
-    object.values().resize(count);
+    const std::span<Value> values = object.values();
     const char* recordName = currentRecord_;
     const std::size_t recordStart = recordOffset_;
-    for (std::size_t i = 0; i < count;) {
+    for (std::size_t i = 0; i < values.size();) {
       if (primitive) {
         currentRecord_ = recordName;
         recordOffset_ = recordStart;
-        object.values()[i++] = ReadPrimitive(element.primitive);
+        values[i++] = ReadPrimitive(element.primitive);
       } else {
-        i += ReadSlot(object, i, count - i, depth);
+        i += ReadSlot(values.subspan(i), depth);
       }
     }
     currentRecord_ = "record";
     return &object;
   }
 
-  // Reads the record that fills slot `index` of `owner`; answers how many slots it
-  // filled (a null run fills several, never more than `slotsLeft`).
-  std::size_t ReadSlot(Object& owner, std::size_t index, std::size_t slotsLeft, int depth) {
+  // Reads the record that fills slots.front(); answers how many slots it filled (a null
+  // run fills several, never more than slots.size()).
+  std::size_t ReadSlot(std::span<Value> slots, int depth) {
+    Value& slot = slots.front();
     for (;;) {
       recordOffset_ = pos_;
       currentRecord_ = "record";
@@ -528,25 +608,22 @@ class StreamReader {
           currentRecord_ = ToString(static_cast<RecordType>(type));
           const std::int64_t run =
               type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple) ? I32() : U8();
-          if (run < 1 || static_cast<std::uint64_t>(run) > slotsLeft) {
-            Fail("null run of " + std::to_string(run) + " where " + std::to_string(slotsLeft) +
-                 " slots are left");
-          }
+          if (run < 1 || static_cast<std::uint64_t>(run) > slots.size()) FailNullRun(run, slots.size());
           return static_cast<std::size_t>(run);
         }
         case RecordType::MemberReference:
           currentRecord_ = "MemberReference";
-          fixups_.push_back({&owner, index, I32(), recordOffset_});
+          fixups_.push_back({&slot, I32(), recordOffset_});
           return 1;
         case RecordType::MemberPrimitiveTyped:
           currentRecord_ = "MemberPrimitiveTyped";
-          owner.values()[index] = ReadPrimitive(ReadPrimitiveType());
+          slot = ReadPrimitive(ReadPrimitiveType());
           return 1;
         case RecordType::BinaryObjectString: {
           currentRecord_ = "BinaryObjectString";
           const std::int32_t id = I32();
-          owner.values()[index] = Value::String(LengthPrefixedString());
-          Register(id, {nullptr, &owner, index});
+          slot = Value::String(LengthPrefixedString());
+          Register(id, {nullptr, &slot, nullptr});
           return 1;
         }
         case RecordType::BinaryLibrary:
@@ -555,12 +632,20 @@ class StreamReader {
         default:
           break;
       }
-      if (!IsObjectRecord(type)) Fail("unexpected " + RecordName(type) + " as a member value");
-      if (depth + 1 > Reader::kMaxDepth) Fail("objects nested more than 64 deep");
+      if (!IsObjectRecord(type) || depth + 1 > Reader::kMaxDepth) [[unlikely]] FailSlot(type);
       Object* child = ReadObject(static_cast<RecordType>(type), depth + 1);
-      owner.values()[index] = Value::Reference(child);
+      slot = Value::Reference(child);
       return 1;
     }
+  }
+
+  [[noreturn, gnu::noinline]] void FailSlot(std::uint8_t type) const {
+    if (!IsObjectRecord(type)) Fail("unexpected " + RecordName(type) + " as a member value");
+    Fail("objects nested more than 64 deep");
+  }
+
+  [[noreturn, gnu::noinline]] void FailNullRun(std::int64_t run, std::size_t slotsLeft) const {
+    Fail("null run of " + std::to_string(run) + " where " + std::to_string(slotsLeft) + " slots are left");
   }
 
   void Resolve() {
@@ -571,32 +656,35 @@ class StreamReader {
         Fail("reference to object id " + std::to_string(fixup.id) +
              ", which the stream does not define");
       }
-      // Strings are values: a reference to one gets a copy of its text.
-      if (target->stringOwner != nullptr) {
-        fixup.owner->values()[fixup.index] = target->stringOwner->values()[target->stringIndex];
+      // Strings are values: a reference to one gets its text.
+      if (target->string != nullptr) {
+        *fixup.slot = *target->string;
       } else if (target->object->kind() == Object::Kind::String) {
-        fixup.owner->values()[fixup.index] = target->object->values().front();
+        *fixup.slot = target->object->values().front();
       } else {
-        fixup.owner->values()[fixup.index] = Value::Reference(target->object);
+        *fixup.slot = Value::Reference(target->object);
       }
     }
   }
 
-  const std::uint8_t* data_;
+  Graph& graph_;
+  const std::uint8_t* data_ = nullptr;  // the graph's copy of the stream
   std::size_t size_;
   std::size_t pos_ = 0;
   std::size_t recordOffset_ = 0;
   const char* currentRecord_ = "SerializedStreamHeader";
   std::uint64_t budget_;
-  Graph graph_;
   IdTable ids_;
-  std::unordered_map<std::int32_t, const ClassLayout*> layouts_;
-  std::unordered_map<std::int32_t, std::string> libraries_;
+  std::unordered_map<std::int32_t, std::string_view> libraries_;
   std::vector<Fixup> fixups_;
 };
 
 }  // namespace
 
-Graph Reader::Read(std::span<const std::uint8_t> bytes) { return StreamReader(bytes).Run(); }
+Graph Reader::Read(std::span<const std::uint8_t> bytes) {
+  Graph graph;
+  StreamReader(bytes, graph).Run();
+  return graph;
+}
 
 }  // namespace engine::nrbf

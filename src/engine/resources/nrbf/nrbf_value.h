@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <utility>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/resources/nrbf/nrbf_types.h"
 
@@ -14,6 +14,11 @@ class Object;
 // One member value or array element of a stream: null, a primitive, a string, or a
 // reference to an object of the same graph. Primitives keep their stored bits, so a
 // value read and written again is bit-for-bit the same (NaN payloads, DateTime kinds).
+//
+// A small, trivially copyable handle (24 bytes): the text of a String or Decimal is a
+// view, not a copy. Values the Reader makes view the Graph's copy of the stream (or
+// text the Graph keeps, see Graph::AddText); a caller that makes a String value keeps
+// its text alive for as long as the value is used.
 class Value {
  public:
   enum class Kind : std::uint8_t { Null, Primitive, String, Object };
@@ -46,24 +51,23 @@ class Value {
   }
   // `raw` is the 64-bit date word (ticks plus kind bits).
   static Value DateTime(std::uint64_t raw) { return Primitive(PrimitiveType::DateTime, raw); }
-  // A Decimal primitive, kept as the text the stream carries.
-  static Value Decimal(std::string text) {
-    Value v;
+  // A Decimal primitive, kept as the text the stream carries (at most 2^31-1 bytes).
+  static Value Decimal(std::string_view text) {
+    Value v = WithText(text);
     v.kind_ = Kind::Primitive;
     v.primitive_ = PrimitiveType::Decimal;
-    v.text_ = std::move(text);
     return v;
   }
-  static Value String(std::string text) {
-    Value v;
+  // At most 2^31-1 bytes, as the format allows.
+  static Value String(std::string_view text) {
+    Value v = WithText(text);
     v.kind_ = Kind::String;
-    v.text_ = std::move(text);
     return v;
   }
   static Value Reference(const Object* object) {
     Value v;
     v.kind_ = Kind::Object;
-    v.object_ = object;
+    v.pointer_ = object;
     return v;
   }
 
@@ -74,10 +78,14 @@ class Value {
   PrimitiveType primitive() const { return primitive_; }
   // The stored bits of a fixed-size primitive, zero-extended; Char holds the code point.
   std::uint64_t bits() const { return bits_; }
-  // The text of a String or a Decimal.
-  const std::string& text() const { return text_; }
+  // The text of a String or a Decimal; empty for the other kinds.
+  std::string_view text() const {
+    return HasText() ? std::string_view(static_cast<const char*>(pointer_), size_) : std::string_view();
+  }
   // The referenced object of an Object value, else null.
-  const Object* object() const { return object_; }
+  const Object* object() const {
+    return kind_ == Kind::Object ? static_cast<const Object*>(pointer_) : nullptr;
+  }
 
   // Typed views of the bits; they do not check the type (callers test Is() first).
   bool AsBoolean() const { return bits_ != 0; }
@@ -95,17 +103,28 @@ class Value {
     return d;
   }
 
+  // Same kind, type, bits, referenced object and text (compared by content).
   friend bool operator==(const Value& a, const Value& b) {
     return a.kind_ == b.kind_ && a.primitive_ == b.primitive_ && a.bits_ == b.bits_ &&
-           a.text_ == b.text_ && a.object_ == b.object_;
+           a.object() == b.object() && a.text() == b.text();
   }
 
  private:
+  static Value WithText(std::string_view text) {
+    Value v;
+    v.pointer_ = text.data();
+    v.size_ = static_cast<std::uint32_t>(text.size());
+    return v;
+  }
+  bool HasText() const { return kind_ == Kind::String || primitive_ == PrimitiveType::Decimal; }
+
   Kind kind_ = Kind::Null;
   PrimitiveType primitive_ = PrimitiveType::None;
+  std::uint32_t size_ = 0;        // text bytes of a String or Decimal
   std::uint64_t bits_ = 0;
-  const Object* object_ = nullptr;
-  std::string text_;
+  const void* pointer_ = nullptr;  // the text of a String or Decimal, or the Object
 };
+
+static_assert(std::is_trivially_copyable_v<Value> && std::is_trivially_destructible_v<Value>);
 
 }  // namespace engine::nrbf

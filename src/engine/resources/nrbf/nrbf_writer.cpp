@@ -237,7 +237,7 @@ class GraphWriter {
     switch (object.kind()) {
       case Object::Kind::String: {
         // Only a root can be a string object: references to strings are values.
-        writer_.String(object.values().empty() ? std::string() : object.values().front().text());
+        writer_.String(object.values().empty() ? std::string_view() : object.values().front().text());
         return;
       }
       case Object::Kind::Class:
@@ -256,8 +256,9 @@ class GraphWriter {
       const Value& value = object.values()[i];
       if (layout.hasMemberTypes && layout.memberTypes[i].binaryType == BinaryType::Primitive) {
         if (!value.Is(layout.memberTypes[i].primitive)) {
-          throw FormatError("NRBF writer: member " + layout.memberNames[i] + " of " + layout.name +
-                            " is not a " + ToString(layout.memberTypes[i].primitive));
+          throw FormatError("NRBF writer: member " + layout.memberNames[i] + " of " +
+                            std::string(layout.name) + " is not a " +
+                            ToString(layout.memberTypes[i].primitive));
         }
         writer_.Primitive(value);
       } else {
