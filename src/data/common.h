@@ -9,6 +9,7 @@
 #include "engine/core/sequence.h"
 
 namespace engine {
+class CloudDatabase;
 class GameObject;
 class Resources;
 }  // namespace engine
@@ -88,4 +89,29 @@ struct Common {
   // set `error`. The first of two equal keys wins (the second sets `error`). Never
   // throws.
   static TextTable ParseLocalizedText(std::string_view bytes, std::string& error);
+
+  // ---- cloud helpers ------------------------------------------------------------------
+
+  // The cloud database of the app's configured address, opened on the first call and
+  // kept for the process. Null (logging "Database Error : " and why) when the address
+  // cannot be used; a later call tries again. Opening does no I/O (the store connects
+  // on its first call, on its worker). Main thread.
+  static engine::CloudDatabase* GetDatabaseInstance();
+
+  // The player's node key: platform + ":" + userId from the progress store, unchanged
+  // (null parts count as empty, so a player who is not signed in gets ":").
+  static std::string GetDatabaseKey();
+
+  // The address the database opens from: the app's --cloud flag ("sqlite:<file>" or
+  // "postgresql://..."). Empty means the default, "sqlite:<data folder>/cloud.sqlite3",
+  // resolved when the database opens. Setting it closes an open database (its queued
+  // calls are drained first), so the next GetDatabaseInstance uses the new address.
+  static void SetDatabaseUrl(std::string url);
+  // The configured address ("" for the default).
+  static const std::string& GetDatabaseUrl();
+  // Closes the open database, if any (drains its queued calls). Tests and shutdown.
+  static void CloseDatabase();
+  // Makes `database` the instance (closing an open one), whatever the address says.
+  // For tests and tools that bring their own store.
+  static void SetDatabaseInstance(std::unique_ptr<engine::CloudDatabase> database);
 };

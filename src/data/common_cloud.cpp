@@ -1,0 +1,61 @@
+#include <memory>
+#include <string>
+
+#include "data/common.h"
+#include "data/play_info.h"
+#include "engine/core/log.h"
+#include "engine/platform/cloud/cloud_database.h"
+#include "engine/platform/cloud/cloud_url.h"
+#include "engine/platform/data_folder.h"
+
+namespace {
+
+// Main thread only, like everything in Common.
+struct CloudState {
+  std::string url;  // "" = the default store in the data folder
+  std::unique_ptr<engine::CloudDatabase> database;
+};
+
+CloudState& State() {
+  static CloudState state;
+  return state;
+}
+
+}  // namespace
+
+engine::CloudDatabase* Common::GetDatabaseInstance() {
+  CloudState& state = State();
+  if (state.database) return state.database.get();
+  engine::CloudConfig config;
+  config.url = state.url.empty() ? engine::CloudUrl::DefaultFor(engine::DataFolder::Path()) : state.url;
+  std::string error;
+  state.database = engine::CloudDatabase::Open(config, &error);
+  if (!state.database) {
+    engine::Log::Error("Database Error : " + error);
+    return nullptr;
+  }
+  return state.database.get();
+}
+
+std::string Common::GetDatabaseKey() {
+  return PlayInfo::GetPlatform().value_or("") + ":" + PlayInfo::GetUserId().value_or("");
+}
+
+void Common::SetDatabaseUrl(std::string url) {
+  CloseDatabase();
+  State().url = std::move(url);
+}
+
+const std::string& Common::GetDatabaseUrl() { return State().url; }
+
+void Common::CloseDatabase() {
+  CloudState& state = State();
+  if (!state.database) return;
+  state.database->Shutdown();
+  state.database.reset();
+}
+
+void Common::SetDatabaseInstance(std::unique_ptr<engine::CloudDatabase> database) {
+  CloseDatabase();
+  State().database = std::move(database);
+}

@@ -1,0 +1,191 @@
+#include "screens/ready.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/common.h"
+#include "data/define.h"
+#include "data/play_info.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/sprite_sheet.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "screens/audio_manager.h"
+#include "screens/history_manager.h"
+#include "screens/scene_changer.h"
+#include "screens/stage_list.h"
+#include "shop/shop.h"
+
+
+ENGINE_REGISTER_COMPONENT(Ready);
+
+namespace {
+
+constexpr const char* kScriptManager = "ScriptManager";
+constexpr const char* kStageScene = "Stage";
+constexpr const char* kTextTag = "Text";
+
+void PlaySound(const char* name) {
+  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+}
+
+// Appends a pointer-down reaction to the button's trigger list (made when missing).
+void OnPointerDown(engine::GameObject* button, std::function<void()> action) {
+  if (button == nullptr) return;
+  auto* trigger = button->GetComponent<engine::EventTrigger>();
+  if (trigger == nullptr) trigger = button->AddComponent<engine::EventTrigger>();
+  trigger->AddListener(engine::PointerEventType::PointerDown,
+                       [action = std::move(action)](engine::PointerEventData&) { action(); });
+}
+
+}  // namespace
+
+void Ready::OnCreate() {
+  // 1. Neighbours, the box and the item looks.
+  engine::GameObject* scriptManager = scene().Find(kScriptManager);
+  if (scriptManager == nullptr) scriptManager = &gameObject();
+  stage = scriptManager->GetComponent<Stage>();
+  shop = scriptManager->GetComponent<Shop>();
+  readyBox = scene().Find("Panel_Ready");
+  if (readyBox == nullptr) {
+    // Objects of the scene not activated yet (later roots) are looked through too.
+    for (engine::GameObject* obj : scene().AllObjects(true)) {
+      if (obj->name() == "Panel_Ready") {
+        readyBox = obj;
+        break;
+      }
+    }
+  }
+  if (readyBox == nullptr) {
+    engine::Log::Error("Ready: the scene has no \"Panel_Ready\"");
+    return;
+  }
+  stageText = readyBox->FindDescendant("Text_Stage");
+  if (const engine::SpriteSheetPtr sheet = engine().resources().LoadSpriteSheet(kItemSheet)) {
+    itemSprites = sheet->frames;
+  }
+
+  // 2. The box's buttons.
+  shieldButton_ = readyBox->FindDescendant("Button_Item_Shield");
+  clawButton_ = readyBox->FindDescendant("Button_Item_Claw");
+  OnPointerDown(shieldButton_, [this] { ToggleShield(); });
+  OnPointerDown(clawButton_, [this] { ToggleClaw(); });
+  OnPointerDown(readyBox->FindDescendant("Button_Start"), [this] { StartStage(); });
+  OnPointerDown(readyBox->FindDescendant("Button_Ready_Close"), [this] { CloseReadyBox(); });
+
+  // The fixed labels keep their keys for each opening.
+  boxLabels_.clear();
+  for (engine::GameObject* obj : scene().AllObjects(true)) {
+    if (!obj->CompareTag(kTextTag) || !obj->IsChildOf(*readyBox)) continue;
+    if (auto* label = obj->GetComponent<engine::Text>()) {
+      const std::string key = Common::TrimText(label->text);
+      if (!key.empty()) boxLabels_.emplace_back(label, key);
+    }
+  }
+
+  // 3.
+  readyBox->SetActive(false);
+}
+
+void Ready::OpenReadyBox() {
+  if (readyBox == nullptr) return;
+  // 1.-3.
+  PlaySound("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(CloseAction());
+  readyBox->SetActive(true);
+  if (stage != nullptr) stage->DisplayAssetInfo(true);
+  // 4. "STAGE 12"
+  for (auto& [label, key] : boxLabels_) label->text = Common::GetLocalizedText(key);
+  const auto current = PlayInfo::GetCurrentStage();
+  auto* title = stageText != nullptr ? stageText->GetComponent<engine::Text>() : nullptr;
+  if (title != nullptr) {
+    title->text = Common::GetLocalizedText("STAGE") + " " + std::to_string(current != nullptr ? current->stageNumber : 0);
+  }
+  // 5.-6.
+  ResetReadyBox();
+  HistoryManager::isBackDisable = false;
+}
+
+void Ready::ResetReadyBox() {
+  tempItemPrice = 0;
+  isUseShield = false;
+  isUseClaw = false;
+  ShowSprite(shieldButton_, kShieldOff);
+  ShowSprite(clawButton_, kClawOff);
+}
+
+void Ready::CloseReadyBox() {
+  ResetReadyBox();
+  PlaySound("Button2");
+  if (readyBox != nullptr) readyBox->SetActive(false);
+  if (stage != nullptr) stage->DisplayAssetInfo(false);
+  HistoryManager::RemoveMenuHistory(CloseAction());
+}
+
+void Ready::ToggleShield() { ToggleItem(isUseShield, shieldButton_, kShieldOff, kShieldOn); }
+
+void Ready::ToggleClaw() { ToggleItem(isUseClaw, clawButton_, kClawOff, kClawOn); }
+
+void Ready::ToggleItem(bool& isUse, engine::GameObject* button, int offSprite, int onSprite) {
+  PlaySound("Button1");
+  // 2. Unchoosing gives the reservation back at once.
+  if (isUse) {
+    isUse = false;
+    tempItemPrice -= Define::StageItemPrice;
+    ShowSprite(button, offSprite);
+    return;
+  }
+  // 3. Choosing needs the emeralds for everything reserved; short of them, the shop.
+  isUse = true;
+  tempItemPrice += Define::StageItemPrice;
+  if (PlayInfo::GetEmerald() < tempItemPrice) {
+    isUse = false;
+    tempItemPrice -= Define::StageItemPrice;
+    ShowSprite(button, offSprite);
+    OpenAssetShop();
+    return;
+  }
+  ShowSprite(button, onSprite);
+}
+
+void Ready::OpenAssetShop() {
+  if (shop != nullptr) shop->OpenAssetShopBox();
+}
+
+void Ready::StartStage() {
+  // 1.
+  HistoryManager::RemoveMenuHistory(CloseAction());
+  if (readyBox != nullptr) readyBox->SetActive(false);
+  // 2. The stage controller reads these when it builds the stage.
+  PlayInfo::SetShield(isUseShield);
+  PlayInfo::SetClaw(isUseClaw);
+  // 3. The counters stop: the charge below must not show as a count-down.
+  if (stage != nullptr) stage->isUpdate = false;
+  // 4.-5.
+  const int items = (isUseShield ? 1 : 0) + (isUseClaw ? 1 : 0);
+  PlayInfo::AddEmerald(-Define::StageItemPrice * items);
+  PlayInfo::SaveData();
+  // 6.
+  SceneChanger* fader = stage != nullptr ? stage->GetFader() : nullptr;
+  if (fader != nullptr) {
+    fader->FadeTo(kStageScene);
+  } else {
+    engine::Log::Error("Ready: no scene changer to start the stage with");
+  }
+}
+
+void Ready::ShowSprite(engine::GameObject* button, int index) {
+  if (button == nullptr || index >= static_cast<int>(itemSprites.size())) return;
+  if (auto* image = button->GetComponent<engine::Image>()) image->overrideSprite = itemSprites[static_cast<std::size_t>(index)];
+}
+
+void Ready::OnDestroy() {
+  std::erase_if(HistoryManager::menuHistory, [this](const MenuAction& action) { return action.owner() == this; });
+}

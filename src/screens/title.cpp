@@ -1,0 +1,169 @@
+#include "screens/title.h"
+
+#include <string>
+
+#include "engine/animation/animator.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/application.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "screens/scene_changer.h"
+
+namespace {
+
+constexpr const char* kNextScene = "StageList";
+constexpr const char* kSceneChangerName = "SceneChanger";
+constexpr const char* kSceneChangerTemplate = "Prefabs/SceneChanger";
+constexpr const char* kCatTreeJumpTrigger = "CatTreeJump";
+constexpr float kShownAlpha = 1.0f;
+constexpr float kHiddenAlpha = 0.0f;
+
+engine::Vec2 PositionOf(engine::GameObject* object) {
+  return object != nullptr && object->rect() != nullptr ? object->rect()->anchoredPosition() : engine::Vec2{};
+}
+
+void Move(engine::GameObject* object, engine::Vec2 delta) {
+  if (object == nullptr || object->rect() == nullptr) return;
+  object->rect()->SetAnchoredPosition(object->rect()->anchoredPosition() + delta);
+}
+
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(Title, Field("title", &Title::title), Field("girlMoveX", &Title::girlMoveX),
+                          Field("girlMoveY", &Title::girlMoveY), Field("catMoveY", &Title::catMoveY));
+
+std::string Title::VersionText(std::string_view version) { return "V." + std::string(version.substr(0, kVersionLength)); }
+
+void Title::OnCreate() { engine().time().SetTargetFrameRate(kTargetFrameRate); }
+
+void Title::OnStart() {
+  engine::Scene& current = scene();
+
+  // 1.
+  if (engine::GameObject* version = current.Find("Version")) {
+    if (auto* label = version->GetComponent<engine::Text>()) label->text = VersionText(engine().application().version());
+  }
+
+  // 2.
+  sceneChanger = current.Find(kSceneChangerName);
+  if (sceneChanger == nullptr) {
+    sceneChanger = current.Instantiate(kSceneChangerTemplate);
+    if (sceneChanger != nullptr) sceneChanger->SetName(kSceneChangerName);
+  }
+
+  // 3. The girl and the bear start below their places, the cat high above.
+  girl = current.Find("Girl");
+  bear = current.Find("Bear");
+  cat = current.Find("Cat");
+  Move(girl, {0.0f, -static_cast<float>(girlMoveY)});
+  Move(bear, {0.0f, -static_cast<float>(girlMoveY)});
+  Move(cat, {0.0f, -static_cast<float>(catMoveY)});
+  girlPosX = PositionOf(girl).x;
+  girlPosY = PositionOf(girl).y;
+  catPosY = PositionOf(cat).y;
+
+  // 4.
+  if (engine::GameObject* tree = current.Find("Image_CatTree")) catTreeAnimator = tree->GetComponent<engine::Animator>();
+  if (engine::GameObject* label = current.Find("Text_Play")) btnText = label->GetComponent<engine::Image>();
+  SetPlayLabelAlpha(kHiddenAlpha);
+  if (title != nullptr) title->SetActive(false);
+
+  // 5.
+  if (engine::GameObject* play = current.Find("Button_Play")) {
+    if (auto* button = play->GetComponent<engine::Button>()) button->AddListener([this] { StartGame(); });
+  }
+
+  // 6.
+  StartSequence(DisplayButton());
+  StartSequence(WaitForStart());
+}
+
+void Title::StartGame() {
+  auto* fader = sceneChanger != nullptr ? sceneChanger->GetComponent<SceneChanger>() : nullptr;
+  if (fader == nullptr) {
+    engine::Log::Error("Title: there is no SceneChanger to fade with");
+    return;
+  }
+  fader->FadeTo(kNextScene);
+}
+
+engine::Sequence Title::WaitForStart() {
+  co_await engine::Wait(kStartDelaySeconds);
+  isStart = true;
+}
+
+engine::Sequence Title::WaitForCatAttack() {
+  co_await engine::Wait(kCatAttackDelaySeconds);
+  isCatAttack = true;
+}
+
+engine::Sequence Title::DisplayButton() {
+  co_await engine::Wait(kButtonDelaySeconds);
+  while (true) {
+    isTextDisplay = !isTextDisplay;
+    SetPlayLabelAlpha(isTextDisplay ? kShownAlpha : kHiddenAlpha);
+    co_await engine::Wait(kBlinkSeconds);
+  }
+}
+
+void Title::SetPlayLabelAlpha(float alpha) {
+  if (btnText == nullptr) return;
+  btnText->color = engine::Color{1.0f, 1.0f, 1.0f, alpha};
+  // The label's words sit on the plate as its children; they blink with it.
+  for (engine::Text* words : btnText->GetComponentsInChildren<engine::Text>(true)) words->color.a = alpha;
+}
+
+void Title::ShowOnlyChild(engine::GameObject* parent, std::string_view name) {
+  if (parent == nullptr) return;
+  for (const auto& child : parent->children()) child->SetActive(child->name() == name);
+}
+
+void Title::OnPhysicsStep() {
+  if (!isStart || isEnd) return;
+  const float dt = time().deltaTime();
+
+  // 1. Rising.
+  if (PositionOf(girl).y <= girlPosY + static_cast<float>(girlMoveY)) {
+    Move(girl, {0.0f, kRiseSpeed * dt});
+    Move(bear, {0.0f, kRiseSpeed * dt});
+    return;
+  }
+
+  // 2.1 The cat leaves the tree.
+  if (!isCatJump) {
+    isCatJump = true;
+    if (catTreeAnimator != nullptr) catTreeAnimator->SetTrigger(kCatTreeJumpTrigger);
+    StartSequence(WaitForCatAttack());
+  }
+  // 2.2
+  if (!isCatAttack) return;
+
+  // 2.3 The drop.
+  const float catY = PositionOf(cat).y;
+  if (catY >= catPosY + kCatFallStop * static_cast<float>(catMoveY)) Move(cat, {0.0f, -kCatFallSpeed * dt});
+  // 2.4
+  if (PositionOf(cat).y > catPosY + kCatHitShare * static_cast<float>(catMoveY)) return;
+
+  // 2.5 The hit, once.
+  if (!isDamage) {
+    isDamage = true;
+    ShowOnlyChild(girl, "Image_Girl_Surprise");
+    ShowOnlyChild(bear, "Image_Bear_Damage");
+  }
+
+  // 2.6 The girl runs off one way, the bear flies the other.
+  if (PositionOf(girl).x > girlPosX + static_cast<float>(girlMoveX)) {
+    Move(girl, {-kRunSpeed * dt, 0.0f});
+    Move(bear, {kRunSpeed * dt, 0.0f});
+    return;
+  }
+
+  // 2.7
+  isEnd = true;
+  if (title != nullptr) title->SetActive(true);
+}

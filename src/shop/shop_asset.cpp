@@ -1,0 +1,91 @@
+// The asset shop: a box that sells emerald packs for diamonds.
+#include <algorithm>
+#include <string>
+
+#include "data/goods.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/scene.h"
+#include "engine/ui/ui_layout.h"
+#include "screens/history_manager.h"
+#include "shop/shop.h"
+
+namespace {
+
+constexpr const char* kAssetBox = "Panel_Shop_Asset";
+constexpr const char* kAssetInnerBox = "Panel_Asset_Box";
+constexpr const char* kAssetContent = "Content_Asset";
+
+}  // namespace
+
+void Shop::BuildAssetShop() {
+  assetBox = scene().Find(kAssetBox);
+  assetShop = scene().Find(kAssetContent);
+  if (assetBox == nullptr || assetShop == nullptr) {
+    engine::Log::Error("Shop: the scene lacks Panel_Shop_Asset or Content_Asset");
+  }
+  BindClick(scene().Find("Button_Shop_Asset"), "Button_Shop_Asset", [this] { OpenAssetShopBox(); });
+  if (assetBox != nullptr) {
+    BindClick(assetBox->FindDescendant("Button_Close"), "Button_Close", [this] { CloseAssetShopBox(); });
+  }
+  // Each pack is named after its catalogue entry, which gives its emerald count.
+  if (assetShop != nullptr) {
+    for (const auto& pack : assetShop->children()) {
+      const auto info = Goods::GetAssetInfo(pack->name());  // logs an unknown name
+      if (info == nullptr) continue;
+      const int count = info->count;
+      BindClick(pack->FindDescendant("Button_Buy"), pack->name() + "/Button_Buy",
+                [this, count] { OpenPurchaseEmerald(count); });
+    }
+  }
+  if (assetBox != nullptr) assetBox->SetActive(false);
+}
+
+void Shop::OpenAssetShopBox() {
+  // 1.
+  PlaySound("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(CloseAssetShopBoxAction());
+  if (assetBox == nullptr) {
+    HistoryManager::isBackDisable = false;
+    return;
+  }
+  assetBox->SetActive(true);
+  // 2. Fit to the screen. Both rectangles are in the objects' own units, which the
+  // box's scale does not change, so every opening gives the same scale.
+  if (engine::GameObject* inner = assetBox->FindDescendant(kAssetInnerBox); inner != nullptr) {
+    const engine::Rect outer = engine::UiLayout::LocalRect(*assetBox);
+    const engine::Rect box = engine::UiLayout::LocalRect(*inner);
+    if (box.width > 0.0f && box.height > 0.0f) {
+      const float s = kAssetShopScreenFraction * std::min(outer.width / box.width, outer.height / box.height);
+      assetBox->transform().SetLocalScale({s, s, 1.0f});
+    }
+  }
+  // 3. The active packs side by side; the list starts at its left end.
+  if (assetShop != nullptr && assetShop->rect() != nullptr) {
+    int k = 0;
+    for (const auto& pack : assetShop->children()) {
+      if (!pack->activeSelf() || pack->rect() == nullptr) continue;
+      pack->rect()->SetAnchoredPosition({kPackFirstX + kPackStep * static_cast<float>(k), 0.0f});
+      ++k;
+    }
+    assetWidth = kPackStep * static_cast<float>(k) - kPackGap;
+    assetShop->rect()->SetSizeDelta({assetWidth, 0.0f});
+    assetShop->rect()->SetAnchoredPosition({assetWidth * 0.5f, 0.0f});
+  }
+  // 4.
+  HistoryManager::isBackDisable = false;
+}
+
+void Shop::CloseAssetShopBox() {
+  PlaySound("Button2");
+  if (assetBox != nullptr) assetBox->SetActive(false);
+  HistoryManager::RemoveMenuHistory(CloseAssetShopBoxAction());
+}
+
+void Shop::OpenPurchaseEmerald(int count) {
+  const std::string amount = std::to_string(count);
+  DisplayConfirm(Define::Goods::EMERALD, amount, "EMERALD X " + amount, Define::Asset::DIAMOND,
+                 count / kEmeraldsPerDiamond);
+}

@@ -1,0 +1,126 @@
+// The purchase confirmation every sale of the shop passes through: the pending
+// purchase, its charge and the grant of the goods.
+#include <charconv>
+#include <string>
+
+#include "data/common.h"
+#include "data/play_info.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/ui/text.h"
+#include "screens/history_manager.h"
+#include "screens/option.h"
+#include "shop/shop.h"
+
+namespace {
+
+constexpr const char* kConfirmBox = "Panel_Confirm";
+constexpr const char* kMessageText = "Text_Message";
+
+const char* AssetName(Define::Asset asset) {
+  switch (asset) {
+    case Define::Asset::DIAMOND: return "DIAMOND";
+    case Define::Asset::EMERALD: return "EMERALD";
+    case Define::Asset::NONE: break;
+  }
+  return "NONE";
+}
+
+void SetMessage(engine::GameObject* box, const std::string& text) {
+  engine::GameObject* message = box != nullptr ? box->FindDescendant(kMessageText) : nullptr;
+  if (message == nullptr) return;
+  if (auto* label = message->GetComponent<engine::Text>()) label->text = text;
+}
+
+// An emerald pack's name is its count in decimal, as OpenPurchaseEmerald writes it.
+bool ReadCount(const std::string& text, int& count) {
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, count);
+  return error == std::errc{} && at == end && !text.empty() && count >= 0;
+}
+
+}  // namespace
+
+void Shop::BuildConfirm() {
+  confirmBox = scene().Find(kConfirmBox);
+  if (confirmBox == nullptr) {
+    engine::Log::Error("Shop: the scene lacks Panel_Confirm");
+    return;
+  }
+  BindClick(confirmBox->FindDescendant("Button_Ok"), "Panel_Confirm/Button_Ok", [this] { ConfirmOk(); });
+  BindClick(confirmBox->FindDescendant("Button_Cancel"), "Panel_Confirm/Button_Cancel", [this] { ConfirmCancel(); });
+  confirmBox->SetActive(false);
+}
+
+std::string Shop::ConfirmMessage(std::string_view title, Define::Asset asset, int price) {
+  return Common::GetLocalizedText("PURCHASE?") + "\n<size=110%><#ffdf00>" + Common::GetLocalizedText(title) +
+         "</color></size>\n<size=90%><#909090>" + std::to_string(price) + "  " + AssetName(asset) +
+         "</color></size>";
+}
+
+void Shop::DisplayConfirm(Define::Goods goods, std::string_view name, std::string_view title, Define::Asset asset,
+                          int price) {
+  // 1.
+  PlaySound("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(ConfirmCancelAction());
+  if (confirmBox != nullptr) confirmBox->SetActive(true);
+  // 2.
+  SetMessage(confirmBox, ConfirmMessage(title, asset, price));
+  // 3.
+  purchaseName = std::string(name);
+  purchaseGoods = goods;
+  purchaseAsset = asset;
+  purchasePrice = price;
+  // 4.
+  HistoryManager::isBackDisable = false;
+}
+
+void Shop::ConfirmOk() {
+  // 1.
+  PlaySound("Button1");
+  // What an emerald pack grants is read before anything is charged, so a bad name
+  // (only possible by a programming error) costs nothing.
+  int emeralds = 0;
+  if (purchaseGoods == Define::Goods::EMERALD && !ReadCount(purchaseName, emeralds)) {
+    engine::Log::Error("Shop: emerald pack \"" + purchaseName + "\" is not a count");
+    return;
+  }
+  // 2. A refused charge changes nothing; the box stays open with its text.
+  bool paid = true;
+  if (purchaseAsset == Define::Asset::EMERALD) {
+    paid = PlayInfo::AddEmerald(-purchasePrice);
+  } else if (purchaseAsset == Define::Asset::DIAMOND) {
+    paid = PlayInfo::AddDiamond(-purchasePrice);
+  }
+  if (!paid) return;
+  // 3.
+  switch (purchaseGoods) {
+    case Define::Goods::EMERALD:
+      PlayInfo::AddEmerald(emeralds);
+      CloseAssetShopBox();
+      PlayInfo::SaveData();
+      if (option != nullptr) option->ChangeData(true);
+      DisplayMessage("SUCCESS");
+      break;
+    case Define::Goods::NONE:
+    case Define::Goods::CAT:
+    case Define::Goods::GOAL:
+    case Define::Goods::ROOM:
+      break;
+  }
+  // 4.
+  ConfirmCancel();
+}
+
+void Shop::ConfirmCancel() {
+  PlaySound("Button2");
+  purchaseGoods = Define::Goods::NONE;
+  purchaseName.clear();
+  purchaseAsset = Define::Asset::NONE;
+  purchasePrice = 0;
+  SetMessage(confirmBox, "");
+  if (confirmBox != nullptr) confirmBox->SetActive(false);
+  HistoryManager::RemoveMenuHistory(ConfirmCancelAction());
+}

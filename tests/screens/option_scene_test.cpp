@@ -1,0 +1,302 @@
+// The options box in a small scene of its own, with the real engine loop and an SQLite
+// cloud store in a temporary data folder.
+#include "screens/option.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "data/common.h"
+#include "data/play_info.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/headless_driver.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/cloud/cloud_database.h"
+#include "engine/platform/cloud/cloud_store_factory.h"
+#include "engine/platform/data_folder.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_language.h"
+#include "screens/audio_manager.h"
+#include "screens/history_manager.h"
+
+namespace {
+
+const std::filesystem::path kSource = CATDASH_SOURCE_DIR;
+
+// The SQLite store, counting the reads that reach it (on the worker thread).
+class CountingStore : public engine::CloudStore {
+ public:
+  CountingStore(std::unique_ptr<engine::CloudStore> inner, std::atomic<int>& reads)
+      : inner_(std::move(inner)), reads_(reads) {}
+  engine::CloudStatus SetValue(const engine::CloudPath& path, const nlohmann::json& value,
+                               std::optional<double> priority) override {
+    return inner_->SetValue(path, value, priority);
+  }
+  engine::CloudStatus UpdateChildren(const engine::CloudPath& path,
+                                     const std::map<std::string, nlohmann::json>& children) override {
+    return inner_->UpdateChildren(path, children);
+  }
+  engine::CloudRead GetValue(const engine::CloudPath& path) override {
+    ++reads_;
+    return inner_->GetValue(path);
+  }
+  engine::CloudStatus LogEvent(const std::string& name, const std::string& parameterName,
+                               std::int64_t value) override {
+    return inner_->LogEvent(name, parameterName, value);
+  }
+  engine::CloudStatus Check() override { return inner_->Check(); }
+  std::string Describe() const override { return inner_->Describe(); }
+
+ private:
+  std::unique_ptr<engine::CloudStore> inner_;
+  std::atomic<int>& reads_;
+};
+
+class OptionSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("catdash_option_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::DataFolder::SetOverride(folder.string());
+    engine::CloudConfig config;
+    config.url = "sqlite:" + (folder / "cloud.sqlite3").string();
+    Common::SetDatabaseInstance(std::make_unique<engine::CloudDatabase>(
+        std::make_unique<CountingStore>(engine::OpenCloudStore(config, nullptr), reads)));
+
+    PlayInfo::Reset();
+    PlayInfo::SetPlatform("g");
+    PlayInfo::SetUserId("123");
+    PlayInfo::SetDiamond(10);
+    PlayInfo::SetEmerald(500);
+    HistoryManager::RemoveAllMenuHistory();
+    Common::localizedText.reset();
+    eng.resources().SetRoots({kSource / "tests" / "screens" / "fixtures" / "content", kSource / "content",
+                              kSource / "tests" / "engine" / "fixtures" / "content"});
+    Common::assetResources = &eng.resources();
+    ASSERT_TRUE(eng.LoadSceneNow("OptionsPreview"));
+    // Past the fader's fade-in, after which it hides itself, as when a player gets to
+    // the options.
+    frames.RunSeconds(1.5);
+    scene = &eng.scene();
+    option = Find("ScriptManager")->GetComponent<Option>();
+    ASSERT_NE(option, nullptr);
+  }
+  void TearDown() override {
+    Common::CloseDatabase();
+    HistoryManager::RemoveAllMenuHistory();
+    Common::assetResources = nullptr;
+    Common::localizedText.reset();
+    engine::TextLanguageSetting::SetCurrent(engine::TextLanguage::EN);
+    engine::DataFolder::SetOverride("");
+    std::filesystem::remove_all(folder);
+  }
+
+  engine::GameObject* Find(std::string_view path) {
+    for (engine::GameObject* obj : eng.scene().AllObjects(true)) {
+      if (obj->name() == path) return obj;
+    }
+    return nullptr;
+  }
+  engine::Color Tint(std::string_view name) { return Find(name)->GetComponent<engine::Image>()->color; }
+  bool SaveFileExists() const { return std::filesystem::exists(folder.string() + PlayInfo::GetDataPath()); }
+
+  // The node as the store holds it now; the read queues behind every earlier call.
+  std::optional<nlohmann::json> Node(const std::string& key = "g:123") {
+    std::promise<std::optional<nlohmann::json>> promise;
+    auto result = promise.get_future();
+    Common::GetDatabaseInstance()->GetReference("users/" + key).GetValue(
+        [&promise](const engine::CloudStatus&, const engine::DataSnapshot& snapshot) { promise.set_value(snapshot.Value()); });
+    EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    return result.get();
+  }
+  void PutNode(const nlohmann::json& value) {
+    std::promise<void> done;
+    Common::GetDatabaseInstance()->GetReference("users/g:123").SetValue(value, std::nullopt,
+                                                                        [&done](const engine::CloudStatus&) { done.set_value(); });
+    done.get_future().wait_for(std::chrono::seconds(10));
+  }
+  // Frames until the load's result has been taken over by a physics step.
+  bool RunUntilLoadHandled() {
+    return frames.RunUntil(
+        [this] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return option->useCloud || &eng.scene() != scene;
+        },
+        5000);
+  }
+  void ConfirmLoad() {
+    option->DisplayOptionConfirm("LOAD");
+    option->OptionConfirmOk();
+  }
+
+  std::filesystem::path folder;
+  std::atomic<int> reads{0};
+  engine::Engine eng;
+  engine::HeadlessDriver frames{eng};
+  engine::Scene* scene = nullptr;  // the loaded scene
+  Option* option = nullptr;
+};
+
+TEST_F(OptionSceneTest, TogglesSaveTheSettingAndTintTheirButtons) {
+  struct Case {
+    const char* button;
+    void (Option::*toggle)();
+    bool (*setting)();
+  };
+  for (const Case& c : {Case{"Button_Music", &Option::ToggleMusic, &PlayInfo::GetBGM},
+                        Case{"Button_Sound", &Option::ToggleSound, &PlayInfo::GetSFX}}) {
+    SCOPED_TRACE(c.button);
+    EXPECT_FALSE(c.setting());
+    EXPECT_EQ(Tint(c.button), option->offColor);
+    (option->*c.toggle)();
+    EXPECT_TRUE(c.setting());
+    EXPECT_EQ(Tint(c.button), option->onColor);
+    PlayInfo::Reset();
+    PlayInfo::SetPlatform("g");
+    PlayInfo::SetUserId("123");
+    PlayInfo::LoadData();  // the saved file has it on
+    EXPECT_TRUE(c.setting());
+    (option->*c.toggle)();
+    EXPECT_FALSE(c.setting());
+    EXPECT_EQ(Tint(c.button), option->offColor);
+  }
+}
+
+TEST_F(OptionSceneTest, MusicOnPlaysTheScenesMusicAndOffStopsIt) {
+  engine::AudioSource* music = AudioManager::instance->FindSound("OptionsPreview")->source;
+  option->ToggleMusic();
+  EXPECT_TRUE(music->IsPlaying());
+  option->ToggleMusic();
+  EXPECT_FALSE(music->IsPlaying());
+}
+
+TEST_F(OptionSceneTest, LanguageSwitchRelabelsTheScreenAndPersists) {
+  engine::Text* title = Find("Image_Frame")->FindDescendant("Text_Title")->GetComponent<engine::Text>();
+  EXPECT_EQ(title->text, "OPTIONS");
+  struct Case {
+    const char* code;
+    Define::Language language;
+    const char* title;
+    engine::TextLanguage fonts;
+  };
+  for (const Case& c : {Case{"KR", Define::Language::KR, "설정", engine::TextLanguage::KR},
+                        Case{"SC", Define::Language::SC, "设置", engine::TextLanguage::SC},
+                        Case{"EN", Define::Language::EN, "OPTIONS", engine::TextLanguage::EN}}) {
+    SCOPED_TRACE(c.code);
+    option->SetLanguage(c.code);
+    EXPECT_EQ(title->text, c.title);
+    EXPECT_EQ(PlayInfo::GetLanguage(), c.language);
+    EXPECT_EQ(engine::TextLanguageSetting::Current(), c.fonts);
+    EXPECT_EQ(Tint(std::string("Button_") + c.code), option->onColor);
+    PlayInfo::SetLanguage(Define::Language::JP);
+    PlayInfo::LoadData();
+    EXPECT_EQ(PlayInfo::GetLanguage(), c.language);
+  }
+  option->SetLanguage("XX");  // not a language: nothing changes
+  EXPECT_EQ(PlayInfo::GetLanguage(), Define::Language::EN);
+}
+
+TEST_F(OptionSceneTest, CloudSaveWritesOnceAndAgainOnlyAfterAChange) {
+  option->DisplayOptionConfirm("SAVE");
+  option->OptionConfirmOk();
+  EXPECT_FALSE(option->isChange);
+  EXPECT_EQ(Tint("Button_Save"), option->offColor);
+  std::optional<nlohmann::json> node = Node();
+  ASSERT_TRUE(node);
+  EXPECT_EQ((*node)["emerald"], 500);
+  EXPECT_EQ((*node)["goalPoints"], 0);
+  EXPECT_FALSE(node->contains("lastAdDisplayTime"));
+  // The date follows the write; it may land a moment later.
+  for (int i = 0; i < 100 && !Node()->contains("registDate"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE((*Node())["registDate"].is_number_integer());
+
+  PlayInfo::SetEmerald(600);
+  option->SaveDataToCloud();  // no change reported: nothing is written
+  EXPECT_EQ((*Node())["emerald"], 500);
+  option->ChangeData(true);
+  EXPECT_EQ(Tint("Button_Save"), option->onColor);
+  option->SaveDataToCloud();
+  EXPECT_EQ((*Node())["emerald"], 600);
+}
+
+TEST_F(OptionSceneTest, SaveWithoutAPlayerIdWritesNothing) {
+  PlayInfo::SetUserId("   ");
+  option->SaveDataToCloud();
+  EXPECT_TRUE(option->isChange);
+  EXPECT_FALSE(Node("g:   "));
+}
+
+TEST_F(OptionSceneTest, LoadOfAMissingNodeReloadsTheSceneWithUnchangedProgress) {
+  ConfirmLoad();
+  ConfirmLoad();  // a second tap while the read runs starts nothing
+  EXPECT_FALSE(option->useCloud);
+  EXPECT_EQ(Tint("Button_Load"), option->offColor);
+  ASSERT_TRUE(frames.RunUntil(
+      [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return &eng.scene() != scene;
+      },
+      5000));
+  EXPECT_EQ(reads.load(), 1);
+  EXPECT_EQ(PlayInfo::GetDiamond(), 10);
+  EXPECT_EQ(PlayInfo::GetEmerald(), 500);
+  EXPECT_TRUE(SaveFileExists());
+  EXPECT_TRUE(HistoryManager::menuHistory.empty());
+}
+
+TEST_F(OptionSceneTest, LoadTakesOverTheCloudCopyButKeepsTheSignedInIdentity) {
+  nlohmann::json copy = {{"platform", "g"}, {"userId", "999"}, {"diamond", 77}, {"emerald", 3}, {"language", 1}};
+  PutNode(copy);
+  ConfirmLoad();
+  ASSERT_TRUE(RunUntilLoadHandled());
+  EXPECT_EQ(PlayInfo::GetDiamond(), 77);
+  EXPECT_EQ(PlayInfo::GetEmerald(), 3);
+  EXPECT_EQ(PlayInfo::GetLanguage(), Define::Language::KR);
+  EXPECT_EQ(PlayInfo::GetUserId(), "123");
+  EXPECT_EQ(Common::GetLocalizedText("OK"), "확인");
+  EXPECT_TRUE(SaveFileExists());
+}
+
+TEST_F(OptionSceneTest, BadCloudCopiesAreRefusedAndLocalProgressStaysUntouched) {
+  const struct {
+    const char* what;
+    nlohmann::json copy;
+  } cases[] = {
+      {"not an object", "{\"diamond\": 99"},
+      {"a list", nlohmann::json::array({1, 2, 3})},
+      {"a wrong type", {{"diamond", "lots"}}},
+      {"out of range", {{"emerald", 1e30}}},
+      {"a negative balance", {{"diamond", -5}}},
+      {"too large", {{"email", std::string(Option::kMaxCloudCopyBytes, 'x')}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutNode(c.copy);
+    engine::LogCapture log;
+    ConfirmLoad();
+    ASSERT_TRUE(RunUntilLoadHandled());
+    EXPECT_EQ(&eng.scene(), scene);  // no reload
+    EXPECT_TRUE(option->useCloud);   // may be tried again
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Database Error : "));
+    EXPECT_EQ(PlayInfo::GetDiamond(), 10);
+    EXPECT_EQ(PlayInfo::GetEmerald(), 500);
+    EXPECT_FALSE(SaveFileExists());
+  }
+}
+
+}  // namespace
