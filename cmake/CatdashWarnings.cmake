@@ -6,6 +6,12 @@ target_compile_options(catdash_options INTERFACE
   -Wimplicit-fallthrough)
 if(CATDASH_WERROR)
   target_compile_options(catdash_options INTERFACE -Werror)
+  # GCC 12 reports these inside libstdc++'s string code at -O2 (false positives);
+  # they stay visible as warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(catdash_options INTERFACE
+      -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
+  endif()
 endif()
 if(CATDASH_SANITIZE)
   target_compile_options(catdash_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -137,7 +137,9 @@ TEST_F(GamesServiceTest, UserIdFromTheCommandLine) {
     Ask(service, result);
     frames.RunFrames(GamesService::kDeliveryFrames);
     EXPECT_EQ(result.success.value_or(!c.accepted), c.accepted) << c.id;
-    if (c.accepted) EXPECT_EQ(service.localUser().id, c.id);
+    if (c.accepted) {
+      EXPECT_EQ(service.localUser().id, c.id);
+    }
   }
 }
 
