@@ -1,0 +1,288 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/define.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/resources/sprite.h"
+#include "screens/menu_action.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+// The controller of the "Room" scene, on "ScriptManager": the decorated room with its
+// wall, floor, the girl, and the cats and furniture the player places by dragging. The
+// class is split by concern across files:
+//   room.cpp             building the room when it is created, the physics step (the
+//                        currency panel and its counters), shared helpers
+//   room_controls.cpp    attaching the scene's controls to the operations below
+//   room_menu.cpp        the slide-in main menu, four sub menus, top bar, screenshot
+//                        mode and the way back to the stage list
+//   room_placement.cpp   placed items: rebuilding them, recording them, drawing order
+//   room_wall_floor.cpp  wall and floor choice and preview
+//   room_girl.cpp        the girl in layered parts and her wardrobe box
+//   room_purchase.cpp    the room's own confirmation, message box and asset shop
+//
+// Content: "Scenes/Room", with "ScriptManager" after the other root objects (a root is
+// built and created before the next one exists). Every named object must be active when the
+// room is built (the build hides the boxes); menus to be closed by CloseAllMenu carry the
+// tag "RoomMenu"; "Canvas" and "Panel_Room" share size and centre.
+class Room : public engine::Component {
+ public:
+  // ---- names and resources ---------------------------------------------------------------
+  static constexpr const char* kScriptManager = "ScriptManager";
+  static constexpr const char* kRoomPanel = "Panel_Room";
+  static constexpr const char* kCatTemplate = "Prefabs/Room/Cat";
+  static constexpr const char* kFurnitureTemplate = "Prefabs/Room/Furniture";
+  static constexpr const char* kCatListTemplate = "Prefabs/Cats/RoomCat";
+  static constexpr const char* kFurnitureSheet = "Sprites/Room/furniture";
+  static constexpr const char* kWallSheet = "Sprites/Room/wall";
+  static constexpr const char* kFloorSheet = "Sprites/Room/floor";
+  static constexpr const char* kTabSheet = "Sprites/Room/tab";
+  static constexpr const char* kRoomItemTag = "RoomItem";
+  static constexpr const char* kRoomMenuTag = "RoomMenu";
+  static constexpr const char* kUnavailable = "Unavailable";
+  static constexpr const char* kGirlName = "Girl";
+
+  // ---- layout and timing -----------------------------------------------------------------
+  static constexpr float kSlideSeconds = 0.3f;       // s, every menu slide
+  static constexpr float kMainMenuClosedX = -30.0f;  // anchored x, canvas units
+  static constexpr float kMainMenuOpenX = 30.0f;
+  static constexpr float kSubMenuClosedX = 0.0f;
+  static constexpr float kSubMenuOpenX = 60.0f;
+  static constexpr float kTopMenuShownY = 0.0f;      // anchored y
+  static constexpr float kTopMenuHiddenY = 40.0f;
+  static constexpr float kCatListStep = 64.0f;       // canvas units per cat list entry
+  // Counters jump straight to the stored amount when the gap is below this.
+  static constexpr int kCounterSnapGap = 5;
+  // The girl's record always holds this x scale and no picture.
+  static constexpr float kGirlScaleX = 1.5f;
+  // A placed cat or furniture picture is drawn at this scale (mirrored when negative).
+  static constexpr float kItemSkinScale = 1.5f;
+  // The search for a placed element's root goes this many parents up.
+  static constexpr int kItemSearchDepth = 9;
+  // Emeralds per diamond in an emerald pack's price; pack layout in the asset shop.
+  static constexpr int kEmeraldsPerDiamond = 100;
+  static constexpr float kPackFirstX = 42.0f;
+  static constexpr float kPackStep = 94.0f;
+  static constexpr float kPackGap = 10.0f;
+  static constexpr float kAssetShopScreenFraction = 0.9f;
+  static constexpr int kTabCount = 5;  // tab frames 0..4, selected 5..9
+
+  // ---- fields ----------------------------------------------------------------------------
+  engine::GameObject* sceneChanger = nullptr;
+  RecordList<Define::RoomInfo> myItems;
+  RecordList<Define::GoalInfo> myGoals;
+  RecordList<Define::CatInfo> myCats;
+  engine::GameObject* assetInfo = nullptr;
+  engine::Text* assetDiamond = nullptr;
+  engine::Text* assetEmerald = nullptr;
+  engine::GameObject* assetBox = nullptr;
+  engine::GameObject* assetShop = nullptr;
+  float assetWidth = 0.0f;
+  engine::GameObject* confirmBox = nullptr;
+  engine::GameObject* messageBox = nullptr;
+  // The pending purchase: GOAL a goal name, ROOM a room item name, EMERALD a count.
+  Define::Goods purchaseGoods = Define::Goods::NONE;
+  std::string purchaseName;
+  Define::Asset purchaseAsset = Define::Asset::NONE;
+  int purchasePrice = 0;
+  engine::GameObject* topMenu = nullptr;
+  engine::GameObject* screenshot = nullptr;
+  engine::GameObject* mainMenu = nullptr;
+  engine::GameObject* subMenuCat = nullptr;
+  engine::GameObject* subMenuWall = nullptr;
+  engine::GameObject* subMenuFloor = nullptr;
+  engine::GameObject* subMenuFurniture = nullptr;
+  std::vector<engine::GameObject*> subMenus;  // cat, wall, floor, furniture
+  engine::GameObject* room = nullptr;         // "Panel_Room": the floor; placed items
+  engine::GameObject* wall = nullptr;
+  engine::GameObject* girl = nullptr;
+  engine::Image* girlSkin = nullptr;
+  engine::Image* girlTop = nullptr;
+  engine::Image* girlBack = nullptr;
+  engine::Image* girlBottom = nullptr;
+  engine::Image* girlAccessory = nullptr;
+  engine::Image* girlHead = nullptr;
+  engine::GameObject* girlMenu = nullptr;
+  engine::GameObject* girlBox = nullptr;
+  engine::GameObject* contentHead = nullptr;
+  engine::GameObject* contentTop = nullptr;
+  engine::GameObject* contentBottom = nullptr;
+  engine::GameObject* contentAccessory = nullptr;
+  engine::GameObject* contentSkin = nullptr;
+  engine::GameObject* buyButton = nullptr;
+  engine::Image* imageSkin = nullptr;
+  engine::Image* imageTop = nullptr;
+  engine::Image* imageBack = nullptr;
+  engine::Image* imageBottom = nullptr;
+  engine::Image* imageAccessory = nullptr;
+  engine::Image* imageHead = nullptr;
+  std::vector<engine::SpritePtr> tabSprites;
+  engine::Image* buttonSkin = nullptr;
+  engine::Image* buttonTop = nullptr;
+  engine::Image* buttonBottom = nullptr;
+  engine::Image* buttonAccessory = nullptr;
+  engine::Image* buttonHead = nullptr;
+  bool isDisplay = true;  // alternates each physics step
+  std::string previewItemName;
+  engine::SpritePtr selectedWall;
+  engine::SpritePtr selectedFloor;
+
+  // ---- menus (room_menu.cpp) -------------------------------------------------------------
+  void OpenMainMenu();
+  void CloseMainMenu();
+  void OpenSubMenuCat();
+  void OpenSubMenuWall();
+  void OpenSubMenuFloor();
+  void OpenSubMenuFurniture();
+  void CloseAllMenu() { CloseAllMenu(true); }
+  void CloseAllMenu(bool isMainMenuClose);
+  void OpenScreenShotMode();
+  void CloseScreenShotMode();
+  void GoStageList();
+  // Slides over kSlideSeconds, one move per physics step, ending exactly at the end.
+  engine::Sequence MoveMenu(engine::GameObject* target, float startX, float endX);
+  engine::Sequence CloseSubMenu(engine::GameObject* target, float startX, float endX);
+  engine::Sequence MoveTopMenu(engine::GameObject* target, float startY, float endY);
+
+  // ---- placed items (room_placement.cpp) ---------------------------------------------------
+  // Builds the placed items from the store; entries naming nothing that exists are
+  // skipped and positions are kept on screen (both logged).
+  void SetRoomItem();
+  // Records the placed element `target` belongs to (itself or up to nine parents).
+  void SaveRoomItem(engine::GameObject* target);
+  // Records the names of the room panel's children in drawing order.
+  void SetActiveRoomItemSiblings();
+  // Puts the recorded drawing order back (build step 13).
+  void RestoreSiblings();
+  // Makes a dragged copy a child of the room panel at the same screen position.
+  void PlaceInRoom(engine::GameObject& copy);
+
+  // ---- wall and floor (room_wall_floor.cpp) ------------------------------------------------
+  void SetWallItem();
+  void SetFloorItem();
+  void SelectWall(int no);
+  void SelectFloor(int no);
+
+  // ---- the girl (room_girl.cpp) -------------------------------------------------------------
+  void OpenGirlMenu();
+  void CloseGirlMenu();
+  void MoveBackwardGirl();
+  void MoveForwardGirl();
+  void OpenGirlPreviewBox();
+  void CloseGirlPreviewBox();
+  void DisplayGirlPreviewContent(std::string_view contentName);
+  void SelectGirlPreviewSkin(int no);
+  void SelectGirlPreviewTop(int no);
+  void SelectGirlPreviewBottom(int no);
+  void SelectGirlPreviewAccessory(int no);
+  void SelectGirlPreviewHead(int no);
+  void HideGirlPreviewSkin();
+  void BuyGirlPreviewItem();
+  void SetGirlItem(bool isSave);
+  void SelectGirlSkin(int no, bool isSave);
+  void SelectGirlTop(int no, bool isSave);
+  void SelectGirlBottom(int no, bool isSave);
+  void SelectGirlAccessory(int no, bool isSave);
+  void SelectGirlHead(int no, bool isSave);
+  void HideGirlSkin();
+  void CheckGirlPreviewItem(std::string_view itemName);
+
+  // ---- purchases (room_purchase.cpp) --------------------------------------------------------
+  void DisplayConfirm(Define::Goods goods, std::string_view name, std::string_view title, Define::Asset asset,
+                      int price);
+  void ConfirmOk();
+  void ConfirmCancel();
+  void ConfirmClear();
+  void DisplayMessage(std::string_view msg);
+  void HideMessage();
+  void OpenPurchaseEmerald(int count);
+  void OpenAssetShopBox();
+  void CloseAssetShopBox();
+  // Offers a room item (wall, floor, furniture) not owned: the asset shop when the
+  // emeralds are too few, else the confirmation. Names not in the catalogue are refused.
+  // Returns false (logged) for a name the catalogue does not sell.
+  bool OfferRoomItem(std::string_view itemName);
+  // The confirmation's text: the question and the price with its currency (grey, 90 %).
+  static std::string ConfirmMessage(Define::Asset asset, int price);
+
+  // ---- helpers ---------------------------------------------------------------------------
+  // The next shown value of a counter that is `shown` and should be `stored`.
+  static int NextCounterValue(int shown, int stored);
+  static bool OwnsItem(std::string_view itemName);
+  static std::string CatSheetPath(std::string_view catName);
+  static const char* AssetName(Define::Asset asset);
+  // The first descendant of that name that is not being destroyed (inactive included).
+  static engine::GameObject* FindLiveDescendant(const engine::GameObject& parent, std::string_view name);
+  // A pointer-click entry on a control's EventTrigger (made when missing). A missing
+  // control is logged when `what` is given and skipped.
+  static void BindClick(engine::GameObject* control, std::string_view what, std::function<void()> action);
+  static void PlaySound(const char* name);
+
+  MenuAction CloseMainMenuAction() { return MenuAction::Bind(this, &Room::CloseMainMenu, "CloseMainMenu"); }
+  MenuAction CloseScreenShotModeAction() {
+    return MenuAction::Bind(this, &Room::CloseScreenShotMode, "CloseScreenShotMode");
+  }
+  MenuAction ConfirmCancelAction() { return MenuAction::Bind(this, &Room::ConfirmCancel, "ConfirmCancel"); }
+  MenuAction HideMessageAction() { return MenuAction::Bind(this, &Room::HideMessage, "HideMessage"); }
+  MenuAction CloseAssetShopBoxAction() {
+    return MenuAction::Bind(this, &Room::CloseAssetShopBox, "CloseAssetShopBox");
+  }
+  MenuAction CloseGirlPreviewBoxAction() {
+    return MenuAction::Bind(this, &Room::CloseGirlPreviewBox, "CloseGirlPreviewBox");
+  }
+
+  void OnCreate() override;
+  void OnPhysicsStep() override;
+  // Drops this room's back-history entries.
+  void OnDestroy() override;
+
+ private:
+  // The girl's six layers, in the room or in the wardrobe preview.
+  struct GirlImages {
+    engine::Image* skin;
+    engine::Image* top;
+    engine::Image* back;
+    engine::Image* bottom;
+    engine::Image* accessory;
+    engine::Image* head;
+  };
+  GirlImages RoomGirl() const { return {girlSkin, girlTop, girlBack, girlBottom, girlAccessory, girlHead}; }
+  GirlImages PreviewGirl() const {
+    return {imageSkin, imageTop, imageBack, imageBottom, imageAccessory, imageHead};
+  }
+  void DressSkin(const GirlImages& images, int no);
+  void DressPart(const GirlImages& images, std::string_view category, int no);
+  static void ShowParts(const GirlImages& images);
+  void PreviewPart(std::string_view category, int no);
+
+  // Build steps (room.cpp).
+  void LocalizeLabels();
+  void FindBoxes();
+  void FindMenus();
+  void FindGirl();
+  void AddSkinsFromGoals();
+  void BuildCatList();
+  void HideLockMarks();
+  void BindControls();  // room_controls.cpp
+  engine::GameObject* Need(std::string_view name);
+  engine::Image* NeedImage(engine::GameObject* parent, std::string_view name);
+  void UpdateCounter(engine::Text* label, int stored);
+  void RestoreWallAndFloor();
+  void SelectSurface(std::string_view category, std::string_view sheet, engine::GameObject* shownOn,
+                     engine::SpritePtr& selected, int no);
+  engine::SpritePtr SheetFrame(std::string_view sheet, int index);
+  // Opens a sub menu and closes the other three.
+  void OpenSubMenu(engine::GameObject* menu);
+  // A placed element of the store: made, named, placed and clamped; null when skipped.
+  engine::GameObject* BuildPlacedItem(const Define::ActiveRoomItem& entry, const std::string& upper);
+  void ClampIntoRoom(engine::GameObject& element, std::string_view upperType);
+};

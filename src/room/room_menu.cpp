@@ -1,0 +1,117 @@
+// The slide-in menus, the top bar, screenshot mode and the way back to the stage list.
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "room/room.h"
+#include "screens/history_manager.h"
+#include "screens/scene_changer.h"
+
+namespace {
+
+float AnchoredX(const engine::GameObject* target) {
+  return target != nullptr && target->rect() != nullptr ? target->rect()->anchoredPosition().x : 0.0f;
+}
+float AnchoredY(const engine::GameObject* target) {
+  return target != nullptr && target->rect() != nullptr ? target->rect()->anchoredPosition().y : 0.0f;
+}
+
+}  // namespace
+
+engine::Sequence Room::MoveMenu(engine::GameObject* target, float startX, float endX) {
+  // The other sub menus go back behind the target.
+  for (engine::GameObject* menu : subMenus) {
+    if (menu == target) continue;
+    menu->SetAsFirstSibling();
+    StartSequence(CloseSubMenu(menu, AnchoredX(menu), kSubMenuClosedX));
+  }
+  if (target == nullptr || target->rect() == nullptr) co_return;
+  float progress = 0.0f;
+  do {
+    progress += time().fixedDeltaTime();
+    const float t = std::min(progress / kSlideSeconds, 1.0f);
+    target->rect()->SetAnchoredPosition({startX + (endX - startX) * t, AnchoredY(target)});
+    co_await engine::NextPhysicsStep();
+  } while (progress <= kSlideSeconds);
+  target->rect()->SetAnchoredPosition({endX, AnchoredY(target)});  // exact, whatever the rounding
+}
+
+engine::Sequence Room::CloseSubMenu(engine::GameObject* target, float startX, float endX) {
+  if (startX == endX || target == nullptr || target->rect() == nullptr) co_return;
+  float progress = 0.0f;
+  do {
+    progress += time().fixedDeltaTime();
+    const float t = std::min(progress / kSlideSeconds, 1.0f);
+    target->rect()->SetAnchoredPosition({startX + (endX - startX) * t, AnchoredY(target)});
+    co_await engine::NextPhysicsStep();
+  } while (progress <= kSlideSeconds);
+  target->rect()->SetAnchoredPosition({endX, AnchoredY(target)});  // exact, whatever the rounding
+}
+
+engine::Sequence Room::MoveTopMenu(engine::GameObject* target, float startY, float endY) {
+  if (target == nullptr || target->rect() == nullptr) co_return;
+  float progress = 0.0f;
+  do {
+    progress += time().fixedDeltaTime();
+    const float t = std::min(progress / kSlideSeconds, 1.0f);
+    target->rect()->SetAnchoredPosition({AnchoredX(target), startY + (endY - startY) * t});
+    co_await engine::NextPhysicsStep();
+  } while (progress <= kSlideSeconds);
+  target->rect()->SetAnchoredPosition({AnchoredX(target), endY});
+}
+
+void Room::OpenMainMenu() {
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(CloseMainMenuAction());
+  CloseAllMenu(false);
+  StartSequence(MoveMenu(mainMenu, kMainMenuClosedX, kMainMenuOpenX));
+  HistoryManager::isBackDisable = false;
+}
+
+void Room::CloseMainMenu() {
+  StartSequence(MoveMenu(mainMenu, AnchoredX(mainMenu), kMainMenuClosedX));
+  HistoryManager::RemoveMenuHistory(CloseMainMenuAction());
+}
+
+void Room::OpenSubMenu(engine::GameObject* menu) {
+  if (menu == nullptr) return;
+  StartSequence(MoveMenu(menu, AnchoredX(menu), kSubMenuOpenX));
+}
+
+void Room::OpenSubMenuCat() { OpenSubMenu(subMenuCat); }
+void Room::OpenSubMenuWall() { OpenSubMenu(subMenuWall); }
+void Room::OpenSubMenuFloor() { OpenSubMenu(subMenuFloor); }
+void Room::OpenSubMenuFurniture() { OpenSubMenu(subMenuFurniture); }
+
+void Room::CloseAllMenu(bool isMainMenuClose) {
+  if (isMainMenuClose) CloseMainMenu();
+  for (engine::GameObject* menu : scene().FindObjectsWithTag(kRoomMenuTag)) menu->SetActive(false);
+}
+
+void Room::OpenScreenShotMode() {
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(CloseScreenShotModeAction());
+  CloseAllMenu(true);
+  StartSequence(MoveTopMenu(topMenu, kTopMenuShownY, kTopMenuHiddenY));
+  if (screenshot != nullptr) screenshot->SetActive(true);
+  HistoryManager::isBackDisable = false;
+}
+
+void Room::CloseScreenShotMode() {
+  if (screenshot != nullptr) screenshot->SetActive(false);
+  StartSequence(MoveTopMenu(topMenu, AnchoredY(topMenu), kTopMenuShownY));
+  HistoryManager::RemoveMenuHistory(CloseScreenShotModeAction());
+}
+
+void Room::GoStageList() {
+  PlaySound("Button1");
+  auto* changer = sceneChanger != nullptr ? sceneChanger->GetComponent<SceneChanger>() : nullptr;
+  if (changer != nullptr) {
+    changer->FadeTo("StageList");
+  } else {
+    engine().LoadScene("StageList");
+  }
+}

@@ -1,0 +1,219 @@
+// The room's own confirmation, message box and asset shop. They work like the shop's,
+// but the confirmation shows no title line, sales grant room items and skins, and
+// nothing marks the cloud copy as changed.
+#include <algorithm>
+#include <string>
+
+#include "data/common.h"
+#include "data/goods.h"
+#include "data/play_info.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/rect_transform.h"
+#include "engine/platform/cloud/analytics.h"
+#include "engine/platform/cloud/cloud_database.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_layout.h"
+#include "room/room.h"
+#include "room/room_item_name.h"
+#include "screens/history_manager.h"
+
+namespace {
+
+constexpr const char* kTextMessage = "Text_Message";
+constexpr const char* kAssetInnerBox = "Panel_Asset_Box";
+constexpr const char* kPurchaseEvent = "room_purchase";
+constexpr const char* kWardrobeCategories[] = {"top", "bottom", "accessory", "head"};
+
+engine::Text* MessageLabel(engine::GameObject* box) {
+  engine::GameObject* label = box != nullptr ? box->FindDescendant(kTextMessage) : nullptr;
+  return label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
+}
+
+void HideLockMark(engine::GameObject* menu, const std::string& itemName) {
+  engine::GameObject* entry = menu != nullptr ? menu->FindDescendant(itemName) : nullptr;
+  engine::GameObject* mark = entry != nullptr ? entry->FindDescendant(Room::kUnavailable) : nullptr;
+  if (mark != nullptr) mark->SetActive(false);
+}
+
+bool IsWardrobePart(std::string_view itemName) {
+  const std::string_view category = RoomItemName::Category(itemName);
+  return itemName.find('_') != std::string_view::npos &&
+         std::find(std::begin(kWardrobeCategories), std::end(kWardrobeCategories), category) !=
+             std::end(kWardrobeCategories);
+}
+
+}  // namespace
+
+// ---- the confirmation ----------------------------------------------------------------------
+
+std::string Room::ConfirmMessage(Define::Asset asset, int price) {
+  return Common::GetLocalizedText("PURCHASE?") + "\n<size=90%><#909090>" + std::to_string(price) + "  " +
+         AssetName(asset) + "</color></size>";
+}
+
+void Room::DisplayConfirm(Define::Goods goods, std::string_view name, std::string_view /*title*/,
+                          Define::Asset asset, int price) {
+  // 1.
+  PlaySound("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(ConfirmCancelAction());
+  if (confirmBox != nullptr) confirmBox->SetActive(true);
+  // 2. No title line in the room.
+  if (engine::Text* label = MessageLabel(confirmBox)) label->text = ConfirmMessage(asset, price);
+  // 3.
+  purchaseName = std::string(name);
+  purchaseGoods = goods;
+  purchaseAsset = asset;
+  purchasePrice = price;
+  HistoryManager::isBackDisable = false;
+}
+
+void Room::ConfirmOk() {
+  // 1.
+  PlaySound("Button1");
+  // 2.
+  bool paid = true;
+  if (purchaseAsset == Define::Asset::EMERALD) {
+    paid = PlayInfo::AddEmerald(-purchasePrice);
+  } else if (purchaseAsset == Define::Asset::DIAMOND) {
+    paid = PlayInfo::AddDiamond(-purchasePrice);
+  }
+  if (!paid) return;
+  // 3.
+  switch (purchaseGoods) {
+    case Define::Goods::GOAL: {
+      std::string skin = purchaseName;
+      if (skin.starts_with("Goal")) skin.replace(0, 4, "skin_");
+      PlayInfo::AddMyGoalInfo(Goods::GetGoalInfo(purchaseName));
+      PlayInfo::AddMyRoomInfo(std::make_shared<Define::RoomInfo>(skin, "N"));
+      PlayInfo::SelectMyRoom(skin, true);
+      PlayInfo::SaveData();
+      HideLockMark(girlBox, skin);
+      if (buyButton != nullptr) buyButton->SetActive(false);
+      DisplayMessage("SUCCESS");
+      ConfirmClear();
+      break;
+    }
+    case Define::Goods::ROOM: {
+      PlayInfo::AddMyRoomInfo(Goods::GetRoomInfo(purchaseName));
+      if (IsWardrobePart(purchaseName)) {
+        PlayInfo::SelectMyRoom(purchaseName, true);  // worn at once
+        HideLockMark(girlBox, purchaseName);
+        if (buyButton != nullptr) buyButton->SetActive(false);
+      } else {
+        HideLockMark(mainMenu, purchaseName);  // owned, not in use
+      }
+      PlayInfo::SaveData();
+      DisplayMessage("SUCCESS");
+      if (engine::CloudDatabase* database = Common::GetDatabaseInstance()) {
+        engine::Analytics(*database).LogEvent(kPurchaseEvent, purchaseName, 1);
+      }
+      ConfirmClear();
+      break;
+    }
+    case Define::Goods::EMERALD:
+      PlayInfo::AddEmerald(RoomItemName::ParseInt(purchaseName, 0));
+      CloseAssetShopBox();
+      PlayInfo::SaveData();
+      DisplayMessage("SUCCESS");
+      ConfirmClear();
+      break;
+    default:
+      ConfirmClear();
+      break;
+  }
+}
+
+void Room::ConfirmCancel() {
+  PlaySound("Button2");
+  ConfirmClear();
+}
+
+void Room::ConfirmClear() {
+  purchaseGoods = Define::Goods::NONE;
+  purchaseName.clear();
+  purchaseAsset = Define::Asset::NONE;
+  purchasePrice = 0;
+  RestoreWallAndFloor();
+  if (engine::Text* label = MessageLabel(confirmBox)) label->text.clear();
+  if (confirmBox != nullptr) confirmBox->SetActive(false);
+  HistoryManager::RemoveMenuHistory(ConfirmCancelAction());
+}
+
+bool Room::OfferRoomItem(std::string_view itemName) {
+  const auto entry = Goods::GetRoomInfo(itemName);  // logs an unknown name
+  if (entry == nullptr || entry->itemName != itemName) return false;
+  if (PlayInfo::GetEmerald() < entry->price) {
+    OpenAssetShopBox();
+  } else {
+    DisplayConfirm(Define::Goods::ROOM, *entry->itemName, "", entry->asset, entry->price);
+  }
+  return true;
+}
+
+// ---- messages ------------------------------------------------------------------------------
+
+void Room::DisplayMessage(std::string_view msg) {
+  PlaySound("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(HideMessageAction());
+  if (messageBox != nullptr) messageBox->SetActive(true);
+  if (engine::Text* label = MessageLabel(messageBox)) label->text = Common::GetLocalizedText(msg);
+  HistoryManager::isBackDisable = false;
+}
+
+void Room::HideMessage() {
+  if (engine::Text* label = MessageLabel(messageBox)) label->text.clear();
+  if (messageBox != nullptr) messageBox->SetActive(false);
+  HistoryManager::RemoveMenuHistory(HideMessageAction());
+}
+
+// ---- the asset shop --------------------------------------------------------------------------
+
+void Room::OpenPurchaseEmerald(int count) {
+  DisplayConfirm(Define::Goods::EMERALD, std::to_string(count), "EMERALD X " + std::to_string(count),
+                 Define::Asset::DIAMOND, count / kEmeraldsPerDiamond);
+}
+
+void Room::OpenAssetShopBox() {
+  // 1.
+  PlaySound("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(CloseAssetShopBoxAction());
+  if (assetBox == nullptr) {
+    HistoryManager::isBackDisable = false;
+    return;
+  }
+  assetBox->SetActive(true);
+  // 2. Fit to the screen; both rectangles are in the objects' own units.
+  if (engine::GameObject* inner = assetBox->FindDescendant(kAssetInnerBox)) {
+    const engine::Rect outer = engine::UiLayout::LocalRect(*assetBox);
+    const engine::Rect box = engine::UiLayout::LocalRect(*inner);
+    if (box.width > 0.0f && box.height > 0.0f) {
+      const float s = kAssetShopScreenFraction * std::min(outer.width / box.width, outer.height / box.height);
+      assetBox->transform().SetLocalScale({s, s, 1.0f});
+    }
+  }
+  // 3. The active packs side by side from the list's start.
+  if (assetShop != nullptr && assetShop->rect() != nullptr) {
+    int k = 0;
+    for (const auto& pack : assetShop->children()) {
+      if (!pack->activeSelf() || pack->rect() == nullptr) continue;
+      pack->rect()->SetAnchoredPosition({kPackFirstX + kPackStep * static_cast<float>(k), 0.0f});
+      ++k;
+    }
+    assetWidth = kPackStep * static_cast<float>(k) - kPackGap;
+    assetShop->rect()->SetSizeDelta({assetWidth, 0.0f});
+    assetShop->rect()->SetAnchoredPosition({assetWidth * 0.5f, 0.0f});
+  }
+  // 4.
+  HistoryManager::isBackDisable = false;
+}
+
+void Room::CloseAssetShopBox() {
+  PlaySound("Button2");
+  if (assetBox != nullptr) assetBox->SetActive(false);
+  HistoryManager::RemoveMenuHistory(CloseAssetShopBoxAction());
+  RestoreWallAndFloor();  // ends a wall or floor preview
+}
