@@ -149,6 +149,7 @@ void PlayManager::SetUp() {
 
   // 4.-5. Control events, and the buttons not taught yet.
   SetUpControlButtons();
+  SetUpKeyCaptions();
   HideUntaughtButtons(stageNumber);
 
   // 6. Target of the flying coins. UI positions are screen pixels once laid out, so lay
@@ -385,13 +386,23 @@ void PlayManager::StepFlyingCoins() {
 
 // ---- operations for the actors ----------------------------------------------------------
 
-engine::Vec3 PlayManager::GetPlayerPosition() const { return player->transform().position(); }
+// A set-up that failed has no cat, yet the actors keep calling in until the stage list
+// has faded in: without a cat these are no-ops and the queries answer "at the origin,
+// facing +x, not hidden".
 
-int32_t PlayManager::GetPlayerDirection() const { return static_cast<int32_t>(player->transform().localScale().x); }
+engine::Vec3 PlayManager::GetPlayerPosition() const {
+  return player != nullptr ? player->transform().position() : engine::Vec3{};
+}
 
-bool PlayManager::CheckHide() const { return player_->isHide; }
+int32_t PlayManager::GetPlayerDirection() const {
+  return player != nullptr ? static_cast<int32_t>(player->transform().localScale().x) : 1;
+}
 
-void PlayManager::DoDamage(Define::Damage target) { player_->DoDamage(target); }
+bool PlayManager::CheckHide() const { return player_ != nullptr && player_->isHide; }
+
+void PlayManager::DoDamage(Define::Damage target) {
+  if (player_ != nullptr) player_->DoDamage(target);
+}
 
 int32_t PlayManager::BrokenHeart() {
   hp = hp - 1;
@@ -405,9 +416,12 @@ int32_t PlayManager::BrokenHeart() {
   return hp;
 }
 
-void PlayManager::DoTurn() { player_->isReturn = true; }
+void PlayManager::DoTurn() {
+  if (player_ != nullptr) player_->isReturn = true;
+}
 
 void PlayManager::DoSuperJump(float power) {
+  if (player_ == nullptr) return;
   player_->extraJumpPower = power;
   player_->isForceJump = true;
   player_->doJump = true;
@@ -433,6 +447,7 @@ void PlayManager::AddCoinPoint() { coinPoint = coinPoint + 1; }
 void PlayManager::AddBearPoint() { bearPoint = bearPoint + 1; }
 
 void PlayManager::PickupCoin(engine::Vec3 coinPos) {
+  if (mainCamera == nullptr) return;
   for (engine::Image* image : pickupCoinImages) {
     if (image->enabled()) continue;
     image->SetEnabled(true);
@@ -506,7 +521,8 @@ engine::Sequence PlayManager::StartStage() {
 // ---- pause and leaving ----------------------------------------------------------------
 
 void PlayManager::PauseGame() {
-  if (isPauseBoxOpen_) return;
+  // Without a finished set-up there is no pause box to open.
+  if (isPauseBoxOpen_ || !isSetUpDone_) return;
   isPauseBoxOpen_ = true;
   PlaySound("Pause");
   StartSequence(DisplayPauseBox(true));

@@ -13,6 +13,7 @@
 #include "engine/core/sequence.h"
 
 namespace engine {
+class Animator;
 class Camera;
 class GameObject;
 class Image;
@@ -98,6 +99,8 @@ class PlayManager : public engine::Component {
   engine::GameObject* attackEffect = nullptr;         // the cat's claw hit-box
 
   // ---- operations for the actors ------------------------------------------------------
+  // All safe after a failed set-up, while the stage list fades in: without a cat the
+  // commands do nothing and the queries answer the origin, +1 and "not hidden".
   engine::Vec3 GetPlayerPosition() const;
   // +1 or -1: the cat's horizontal scale.
   int32_t GetPlayerDirection() const;
@@ -158,6 +161,8 @@ class PlayManager : public engine::Component {
   // Set-up steps, in order; each throws on a missing object, tag or template.
   void SetUp();
   void SetUpControlButtons();
+  // Desktop: the key of each on-screen button on a small key cap, when the content has one.
+  void SetUpKeyCaptions();
   void HideUntaughtButtons(int stageNumber);
   void SetUpStageLayout(int stageNumber);
   void SetUpCat();
@@ -210,5 +215,6 @@ class PlayManager : public engine::Component {
   bool isPauseKeyRegistered_ = false;
   // The open hint: its closing action and the input button that also closes it.
   std::function<void()> closeHint_;
+  engine::Animator* hintHand_ = nullptr;  // the open hint's hand, played on real time
   std::string hintInputButton_;
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "screens/audio_manager.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
@@ -150,6 +151,8 @@ void PlayManager::AttachClearButtons() {
     engine::GameObject* button = clearCanvas_->FindDescendant(name);
     if (button == nullptr) return nullptr;
     if (auto* image = button->GetComponent<engine::Image>()) image->color = engine::Color::White();
+    // Its caption was hidden along with it.
+    if (auto* label = button->GetComponentInChildren<engine::Text>()) label->color.a = 1.0f;
     return button;
   };
   auto onClick = [this](engine::GameObject* button, void (PlayManager::*operation)()) {

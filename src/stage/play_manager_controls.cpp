@@ -1,7 +1,15 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/rect_transform.h"
 #include "engine/input/input.h"
+#include "engine/input/input_bindings.h"
+#include "engine/ui/text.h"
 #include "engine/ui/event_trigger.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
@@ -42,31 +50,97 @@ void PlayManager::SetUpControlButtons() {
   jump.AddListener(PointerEventType::PointerDown, [this](PointerEventData&) { JumpDown(); });
 }
 
-void PlayManager::CrouchDown() { player_->DoCrouchStart(); }
+// The buttons are wired before the cat is made, so a set-up that fails in between leaves
+// them without a cat to steer.
 
-void PlayManager::HideDown() { player_->DoHideStart(); }
+void PlayManager::CrouchDown() {
+  if (player_ != nullptr) player_->DoCrouchStart();
+}
+
+void PlayManager::HideDown() {
+  if (player_ != nullptr) player_->DoHideStart();
+}
 
 void PlayManager::CrouchEnter() {
-  if (!isDragging_) return;
+  if (!isDragging_ || player_ == nullptr) return;
   player_->DoHideEnd();
   player_->DoCrouchStart();
 }
 
 void PlayManager::HideEnter() {
-  if (!isDragging_) return;
+  if (!isDragging_ || player_ == nullptr) return;
   player_->DoCrouchEnd();
   player_->DoHideStart();
 }
 
 void PlayManager::HoldRelease() {
   isDragging_ = false;
+  if (player_ == nullptr) return;
   player_->DoCrouchEnd();
   player_->DoHideEnd();
 }
 
-void PlayManager::AttackDown() { player_->DoAttack(); }
+void PlayManager::AttackDown() {
+  if (player_ != nullptr) player_->DoAttack();
+}
 
-void PlayManager::JumpDown() { player_->DoJump(0.0f); }
+void PlayManager::JumpDown() {
+  if (player_ != nullptr) player_->DoJump(0.0f);
+}
+
+// ---- key captions ----------------------------------------------------------------------
+//
+// On the desktop each on-screen button also shows the key that does the same, as a small
+// key cap ("Image_Key" with its label "Text_Key") that the content may give a button.
+
+namespace {
+
+constexpr float kKeyCapPadding = 8.0f;     // canvas units around the key's name
+constexpr float kKeyCapMinWidth = 14.0f;   // canvas units: a one-letter key stays round
+
+// The first keyboard control of a named input button, else its first control of any kind.
+// Short, so that a key cap stays about as wide as its button.
+std::string KeyName(const engine::InputBindings& bindings, std::string_view button) {
+  const std::vector<engine::InputSource>& sources = bindings.Sources(button);
+  std::string name = sources.empty() ? std::string() : sources.front().Label();
+  for (const engine::InputSource& source : sources) {
+    if (source.kind == engine::InputSource::Kind::Key) {
+      name = source.Label();
+      break;
+    }
+  }
+  if (name == "Escape") return "Esc";
+  return name;
+}
+
+}  // namespace
+
+void PlayManager::SetUpKeyCaptions() {
+  const engine::InputBindings& bindings = engine::Input::Current().Bindings();
+  const struct {
+    engine::GameObject* button;
+    std::string_view input;
+  } kCaptions[] = {
+      {jumpButton, "Jump"},
+      {attackButton, "Attack"},
+      {crouchButton, "Crouch"},
+      {hideButton, "Hide"},
+      {pauseButton, engine::InputBindings::kBack},
+      {hintButton, "Jump"},  // the jump key closes the hints that have no button of their own
+  };
+  for (const auto& caption : kCaptions) {
+    engine::GameObject* cap = caption.button->FindDescendant("Image_Key");
+    auto* label = cap != nullptr ? cap->GetComponentInChildren<engine::Text>(true) : nullptr;
+    if (label == nullptr) continue;
+    label->text = KeyName(bindings, caption.input);
+    if (label->text.empty()) {
+      cap->SetActive(false);
+      continue;
+    }
+    engine::RectTransform& rect = cap->AddRectTransform();
+    rect.SetSizeDelta({std::max(kKeyCapMinWidth, label->preferredWidth() + kKeyCapPadding), rect.sizeDelta().y});
+  }
+}
 
 // ---- screen buttons -------------------------------------------------------------------
 
@@ -97,6 +171,10 @@ void PlayManager::SetUpScreenButtons() {
 void PlayManager::OnFrame() {
   if (!isSetUpDone_) return;
   PollInputs();
+  // The hint's hand moves on real time; game time stands still while it is open.
+  if (isHintOpen_ && hintHand_ != nullptr && hintHand_->gameObject().ActiveInHierarchy()) {
+    hintHand_->Advance(time().unscaledDeltaTime());
+  }
 }
 
 bool PlayManager::IsPlayPausable() const {

@@ -75,7 +75,7 @@ struct HintCloser {
 engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::GameObject* hint) {
   // 1.-2. A moment after the touch; never while the player is leaving.
   co_await engine::Wait(kHintDelaySeconds);
-  if (!isPauseAble) co_return;
+  if (!isPauseAble || !isSetUpDone_) co_return;
   // A hint on a stage that teaches nothing has no button to close it: show nothing
   // rather than freeze the game for good.
   const HintRow* row = FindHintRow(name);
@@ -98,9 +98,10 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
     case HintRow::Target::Hide: targetButton = hideButton; break;
     case HintRow::Target::HintButton: targetButton = hintButton; break;
   }
-  if (hand != nullptr && row->isPress) {
-    if (auto* animator = hand->GetComponent<engine::Animator>()) animator->SetBool("IsPress", true);
-  }
+  // The game is frozen while the hint is open, so the controller plays the hand on real
+  // time (OnFrame) for as long as the hint is open.
+  hintHand_ = hand != nullptr ? hand->GetComponentInChildren<engine::Animator>(true) : nullptr;
+  if (hintHand_ != nullptr && row->isPress) hintHand_->SetBool("IsPress", true);
   if (row->target == HintRow::Target::HintButton) {
     hintButton->SetActive(true);
     if (hand != nullptr) hand->SetActive(false);
@@ -124,6 +125,7 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
     buttonBlock->SetActive(false);
     if (hand != nullptr) hand->SetActive(false);
     isHintOpen_ = false;
+    hintHand_ = nullptr;
     HistoryManager::isBackDisable = false;
     closeHint_ = nullptr;
     hintInputButton_.clear();
@@ -135,7 +137,11 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
   // 8. The hand points at the button.
   if (hand != nullptr) {
     const engine::Vec3 at = targetButton->transform().localPosition();
-    hand->transform().SetLocalPosition({at.x + row->handOffsetX, at.y + kHandOffsetY, 0.0f});
+    const engine::Vec2 place{at.x + row->handOffsetX, at.y + kHandOffsetY};
+    hand->transform().SetLocalPosition({place.x, place.y, 0.0f});
+    // The layout places UI objects by their rect: on the centred stage canvas the anchored
+    // position of a centre-anchored object is its local position.
+    hand->AddRectTransform().SetAnchoredPosition(place);
   }
 
   // 9. The picture of the action.

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_layout.h"
 #include "stage/stage_test_run.h"
 
 using stage_test::StageRun;
@@ -186,7 +187,21 @@ TEST(PlayManagerHintScene, FreezesShowsTheButtonAndClosesOnItsEvent) {
     engine::GameObject* hand = run.Object("Hand");
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->activeSelf(), c.handShown);
-    EXPECT_EQ(hand->GetComponent<engine::Animator>()->GetBool("IsPress"), c.isPress);
+    auto* handAnimator = hand->GetComponentInChildren<engine::Animator>(true);
+    ASSERT_NE(handAnimator, nullptr);
+    EXPECT_EQ(handAnimator->GetBool("IsPress"), c.isPress);
+    if (c.handShown) {
+      // Played on real time while the game stands still: the pose follows, and the
+      // fingertip rests on the button.
+      run.driver().RunFrames(3);
+      EXPECT_TRUE(handAnimator->IsCurrentState(c.isPress ? "Press" : "Point"));
+      const engine::Vec2 fingertip = handAnimator->transform().position().xy();
+      const engine::Rect target = engine::UiLayout::ScreenRect(*button);
+      EXPECT_TRUE(fingertip.x >= target.x && fingertip.x <= target.x + target.width && fingertip.y >= target.y &&
+                  fingertip.y <= target.y + target.height)
+          << "fingertip " << fingertip.x << "," << fingertip.y << " button " << target.x << "," << target.y << " "
+          << target.width << "x" << target.height;
+    }
 
     // The other event kind does not close it.
     const auto other = c.closeEvent == engine::PointerEventType::PointerClick ? engine::PointerEventType::PointerDown

@@ -9,9 +9,14 @@
 #include "data/play_info.h"
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "stage/stage_test_run.h"
 
 using stage_test::StageRun;
@@ -285,4 +290,112 @@ TEST(PlayManagerScene, GoNextStageAfterTheLastStageDoesNothing) {
   StageRun second({.stageNumber = 7});
   second.pm().GoNextStage();
   EXPECT_EQ(PlayInfo::GetCurrentStage()->stageNumber, 8);
+}
+
+TEST(PlayManagerScene, ActorsCallingInAfterAFailedSetUpFindNoCatAndDoNothing) {
+  engine::LogCapture log;
+  StageRun run({.stageNumber = 15});
+  // A second run that fails after the control buttons are wired but before the cat is
+  // made: its coin counter is missing.
+  PlayInfo::SetCurrentStage("Stage15");
+  run.engine().LoadSceneNow("Stage");
+  run.scene().Find("Canvas_Stage/Image_Coin_Plate/Image_Coin")->Destroy();
+  run.scene().FlushDestroyed();
+  run.driver().RunFrames(1);
+  ASSERT_TRUE(log.Contains(engine::LogLevel::Error, "Image_Coin"));
+  PlayManager& pm = run.pm();
+  ASSERT_EQ(pm.player, nullptr);
+
+  // The stage list fades in over a few frames; the actors still call in meanwhile.
+  pm.DoDamage(Define::Damage::TRAP);
+  pm.DoTurn();
+  pm.DoSuperJump(3.0f);
+  pm.PickupCoin({1.0f, 1.0f, 0.0f});
+  pm.PauseGame();
+  EXPECT_FALSE(pm.CheckHide());
+  EXPECT_EQ(pm.GetPlayerPosition(), engine::Vec3{});
+  EXPECT_EQ(pm.GetPlayerDirection(), 1);
+  for (const char* name : {"Button_Jump", "Button_Attack", "Button_Crouch", "Button_Hide"}) {
+    engine::GameObject* button = run.Object(name);
+    ASSERT_NE(button, nullptr) << name;
+    run.Tap(button);
+    run.Press(button, engine::PointerEventType::PointerEnter);
+  }
+  pm.StartSequence(pm.DisplayActionHint(Define::Action::JUMP, nullptr));
+  run.RunSeconds(0.3);
+  EXPECT_FLOAT_EQ(run.timeScale(), 1.0f) << "no hint, no pause box";
+}
+
+namespace {
+
+// Records every trigger contact of its object.
+class ContactRecorder : public engine::Component {
+ public:
+  void OnTriggerContact(engine::Collider2D& other) override { touched.push_back(other.gameObject().name()); }
+  std::vector<std::string> touched;
+};
+
+}  // namespace
+
+TEST(PlayManagerScene, FlyingCoinsMeetOnlyTheCounter) {
+  StageRun run({.stageNumber = 2});
+  run.RunToPlay();
+  PlayManager& pm = run.pm();
+  // A stage trigger on the item layer over most of the screen's points (the screen coins
+  // live in screen points inside the stage's physics world), clear of the cat's way.
+  engine::GameObject& stageThing = run.scene().CreateObject("StageThing");
+  stageThing.SetLayer(engine::PhysicsLayers::NameToLayer("Item"));
+  stageThing.transform().SetPosition({700.0f, 420.0f, 0.0f});
+  auto* box = stageThing.AddComponent<engine::BoxCollider2D>();
+  box->SetTrigger(true);
+  box->SetSize({1100.0f, 560.0f});
+  ASSERT_TRUE(box->bounds().Contains(pm.coinCountPos.xy())) << "it covers the counter";
+  auto* recorder = stageThing.AddComponent<ContactRecorder>();
+
+  const int before = pm.coinPoint;
+  pm.PickupCoin(pm.GetPlayerPosition());
+  ASSERT_EQ(pm.pickupCoins.size(), 1u);
+  ASSERT_TRUE(run.driver().RunUntil([&] { return pm.pickupCoins.empty(); }, 600)) << "the coin arrives";
+  EXPECT_EQ(pm.coinPoint, before + 1) << "counted on arrival at the counter";
+  EXPECT_TRUE(recorder->touched.empty()) << "touched " << recorder->touched.front();
+}
+
+TEST(PlayManagerScene, IconsPlayTheirAnimationOnTheirImage) {
+  StageRun run({.stageNumber = 3, .shield = true});
+  PlayManager& pm = run.pm();
+  engine::GameObject* shield = pm.heartBox->GetChild(1);
+  auto* image = shield->GetComponent<engine::Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(shield->GetComponent<engine::SpriteRenderer>(), nullptr) << "no hidden renderer in between";
+  const auto sheet = run.engine().resources().LoadSpriteSheet("Sprites/Stage/UI/shield_broken");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_NE(image->sprite, sheet->Frame(3));
+
+  pm.BrokenHeart();
+  run.RunSeconds(1.0);
+  EXPECT_EQ(image->sprite, sheet->Frame(3)) << "the last frame of the break";
+  EXPECT_NEAR(image->color.a, 0.6f, 0.01f) << "faded";
+  EXPECT_FLOAT_EQ(pm.heartBox->GetChild(0)->GetComponent<engine::Image>()->color.a, 1.0f);
+}
+
+TEST(PlayManagerScene, ButtonsShowTheirKeys) {
+  StageRun run({.stageNumber = 15});
+  const engine::InputBindings& bindings = run.input().Bindings();
+  const struct {
+    const char* button;
+    std::string_view input;
+  } kCases[] = {{"Button_Jump", "Jump"}, {"Button_Attack", "Attack"}, {"Button_Crouch", "Crouch"},
+                {"Button_Hide", "Hide"}, {"Button_Pause", engine::InputBindings::kBack}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.button);
+    engine::GameObject* cap = run.Object(c.button)->FindDescendant("Image_Key");
+    ASSERT_NE(cap, nullptr);
+    const std::string key = cap->GetComponentInChildren<engine::Text>(true)->text;
+    const std::string first = bindings.Sources(c.input).front().Label();
+    EXPECT_EQ(key, first == "Escape" ? "Esc" : first) << "the first key";
+    EXPECT_GE(cap->rect()->sizeDelta().x, cap->GetComponentInChildren<engine::Text>(true)->preferredWidth())
+        << "the cap holds its key";
+  }
+  EXPECT_EQ(run.Object("Button_Jump")->FindDescendant("Text_Key")->GetComponent<engine::Text>()->text, "Space");
+  EXPECT_EQ(run.Object("Button_Pause")->FindDescendant("Text_Key")->GetComponent<engine::Text>()->text, "Esc");
 }

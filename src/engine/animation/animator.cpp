@@ -12,7 +12,8 @@
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Animator, Field("controller", &Animator::controller),
-                          Field("speed", &Animator::speed));
+                          Field("speed", &Animator::speed),
+                          Field("unscaledTime", &Animator::unscaledTime));
 
 namespace {
 
@@ -83,7 +84,7 @@ bool Animator::Load() {
 
 void Animator::OnCreate() { Load(); }
 
-void Animator::OnLateFrame() { Advance(time().deltaTime()); }
+void Animator::OnLateFrame() { Advance(unscaledTime ? time().unscaledDeltaTime() : time().deltaTime()); }
 
 void Animator::Advance(float dt) {
   // A paused game (time scale 0) freezes transitions too, not only the clock.
@@ -96,17 +97,29 @@ void Animator::Advance(float dt) {
   Apply();
 }
 
+// Leaving a state puts back only what its tracks changed.
 void Animator::LeaveState() {
   if (!tracksApplied_) return;
-  transform().SetLocalScale(baseScale_);
-  transform().SetLocalPosition(basePosition_);
-  SetAlpha(baseAlpha_);
+  if (tracksScale_) transform().SetLocalScale(baseScale_);
+  if (tracksPosition_) transform().SetLocalPosition(basePosition_);
+  if (tracksAlpha_) SetAlpha(baseAlpha_);
   tracksApplied_ = false;
 }
 
 void Animator::EnterState() {
   appliedState_ = machine_->CurrentStateIndex();
-  if (machine_->CurrentState().tracks.empty()) return;
+  const auto& tracks = machine_->CurrentState().tracks;
+  if (tracks.empty()) return;
+  tracksScale_ = tracksPosition_ = tracksAlpha_ = false;
+  for (const auto& track : tracks) {
+    switch (track.property) {
+      case Property::ScaleX:
+      case Property::ScaleY: tracksScale_ = true; break;
+      case Property::PositionX:
+      case Property::PositionY: tracksPosition_ = true; break;
+      case Property::Alpha: tracksAlpha_ = true; break;
+    }
+  }
   baseScale_ = transform().localScale();
   basePosition_ = transform().localPosition();
   baseAlpha_ = renderer_ != nullptr ? renderer_->color.a : image_ != nullptr ? image_->color.a : 1.0f;
@@ -126,15 +139,20 @@ void Animator::Apply() {
     }
   }
   if (!tracksApplied_) return;
+  // Only what the state animates is written, so layout or game code may move the rest.
   float value = 0.0f;
-  Vec3 scale = baseScale_;
-  if (machine_->TrackValue(Property::ScaleX, &value)) scale.x = baseScale_.x * value;
-  if (machine_->TrackValue(Property::ScaleY, &value)) scale.y = baseScale_.y * value;
-  if (scale != transform().localScale()) transform().SetLocalScale(scale);
-  Vec3 position = basePosition_;
-  if (machine_->TrackValue(Property::PositionX, &value)) position.x += value;
-  if (machine_->TrackValue(Property::PositionY, &value)) position.y += value;
-  if (position != transform().localPosition()) transform().SetLocalPosition(position);
+  if (tracksScale_) {
+    Vec3 scale = transform().localScale();
+    if (machine_->TrackValue(Property::ScaleX, &value)) scale.x = baseScale_.x * value;
+    if (machine_->TrackValue(Property::ScaleY, &value)) scale.y = baseScale_.y * value;
+    if (scale != transform().localScale()) transform().SetLocalScale(scale);
+  }
+  if (tracksPosition_) {
+    Vec3 position = transform().localPosition();
+    if (machine_->TrackValue(Property::PositionX, &value)) position.x = basePosition_.x + value;
+    if (machine_->TrackValue(Property::PositionY, &value)) position.y = basePosition_.y + value;
+    if (position != transform().localPosition()) transform().SetLocalPosition(position);
+  }
   if (machine_->TrackValue(Property::Alpha, &value)) SetAlpha(value);
 }
 

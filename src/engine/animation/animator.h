@@ -31,6 +31,8 @@ class Animator : public Component {
   std::string controller;
   // Multiplies every state's speed; range ≥ 0, 0 holds the animation still.
   float speed = 1.0f;
+  // Runs on real time, so it keeps playing while the game is paused (hint hands, menus).
+  bool unscaledTime = false;
 
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
@@ -76,6 +78,10 @@ class Animator : public Component {
   Vec3 baseScale_{1.0f, 1.0f, 1.0f};
   Vec3 basePosition_{};
   float baseAlpha_ = 1.0f;
+  // Which properties the current state's tracks drive.
+  bool tracksScale_ = false;
+  bool tracksPosition_ = false;
+  bool tracksAlpha_ = false;
   bool tracksApplied_ = false;
 };
 

@@ -140,6 +140,28 @@ TEST_F(AnimatorTest, FrozenByTimeScaleZeroInTheEngineLoop) {
   EXPECT_TRUE(animator.IsCurrentState("Press"));
 }
 
+TEST_F(AnimatorTest, UnscaledAnimatorPlaysOnWhileTheGameIsPaused) {
+  Animator& animator = Make("Animations/Heart");
+  animator.unscaledTime = true;
+  HeadlessDriver driver(engine_);
+  engine_.time().SetTimeScale(0.0f);
+  animator.SetBool("IsPress", true);
+  driver.RunFrames(2);
+  EXPECT_TRUE(animator.IsCurrentState("Press"));
+}
+
+TEST_F(AnimatorTest, TracksLeaveUnanimatedPropertiesToOthers) {
+  Animator& animator = Make("Animations/Heart");
+  animator.SetTrigger("Hit");  // "Broken" animates alpha only
+  animator.Advance(0.01f);
+  ASSERT_TRUE(animator.IsCurrentState("Broken"));
+  animator.transform().SetLocalPosition({3.0f, 4.0f, 0.0f});
+  animator.transform().SetLocalScale({2.0f, 2.0f, 1.0f});
+  animator.Advance(0.05f);
+  EXPECT_EQ(animator.transform().localPosition(), (Vec3{3.0f, 4.0f, 0.0f}));
+  EXPECT_EQ(animator.transform().localScale(), (Vec3{2.0f, 2.0f, 1.0f}));
+}
+
 struct BadFile {
   const char* path;
   const char* reason;
