@@ -21,6 +21,12 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
       ->check(CLI::ExistingFile);
   app.add_flag("--fullscreen", options.presentation.fullscreen, "Start in full screen (F11 toggles)");
   app.add_flag("--version", options.showVersion, "Print the version and quit");
+  app.add_option("--stage", options.stage, "Open this stage directly (1-50)")->check(CLI::Range(1, 50));
+  app.add_option("--cat", options.cat, "With --stage: play this cat (CatK), added for testing");
+  app.add_option("--goal", options.goal, "With --stage: use this goal (GoalK), added for testing");
+  app.add_flag("--autoplay", options.autoplay, "With --stage: the autopilot plays and prints the result line");
+  app.add_option("--record", options.recordFile, "With --stage: write the run's inputs to FILE (an input script)");
+  app.add_option("--replay", options.replayFile, "Play back a recording made with --record")->check(CLI::ExistingFile);
 
   try {
     app.parse(argc, argv);
@@ -28,6 +34,18 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
     return {std::nullopt, app.exit(error)};
   }
 
+  const bool direct = options.stage != 0 || !options.replayFile.empty();
+  if (!direct && (options.autoplay || !options.recordFile.empty() || !options.cat.empty() || !options.goal.empty())) {
+    std::cerr << "--autoplay, --record, --cat and --goal need --stage N\n";
+    return {std::nullopt, 2};
+  }
+  if (!options.replayFile.empty()) {
+    if (options.autoplay || !options.presentation.scriptFile.empty()) {
+      std::cerr << "--replay plays its own inputs: not with --autoplay or --script\n";
+      return {std::nullopt, 2};
+    }
+    options.presentation.scriptFile = options.replayFile;
+  }
   for (const std::string& flag : screenshots) {
     auto parsed = engine::Presentation::ParseScreenshotFlag(flag);
     if (!parsed) {

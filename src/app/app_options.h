@@ -13,6 +13,14 @@ struct AppOptions {
   std::string scene;    // --scene ("" = the game's first scene)
   engine::PresentationOptions presentation;
   bool showVersion = false;
+  // A direct start of one stage (StageLauncher): --stage N [--cat CatK] [--goal GoalK]
+  // [--autoplay] [--record FILE]; --replay FILE plays a recording back.
+  int stage = 0;
+  std::string cat;
+  std::string goal;
+  bool autoplay = false;
+  std::string recordFile;
+  std::string replayFile;
 };
 
 // Parses argv. Returns the options, or nullopt with the exit status to use (0 after

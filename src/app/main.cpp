@@ -3,14 +3,17 @@
 
 #include "app/app_options.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/presentation.h"
 #include "engine/resources/resources.h"
+#include "stage/stage_launcher.h"
 
 namespace {
 
 // The sign-in scene opens the game; it moves on to the title by itself.
 constexpr const char* kFirstScene = "Login";
+constexpr const char* kPhysicsLayersFile = "Physics/layers.json";
 
 }  // namespace
 
@@ -25,6 +28,22 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
   engine::Engine engine;
+  // The project's layer matrix; without it every layer would meet every other.
+  if (const auto layers = engine.resources().LoadText(kPhysicsLayersFile)) {
+    engine::PhysicsLayers::LoadFromJson(*layers, kPhysicsLayersFile);
+  } else {
+    std::cerr << "catdash: " << kPhysicsLayersFile << " is missing from the content folders\n";
+  }
+  if (options.stage != 0 || !options.replayFile.empty()) {
+    std::string error;
+    const StageLaunchOptions stage{options.stage, options.cat, options.goal, options.autoplay, options.recordFile,
+                                   options.replayFile};
+    if (!StageLauncher::Launch(engine, stage, error)) {
+      std::cerr << "catdash: " << error << "\n";
+      return 2;
+    }
+    return StageLauncher::ExitStatus(engine::Presentation::Run(engine, options.presentation));
+  }
   const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
   if (!engine.resources().Exists("Scenes/" + scene, ".json")) {
     std::cerr << "catdash: there is no scene \"" << scene << "\" in the content folders:";

@@ -1,0 +1,574 @@
+#include "stage/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/tilemap_collider_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/tilemap_renderer.h"
+#include "stage/camera_controller.h"
+#include "stage/enemy.h"
+#include "stage/item.h"
+#include "stage/play_manager.h"
+#include "stage/player.h"
+
+namespace {
+
+// CATDASH_AUTOPILOT_LOG=1 logs every decision with the cat's position (for tuning maps).
+bool DecisionLog() {
+  static const bool on = std::getenv("CATDASH_AUTOPILOT_LOG") != nullptr;
+  return on;
+}
+
+constexpr float kDt = engine::Time::kFixedDeltaTime;
+constexpr float kSmoothTime = Player::kSmoothTime;
+constexpr float kEdge = 0.02f;  // points this far inside a box test its cells
+
+// The cat's smoothing of its run speed (player_motion.cpp), so predictions match.
+float SmoothDamp(float current, float target, float& rate, float smoothTime, float dt) {
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * dt;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target;
+  const float temp = (rate + omega * change) * dt;
+  rate = (rate - omega * temp) * decay;
+  float output = target + (change + temp) * decay;
+  if ((target - current > 0.0f) == (output > target)) {
+    output = target;
+    rate = (output - target) / dt;
+  }
+  return output;
+}
+
+// The upward speed a jump of `power` gives in its step (force for one step, gravity in
+// the same step).
+float JumpSpeed(float power) {
+  return power * Player::kJumpForceFactor / Autopilot::kMass * kDt - Autopilot::kGravity * kDt;
+}
+
+}  // namespace
+
+// ---- seeing ---------------------------------------------------------------------------
+
+bool Autopilot::Attach() {
+  if (scene().name() != "Stage") {
+    playManager_ = nullptr;
+    cat_ = nullptr;
+    grids_.clear();
+    return false;
+  }
+  if (playManager_ != nullptr) return true;
+  engine::GameObject* manager = scene().Find("PlayManager");
+  auto* pm = manager != nullptr ? manager->GetComponent<PlayManager>() : nullptr;
+  if (pm == nullptr || pm->player == nullptr || pm->mainCamera == nullptr) return false;
+  cat_ = pm->player->GetComponent<Player>();
+  if (cat_ == nullptr) return false;
+  playManager_ = pm;
+  camera_ = pm->mainCamera;
+  // The drawn tile layers: solid ground, or water and spikes. (The fall zone under the
+  // pits is not drawn during play; a pit is seen as a pit.)
+  const int trapLayer = engine::PhysicsLayers::NameToLayer("Trap");
+  const int groundLayer = engine::PhysicsLayers::NameToLayer("Ground");
+  grids_.clear();
+  for (engine::GameObject* object : scene().AllObjects()) {
+    auto* tiles = object->GetComponent<engine::TilemapRenderer>();
+    auto* collider = object->GetComponent<engine::TilemapCollider2D>();
+    if (tiles == nullptr || collider == nullptr || !tiles->enabled()) continue;
+    const int layer = collider->physicsLayer();
+    if (layer != trapLayer && layer != groundLayer) continue;
+    grids_.push_back({tiles, layer == trapLayer});
+  }
+  return true;
+}
+
+void Autopilot::Look() {
+  view_ = View{};
+  // Only what the camera shows, as a player sees it.
+  const engine::Vec3 c = camera_->transform().position();
+  const engine::Vec2 screen = engine().screenSize();
+  const float halfH = camera_->orthographicSize;
+  const float halfW = halfH * (screen.y > 0.0f ? screen.x / screen.y : 16.0f / 9.0f);
+  view_.rect = {c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH};
+
+  const bool canAttack = ButtonShown("Button_Attack");
+  const float catX = cat_->transform().position().x;
+  const uint32_t mask =
+      engine::PhysicsLayers::LayerMask({"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"});
+  const auto seen = scene().physics().OverlapBox({c.x, c.y}, {2.0f * halfW, 2.0f * halfH}, 0.0f, mask);
+  const int groundLayer = engine::PhysicsLayers::NameToLayer("Ground");
+  const int passingLayer = engine::PhysicsLayers::NameToLayer("Passing");
+  const int bulletLayer = engine::PhysicsLayers::NameToLayer("Bullet");
+  std::vector<std::pair<const void*, float>> planesNow;
+  for (engine::Collider2D* collider : seen) {
+    if (dynamic_cast<engine::TilemapCollider2D*>(collider) != nullptr) continue;
+    engine::GameObject& object = collider->gameObject();
+    if (!object.ActiveInHierarchy()) continue;
+    const engine::Rect r = collider->bounds();
+    const Box box{r.x, r.y, r.x + r.width, r.y + r.height};
+    const int layer = collider->physicsLayer();
+    if (&object == &cat_->gameObject() || object.parent() == &cat_->gameObject()) continue;
+
+    if (auto* item = object.GetComponent<Item>()) {
+      switch (item->itemStatus) {
+        case Item::Status::COIN:
+          view_.targets.push_back({box, 1});
+          break;
+        case Item::Status::BEAR:
+          view_.targets.push_back({box, 5});
+          break;
+        case Item::Status::BLUE_MUSHROOM:
+          if (item->isFirst) view_.mushrooms.push_back({box, item->itemValue});
+          break;
+        case Item::Status::CANNON:
+          view_.traps.push_back(box);  // touching it lets the boss run away
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (auto* enemy = object.GetComponent<Enemy>()) {
+      // A dog in front gets the claw; one that cannot be clawed is jumped over.
+      if (enemy->isAlive && (!canAttack || box.x1 < catX)) {
+        view_.traps.push_back({box.x0, box.y0, box.x1, box.y1 + 0.6f});
+      }
+      continue;
+    }
+    if (layer == bulletLayer) {
+      // A paper plane in flight; its speed from where it was one frame ago.
+      float vx = -10.0f;
+      for (const auto& [who, x] : lastPlaneX_) {
+        const float moved = box.x0 - x;
+        if (who == &object && engine().time().unscaledDeltaTime() > 0.0f && moved != 0.0f) {
+          vx = moved / engine().time().unscaledDeltaTime();
+        }
+      }
+      planesNow.emplace_back(&object, box.x0);
+      view_.planes.push_back({box, vx});
+      continue;
+    }
+    if (collider->isTrigger) {
+      if (object.name() != "Trap") continue;  // zones, markers
+      // A crate waits unseen until the boss throws it.
+      if (auto* renderer = object.GetComponent<engine::SpriteRenderer>()) {
+        if (renderer->materialColor.a <= 0.0f) continue;
+      }
+      view_.traps.push_back(box);
+      continue;
+    }
+    if (layer == groundLayer || (layer == passingLayer && object.name() == "Platform")) {
+      view_.solids.push_back(box);
+    }
+  }
+  lastPlaneX_ = std::move(planesNow);
+}
+
+bool Autopilot::Solid(float x, float y) const {
+  for (const Grid& grid : grids_) {
+    if (grid.trap) continue;
+    const engine::TilemapRenderer& t = *grid.tiles;
+    const engine::Vec3 p = t.gameObject().transform().position();
+    const int col = static_cast<int>(std::floor((x - p.x - t.origin.x) / t.cellSize.x));
+    const int row = static_cast<int>(std::floor((p.y + t.origin.y - y) / t.cellSize.y));
+    if (t.TileAt(col, row) != engine::TilemapRenderer::kEmpty) return true;
+  }
+  for (const Box& b : view_.solids) {
+    if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return true;
+  }
+  return false;
+}
+
+bool Autopilot::SolidBox(const Box& box) const {
+  const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
+  const float ys[3] = {box.y0 + kEdge, 0.5f * (box.y0 + box.y1), box.y1 - kEdge};
+  for (float x : xs) {
+    for (float y : ys) {
+      if (Solid(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+bool Autopilot::TrapBox(const Box& box, float t) const {
+  for (const Grid& grid : grids_) {
+    if (!grid.trap) continue;
+    const engine::TilemapRenderer& tiles = *grid.tiles;
+    const engine::Vec3 p = tiles.gameObject().transform().position();
+    const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
+    const float ys[2] = {box.y0 + kEdge, box.y1 - kEdge};
+    for (float x : xs) {
+      for (float y : ys) {
+        const int col = static_cast<int>(std::floor((x - p.x - tiles.origin.x) / tiles.cellSize.x));
+        const int row = static_cast<int>(std::floor((p.y + tiles.origin.y - y) / tiles.cellSize.y));
+        if (tiles.TileAt(col, row) != engine::TilemapRenderer::kEmpty) return true;
+      }
+    }
+  }
+  for (const Box& b : view_.traps) {
+    if (box.Overlaps(b)) return true;
+  }
+  for (const Mover& plane : view_.planes) {
+    const Box at{plane.box.x0 + plane.vx * t, plane.box.y0, plane.box.x1 + plane.vx * t, plane.box.y1};
+    if (box.Overlaps(at)) return true;
+  }
+  return false;
+}
+
+bool Autopilot::PitBelow(float x, float y) const {
+  // Nothing solid under the cat down to the bottom of the view: a pit.
+  for (float probe = y - 0.05f; probe > view_.rect.y0; probe -= 0.5f) {
+    if (Solid(x, probe) || Solid(x - kHalfWidth + kEdge, probe) || Solid(x + kHalfWidth - kEdge, probe)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- predicting -----------------------------------------------------------------------
+
+Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) const {
+  const engine::Vec3 p = cat_->transform().position();
+  float x = p.x;
+  float y = p.y;
+  float vx = cat_->rgbody != nullptr ? cat_->rgbody->velocity().x : kRunSpeed;
+  float vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
+  float rate = cat_->velocity.x;
+  bool grounded = cat_->isGrounded;
+  const int reflexFrom = jumpAt >= 0 ? jumpAt + 1 : kLatencySteps + kCandidates * kCandidateStride + 1;
+  std::vector<bool> taken(view_.targets.size(), false);
+  std::vector<bool> used(view_.mushrooms.size(), false);
+  float pendingPower = -1.0f;
+  float lastGroundY = y;
+  int groundedSteps = grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
+  Outcome out;
+  out.takeOffX = x;
+  out.surviveSteps = steps;
+
+  for (int i = 0; i < steps; ++i) {
+    const float t = static_cast<float>(i + 1) * kDt;
+    // 1. Ground under the feet.
+    if (vy <= 0.0f) {
+      grounded = Solid(x - 0.2f, y - 0.05f) || Solid(x, y - 0.05f) || Solid(x + 0.2f, y - 0.05f);
+    }
+    // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
+    bool jump = false;
+    float power = kJumpPower;
+    const bool ceiling = Solid(x - 0.3f, y + 1.02f) || Solid(x + 0.3f, y + 1.02f);
+    if (grounded && i == jumpAt) {
+      jump = !ceiling;
+      out.takeOffX = x;
+    } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
+      const bool pitAhead = !Solid(x + 0.55f, y - 0.05f) && !Solid(x + 0.35f, y - 0.05f);
+      const bool wallAhead = Solid(x + 1.2f, y + 0.3f) || Solid(x + 1.2f, y + 1.0f);
+      const Box front{x + 0.3f, y, x + 1.3f, y + kHeight};
+      const bool ceilingAhead = Solid(x + 0.9f, y + 1.02f);
+      jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t));
+    }
+    if (pendingPower >= 0.0f) {
+      jump = true;
+      power = kJumpPower + pendingPower;
+      pendingPower = -1.0f;
+    }
+    // 3. Crouching under a ceiling (or while the autopilot holds it).
+    const bool lowAhead = Solid(x + 0.6f, y + 1.02f) || Solid(x + 1.0f, y + 1.02f);
+    const bool crouch = !jump && grounded && (ceiling || lowAhead || holdCrouch);
+    const float height = crouch ? kCrouchHeight : kHeight;
+    // 4. A wall in front of a grounded cat turns it round.
+    if (grounded && !jump) {
+      const float checkY = y + (crouch ? 0.3f : 1.0f);
+      if (Solid(x + 0.6f, checkY) && !Solid(x + 0.25f, checkY)) {
+        out.surviveSteps = i;
+        break;
+      }
+    }
+    // 5. Motion.
+    if (jump) {
+      vx = 0.0f;
+      vy = 0.0f;
+      grounded = false;
+    }
+    vx = SmoothDamp(vx, crouch ? kCrouchSpeed : kRunSpeed, rate, kSmoothTime, kDt);
+    if (jump) {
+      vy = JumpSpeed(power);
+    } else if (grounded) {
+      vy = 0.0f;
+    } else {
+      vy -= kGravity * kDt;
+    }
+    x += vx * kDt;
+    y += vy * kDt;
+    // 6. Solids: land on a top, anything else is a bump.
+    Box body{x - kHalfWidth, y, x + kHalfWidth, y + height};
+    if (SolidBox(body)) {
+      float top = std::floor(y + 0.5f);
+      for (const Box& b : view_.solids) {
+        if (b.y1 > y - 0.01f && b.y1 < y + 0.5f && b.x0 < body.x1 && body.x0 < b.x1) top = std::max(top, b.y1);
+      }
+      const Box landed{body.x0, top, body.x1, top + height};
+      if (vy <= 0.0f && top >= y && top - y < 0.5f && !SolidBox(landed)) {
+        y = top;
+        vy = 0.0f;
+        grounded = true;
+        body = landed;
+      } else {
+        out.surviveSteps = i;
+        break;
+      }
+    }
+    // 7. Harm.
+    if (grounded) lastGroundY = y;
+    groundedSteps = grounded ? groundedSteps + 1 : 0;
+    // Sunk below the last ground with nothing under it: a pit.
+    const bool inPit = !grounded && vy < 0.0f && y < lastGroundY - 0.3f && PitBelow(x, y);
+    if (TrapBox(body, t) || y < -1.0f || inPit) {
+      out.surviveSteps = i;
+      break;
+    }
+    // 8. Mushrooms, coins and bears touched.
+    for (std::size_t m = 0; m < view_.mushrooms.size(); ++m) {
+      if (!used[m] && body.Overlaps(view_.mushrooms[m].box)) {
+        used[m] = true;
+        pendingPower = view_.mushrooms[m].power;
+      }
+    }
+    for (std::size_t k = 0; k < view_.targets.size(); ++k) {
+      if (!taken[k] && body.Overlaps(view_.targets[k].box)) {
+        taken[k] = true;
+        out.score += view_.targets[k].weight;
+      }
+    }
+    // 9. Beyond the view nothing is known.
+    if (x > view_.rect.x1 - 0.5f) break;
+  }
+  return out;
+}
+
+// ---- deciding -------------------------------------------------------------------------
+
+void Autopilot::OnFrame() {
+  ReleaseTaps();
+  if (!Attach()) return;
+  if (playManager_->tutorialPopup != nullptr && playManager_->tutorialPopup->activeSelf()) {
+    CloseHint();
+    return;
+  }
+  if (!cat_->isPlayStage || cat_->isDie || engine().time().timeScale() <= 0.0f) return;
+  Decide();
+}
+
+void Autopilot::Decide() {
+  Look();
+  const engine::Vec3 p = cat_->transform().position();
+  const double now = engine().time().time();
+
+  // Crouch: a low ceiling just ahead or above, or a head-high plane coming.
+  bool wantCrouch = false;
+  if (ButtonShown("Button_Crouch") && cat_->isGrounded) {
+    for (float d : {-0.4f, 0.0f, 0.4f, 0.8f, 1.2f}) {
+      if (Solid(p.x + d, p.y + 1.02f) && !Solid(p.x + d, p.y + 0.3f)) wantCrouch = true;
+    }
+    for (const Mover& plane : view_.planes) {
+      const bool headHigh = plane.box.y0 > p.y + kCrouchHeight - 0.05f && plane.box.y0 < p.y + kHeight;
+      if (headHigh && plane.box.x1 > p.x - 1.0f && plane.box.x0 < p.x + 12.0f) wantCrouch = true;
+    }
+  }
+  if (wantCrouch != crouchHeld_) Hold("Crouch", wantCrouch);
+
+  // Claw: a dog or an unfired cannon in reach.
+  if (ButtonShown("Button_Attack") && now - lastAttack_ > kAttackRepeatSeconds) {
+    bool inReach = false;
+    const auto seen = scene().physics().OverlapBox({p.x + 0.5f * (kAttackNear + kAttackFar), p.y + 0.6f},
+                                                   {kAttackFar - kAttackNear, 1.6f}, 0.0f,
+                                                   engine::PhysicsLayers::LayerMask({"Enemy", "Item"}));
+    for (engine::Collider2D* collider : seen) {
+      engine::GameObject& object = collider->gameObject();
+      if (auto* enemy = object.GetComponent<Enemy>(); enemy != nullptr && enemy->isAlive) inReach = true;
+      if (auto* item = object.GetComponent<Item>();
+          item != nullptr && item->itemStatus == Item::Status::CANNON && !item->isComplete) {
+        inReach = true;
+      }
+    }
+    if (inReach) {
+      Tap("Attack");
+      lastAttack_ = now;
+    }
+  }
+
+  // Jump: plan on the ground only.
+  if (!ButtonShown("Button_Jump") || !cat_->isGrounded || cat_->doJump) return;
+  if (now - lastJump_ < kJumpRepeatSeconds) return;
+  const int steps = kLatencySteps + kCandidates * kCandidateStride + kAfterSteps;
+  const Outcome run = Simulate(-1, steps, wantCrouch);
+  int ahead = 0;
+  for (const Target& target : view_.targets) {
+    if (target.box.x1 > p.x - kHalfWidth) ahead += target.weight;
+  }
+  if (DecisionLog() && engine().time().frameCount() % 4 == 0) {
+    engine::Log::Info("autopilot: x=" + std::to_string(p.x) + " run=" + std::to_string(run.surviveSteps) + "/" +
+                      std::to_string(run.score) + " ahead=" + std::to_string(ahead) + " grids=" +
+                      std::to_string(grids_.size()) + " view=" + std::to_string(view_.rect.x0) + ".." +
+                      std::to_string(view_.rect.x1) + " solid below=" + std::to_string(Solid(p.x, p.y - 0.05f)));
+  }
+  if (run.surviveSteps >= steps && run.score >= ahead) {
+    hasJumpTarget_ = false;
+    return;
+  }
+  std::vector<Outcome> jumps;
+  jumps.reserve(kCandidates);
+  for (int k = 0; k < kCandidates; ++k) jumps.push_back(Simulate(kLatencySteps + k * kCandidateStride, steps, false));
+  Outcome best = jumps.front();
+  for (const Outcome& o : jumps) {
+    if (o.BetterThan(best)) best = o;
+  }
+  if (!best.BetterThan(run)) {
+    hasJumpTarget_ = false;
+    return;
+  }
+  // The widest window of best take-offs (the earlier one of two as wide): a narrow one
+  // leaves no room for the press's timing.
+  int first = -1;
+  int last = -1;
+  for (int k = 0; k < kCandidates;) {
+    if (!(jumps[static_cast<std::size_t>(k)] == best)) {
+      ++k;
+      continue;
+    }
+    int end = k;
+    while (end + 1 < kCandidates && jumps[static_cast<std::size_t>(end + 1)] == best) ++end;
+    if (first < 0 || end - k > last - first) {
+      first = k;
+      last = end;
+    }
+    k = end + 1;
+  }
+  const float from = jumps[static_cast<std::size_t>(first)].takeOffX;
+  const float to = jumps[static_cast<std::size_t>(last)].takeOffX;
+  const bool truncated = last == kCandidates - 1 && first > 0;
+  if (!hasJumpTarget_ || jumpTargetX_ < from - 0.2f || jumpTargetX_ > to + 0.2f) {
+    if (truncated) {
+      hasJumpTarget_ = false;
+      return;
+    }
+    jumpTargetX_ = 0.5f * (from + to);
+    hasJumpTarget_ = true;
+  }
+  if (DecisionLog()) {
+    lastPlan_ = "run=" + std::to_string(run.surviveSteps) + "/" + std::to_string(run.score) + " best=" +
+                std::to_string(best.surviveSteps) + "/" + std::to_string(best.score) + " window=" +
+                std::to_string(first) + ".." + std::to_string(last) + " target=" + std::to_string(jumpTargetX_) +
+                " all";
+    for (const Outcome& o : jumps) lastPlan_ += " " + std::to_string(o.surviveSteps) + "/" + std::to_string(o.score);
+  }
+  if (first == 0 && jumps.front().takeOffX >= jumpTargetX_ - 0.07f) {
+    Tap("Jump");
+    lastJump_ = now;
+    hasJumpTarget_ = false;
+  }
+}
+
+void Autopilot::CloseHint() {
+  const double now = engine().time().unscaledTime();
+  if (now - lastHintPress_ < 0.3) return;
+  lastHintPress_ = now;
+  // The hint points at one button: the hint button, or the control the hand is on.
+  if (playManager_->hintButton != nullptr && playManager_->hintButton->ActiveInHierarchy()) {
+    Tap("Jump");
+    return;
+  }
+  engine::GameObject* hand = nullptr;
+  for (engine::GameObject* object : scene().AllObjects()) {
+    if (object->name() == "Hand") hand = object;
+  }
+  const struct {
+    engine::GameObject* button;
+    const char* name;
+    bool hold;
+  } kControls[] = {{playManager_->jumpButton, "Jump", false},
+                   {playManager_->attackButton, "Attack", false},
+                   {playManager_->crouchButton, "Crouch", true},
+                   {playManager_->hideButton, "Hide", true}};
+  const char* pick = nullptr;
+  bool hold = false;
+  float nearest = 1e30f;
+  for (const auto& control : kControls) {
+    if (control.button == nullptr || !control.button->ActiveInHierarchy()) continue;
+    float distance = 0.0f;
+    if (hand != nullptr) {
+      const engine::Vec3 a = hand->transform().position();
+      const engine::Vec3 b = control.button->transform().position();
+      distance = (a - b).Length();
+    }
+    if (distance < nearest) {
+      nearest = distance;
+      pick = control.name;
+      hold = control.hold;
+    }
+  }
+  if (pick == nullptr) return;
+  if (hold) {
+    if (std::string(pick) == "Crouch") {
+      if (crouchHeld_) Hold("Crouch", false);
+      Hold("Crouch", true);
+    } else {
+      Hold(pick, true);
+      Hold(pick, false);
+    }
+  } else {
+    Tap(pick);
+  }
+}
+
+// ---- pressing -------------------------------------------------------------------------
+
+bool Autopilot::ButtonShown(const char* name) const {
+  engine::GameObject* button = nullptr;
+  if (playManager_ != nullptr) {
+    const std::string n = name;
+    if (n == "Button_Jump") button = playManager_->jumpButton;
+    if (n == "Button_Attack") button = playManager_->attackButton;
+    if (n == "Button_Crouch") button = playManager_->crouchButton;
+    if (n == "Button_Hide") button = playManager_->hideButton;
+  }
+  return button != nullptr && button->ActiveInHierarchy();
+}
+
+void Autopilot::Tap(const std::string& button) {
+  if (std::find(tapped_.begin(), tapped_.end(), button) != tapped_.end()) return;
+  if (DecisionLog() && cat_ != nullptr) {
+    const engine::Vec3 p = cat_->transform().position();
+    engine::Log::Info("autopilot: " + button + " at x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) +
+                      " plan " + lastPlan_);
+  }
+  engine::Input::Current().InjectButton(button, true);
+  tapped_.push_back(button);
+  ++presses_;
+}
+
+void Autopilot::Hold(const std::string& button, bool down) {
+  if (DecisionLog() && cat_ != nullptr) {
+    const engine::Vec3 p = cat_->transform().position();
+    engine::Log::Info("autopilot: " + button + (down ? " down" : " up") + " at x=" + std::to_string(p.x) +
+                      " y=" + std::to_string(p.y));
+  }
+  engine::Input::Current().InjectButton(button, down);
+  if (button == "Crouch") crouchHeld_ = down;
+  if (down) ++presses_;
+}
+
+void Autopilot::ReleaseTaps() {
+  for (const std::string& button : tapped_) engine::Input::Current().InjectButton(button, false);
+  tapped_.clear();
+}

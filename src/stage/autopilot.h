@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Camera;
+class TilemapRenderer;
+}  // namespace engine
+
+class PlayManager;
+class Player;
+
+// Plays a stage the way a player does: it looks at what the camera shows and presses the
+// named buttons "Jump", "Attack", "Crouch" and "Hide" (which the cat turns into DoJump,
+// DoAttack, DoCrouchStart/End, DoHideStart/End), and it closes a hint with the button the
+// hint points at. It never moves the cat or changes the game's state itself, so a run it
+// plays can be recorded and replayed like a human's. A control is used only once its
+// on-screen button is shown.
+//
+// What it sees, inside the camera view only: the ground and ceilings (solid tiles and
+// blocks, the wooden steps), water, spikes, visible crates and cannons, dogs, paper
+// planes, mushrooms, coins and bears. Every frame it predicts the cat's path for the
+// next second with the cat's own jump and run numbers (src/stage/player.h) for "keep
+// running" and for "jump after k more steps", and jumps when jumping now is the middle
+// of the best window: the one that survives longest, then collects the most coins and
+// bears. Dogs and cannons in reach get the claw, low ceilings and head-high planes a
+// crouch.
+//
+// Lives on a persistent object made before "Stage" opens (StageLauncher); the result
+// line is StageReport's.
+class Autopilot : public engine::Component {
+ public:
+  // ---- what it assumes about the cat (content values of Prefabs/Cats/Cat) -------------
+  static constexpr float kRunSpeed = 6.0f;         // units/s
+  static constexpr float kCrouchSpeed = 4.2f;      // units/s
+  static constexpr float kGravity = 9.81f * 4.6f;  // units/s² (gravity × gravityScale)
+  static constexpr float kMass = 2.35f;
+  static constexpr float kJumpPower = 185.0f;      // force = power × 10, for one step
+  static constexpr float kHalfWidth = 0.45f;       // body half width
+  static constexpr float kHeight = 1.1f;           // standing
+  static constexpr float kCrouchHeight = 0.6f;
+  // ---- planning ------------------------------------------------------------------------
+  static constexpr int kLatencySteps = 2;          // press → the jump step
+  static constexpr int kCandidates = 16;           // later take-offs looked at
+  static constexpr int kCandidateStride = 2;       // steps between two of them
+  static constexpr int kAfterSteps = 45;           // steps looked at after the last one
+  // The claw goes out when a target's box reaches into this stretch ahead of the cat (a
+  // dog's centre then is about 1.4-1.8 units ahead: the claw, out 0.2 s, meets its leap).
+  static constexpr float kAttackNear = 1.0f;
+  static constexpr float kAttackFar = 1.4f;
+  static constexpr float kAttackRepeatSeconds = 0.3f;
+  static constexpr float kJumpRepeatSeconds = 0.12f;  // the press needs a moment to act
+
+  void OnFrame() override;
+
+  // Presses made, for tests.
+  int64_t pressCount() const { return presses_; }
+
+ private:
+  struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  struct Grid {
+    const engine::TilemapRenderer* tiles = nullptr;
+    bool trap = false;
+  };
+  struct Target {
+    Box box;
+    int weight = 1;  // a bear counts more than a coin
+  };
+  struct Mover {
+    Box box;
+    float vx = 0;  // units/s
+  };
+  struct Mushroom {
+    Box box;
+    float power = 0;
+  };
+  struct View {
+    Box rect;
+    std::vector<Box> solids;   // blocks and steps, besides the solid tiles
+    std::vector<Box> traps;    // spikes, visible crates, cannons, dogs without a claw
+    std::vector<Mover> planes;
+    std::vector<Target> targets;
+    std::vector<Mushroom> mushrooms;
+  };
+  struct Outcome {
+    int surviveSteps = 0;
+    int score = 0;
+    float takeOffX = 0;
+    bool operator==(const Outcome& o) const { return surviveSteps == o.surviveSteps && score == o.score; }
+    bool BetterThan(const Outcome& o) const {
+      return surviveSteps != o.surviveSteps ? surviveSteps > o.surviveSteps : score > o.score;
+    }
+  };
+
+  bool Attach();
+  void Look();
+  bool Solid(float x, float y) const;
+  bool SolidBox(const Box& box) const;
+  bool TrapBox(const Box& box, float t) const;
+  bool PitBelow(float x, float y) const;
+  // Runs `runSteps` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`.
+  Outcome Simulate(int jumpAt, int steps, bool holdCrouch) const;
+
+  void Decide();
+  void CloseHint();
+  bool ButtonShown(const char* name) const;
+  void Tap(const std::string& button);
+  void Hold(const std::string& button, bool down);
+  void ReleaseTaps();
+
+  PlayManager* playManager_ = nullptr;
+  Player* cat_ = nullptr;
+  engine::Camera* camera_ = nullptr;
+  std::vector<Grid> grids_;
+  View view_;
+  std::vector<std::string> tapped_;  // released on the next frame
+  bool crouchHeld_ = false;
+  float jumpTargetX_ = 0.0f;         // planned take-off, when set
+  bool hasJumpTarget_ = false;
+  double lastAttack_ = -10.0;
+  double lastJump_ = -10.0;
+  double lastHintPress_ = -10.0;
+  std::vector<std::pair<const void*, float>> lastPlaneX_;  // to measure plane speeds
+  int64_t presses_ = 0;
+  std::string lastPlan_;
+};

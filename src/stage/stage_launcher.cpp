@@ -1,0 +1,179 @@
+#include "stage/stage_launcher.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string_view>
+
+#include "data/common.h"
+#include "data/define.h"
+#include "data/goods.h"
+#include "data/play_info.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input_recording.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/games_service.h"
+#include "engine/platform/local_profile.h"
+#include "engine/platform/random.h"
+#include "stage/autopilot.h"
+#include "stage/stage_report.h"
+
+namespace {
+
+constexpr const char* kPlatform = "g";
+constexpr const char* kRunObjectName = "StageRun";
+constexpr const char* kRecordingTitle = "catdash input recording:";
+constexpr int kPlayerIdDigits = engine::GamesService::kPlayerIdDigits;
+
+std::string NewPlayerId() {
+  engine::Random random;
+  char digits[kPlayerIdDigits + 1] = {};
+  for (int i = 0; i < kPlayerIdDigits; ++i) {
+    digits[i] = static_cast<char>(i == 0 ? '1' + random.Range(0, 9) : '0' + random.Range(0, 10));
+  }
+  return std::string(digits, kPlayerIdDigits);
+}
+
+// "CatK" / "GoalK" -> K, or 0.
+int NumberAfter(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  try {
+    return std::stoi(name.substr(prefix.size()));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+bool SelectCat(const std::string& name, std::string& error) {
+  if (Goods::GetCatInfo(name) == nullptr || Goods::GetCatInfo(name)->catName != name) {
+    error = "there is no cat \"" + name + "\"";
+    return false;
+  }
+  // A cat the player does not own is added as the cat draw would add it.
+  PlayInfo::AddMyCatInfo(std::make_shared<Define::CatInfo>(NumberAfter(name, "Cat"), name, "N"));
+  PlayInfo::SelectMyCat(name);
+  return true;
+}
+
+bool SelectGoal(const std::string& name, std::string& error) {
+  if (Goods::GetGoalInfo(name) == nullptr || Goods::GetGoalInfo(name)->goalName != name) {
+    error = "there is no goal \"" + name + "\"";
+    return false;
+  }
+  PlayInfo::AddMyGoalInfo(std::make_shared<Define::GoalInfo>(NumberAfter(name, "Goal"), name, "N"));
+  PlayInfo::SelectMyGoal(name);
+  PlayInfo::ResetGoalPoints();
+  return true;
+}
+
+}  // namespace
+
+bool StageLauncher::SignInLocally(std::string& error) {
+  engine::GamesService* service = engine::GamesService::Active();
+  if (service != nullptr && service->IsAuthenticated()) {
+    const auto& user = service->localUser();
+    PlayInfo::SetPlatform(kPlatform);
+    PlayInfo::SetUserId(user.id);
+    PlayInfo::SetEmail(user.email);
+    return true;
+  }
+  const std::filesystem::path folder = engine::DataFolder::Path();
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  engine::LocalProfile profile;
+  const auto loaded = profile.Load(folder);
+  if (loaded.status == engine::LocalProfile::LoadStatus::Failed) {
+    error = loaded.error;
+    return false;
+  }
+  if (profile.playerId.empty()) {
+    // The first run makes the player; later runs are the same player.
+    profile.playerId = NewPlayerId();
+    if (!profile.Save(folder, &error)) return false;
+  }
+  PlayInfo::SetPlatform(kPlatform);
+  PlayInfo::SetUserId(profile.playerId);
+  PlayInfo::SetEmail(profile.email);
+  return true;
+}
+
+bool StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& given, std::string& error) {
+  StageLaunchOptions options = given;
+  if (!options.replayFile.empty() && options.stageNumber == 0) {
+    std::string cat;
+    std::string goal;
+    options.stageNumber = RecordedStage(options.replayFile, &cat, &goal);
+    if (options.stageNumber == 0) {
+      error = options.replayFile + ": not a recording of a stage (its first line names none)";
+      return false;
+    }
+    if (options.cat.empty()) options.cat = cat;
+    if (options.goal.empty()) options.goal = goal;
+  }
+  auto stage = Define::GetStageInfo(options.stageNumber);
+  if (stage == nullptr || !stage->stageName || options.stageNumber < 1) {
+    error = "there is no stage " + std::to_string(options.stageNumber);
+    return false;
+  }
+
+  if (!SignInLocally(error)) return false;
+  Common::Initialize();
+  PlayInfo::SetCurrentStage(stage->stageName);
+  if (!options.cat.empty() && !SelectCat(options.cat, error)) return false;
+  if (!options.goal.empty() && !SelectGoal(options.goal, error)) return false;
+
+  const bool report = options.autoplay || !options.recordFile.empty() || !options.replayFile.empty();
+  if (report) {
+    engine::GameObject& run = engine.scene().CreateObject(kRunObjectName);
+    engine.MarkPersistent(run);
+    StageReport::lastStatus.reset();
+    run.AddComponent<StageReport>();
+    if (options.autoplay) run.AddComponent<Autopilot>();
+    if (!options.recordFile.empty()) {
+      auto* recorder = run.AddComponent<engine::InputRecorder>();
+      std::string header = kRecordingTitle;
+      header += " stage=";
+      header += std::to_string(options.stageNumber);
+      header += " cat=";
+      header += PlayInfo::GetMyCatName();
+      header += " goal=";
+      header += PlayInfo::GetMyGoalName();
+      if (!recorder->Open(options.recordFile, {header, "replay: catdash --replay FILE --headless"})) {
+        error = "cannot write the recording " + options.recordFile;
+        return false;
+      }
+    }
+  }
+  engine.LoadScene("Stage");
+  return true;
+}
+
+int StageLauncher::ExitStatus(int loopStatus) {
+  if (loopStatus != 0) return loopStatus;
+  return StageReport::lastStatus.value_or(loopStatus);
+}
+
+int StageLauncher::RecordedStage(const std::string& recordFile, std::string* cat, std::string* goal) {
+  std::ifstream in(recordFile);
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  constexpr std::string_view kMark = "# ";
+  const std::string_view title = kRecordingTitle;
+  if (line.size() < kMark.size() + title.size() || line.compare(0, kMark.size(), kMark) != 0 ||
+      line.compare(kMark.size(), title.size(), title) != 0) {
+    return 0;
+  }
+  std::istringstream words(line.substr(kMark.size() + title.size()));
+  std::string word;
+  int stage = 0;
+  while (words >> word) {
+    if (word.rfind("stage=", 0) == 0) stage = NumberAfter(word, "stage=");
+    if (word.rfind("cat=", 0) == 0 && cat != nullptr) *cat = word.substr(4);
+    if (word.rfind("goal=", 0) == 0 && goal != nullptr) *goal = word.substr(5);
+  }
+  return stage;
+}
