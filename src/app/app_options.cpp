@@ -12,6 +12,13 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   CLI::App app{"Catdash: a cat runs, you jump, crouch, hide and attack."};
   app.add_option("--data-dir", options.dataDir, "Folder for saves and the profile (else $CATDASH_DATA_DIR, else XDG)");
   app.add_option("--scene", options.scene, "Start in this scene");
+  app.add_option("--user", options.userId, "Sign in to the games service as this player id");
+  app.add_option("--cloud", options.cloudUrl, "Cloud store: sqlite:PATH or postgresql://... (default: SQLite in the data folder)")
+      ->check([](const std::string& url) {
+        return url.rfind("sqlite:", 0) == 0 || url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0
+                   ? std::string()
+                   : std::string("wants sqlite:PATH or postgresql://...");
+      });
   app.add_flag("--headless", options.presentation.headless, "No window and no sound; time advances by a fixed frame");
   app.add_option("--seconds", options.presentation.maxSeconds, "Quit after this many seconds of game time")
       ->check(CLI::PositiveNumber);

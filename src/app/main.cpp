@@ -2,11 +2,13 @@
 #include <iostream>
 
 #include "app/app_options.h"
+#include "data/common.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/presentation.h"
 #include "engine/resources/resources.h"
+#include "services/online_services.h"
 #include "stage/stage_launcher.h"
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 // The sign-in scene opens the game; it moves on to the title by itself.
 constexpr const char* kFirstScene = "Login";
 constexpr const char* kPhysicsLayersFile = "Physics/layers.json";
+
+// Starts the first scene (or one stage) and runs the main loop; returns the exit status.
+int Run(engine::Engine& engine, const AppOptions& options);
 
 }  // namespace
 
@@ -34,6 +39,17 @@ int main(int argc, char** argv) {
   } else {
     std::cerr << "catdash: " << kPhysicsLayersFile << " is missing from the content folders\n";
   }
+  if (!options.cloudUrl.empty()) Common::SetDatabaseUrl(options.cloudUrl);
+  OnlineServices::Start(engine, {.userId = options.userId});
+  const int status = Run(engine, options);
+  OnlineServices::Stop();
+  Common::CloseDatabase();
+  return status;
+}
+
+namespace {
+
+int Run(engine::Engine& engine, const AppOptions& options) {
   if (options.stage != 0 || !options.replayFile.empty()) {
     std::string error;
     const StageLaunchOptions stage{options.stage, options.cat, options.goal, options.autoplay, options.recordFile,
@@ -55,3 +71,5 @@ int main(int argc, char** argv) {
   engine.LoadScene(scene);
   return engine::Presentation::Run(engine, options.presentation);
 }
+
+}  // namespace
