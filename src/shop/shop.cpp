@@ -28,8 +28,10 @@ void Shop::OnStart() {
   option = manager->GetComponent<Option>();
   if (option == nullptr) engine::Log::Error("Shop: no Option on ScriptManager");
   if (stage == nullptr) engine::Log::Error("Shop: no Stage on ScriptManager");
-  // 2. and 7. The boxes, found while active, then hidden.
+  // 2. to 7. The boxes, found while active, then hidden.
   BuildConfirm();
+  BuildCatTower();
+  BuildGoalShop();
   BuildAssetShop();
 }
 

@@ -1,9 +1,11 @@
 // The purchase confirmation every sale of the shop passes through: the pending
-// purchase, its charge and the grant of the goods.
+// purchase, its charge and the grant of the goods (cats in shop_cat_draw.cpp, goals in
+// shop_goal.cpp).
 #include <charconv>
 #include <string>
 
 #include "data/common.h"
+#include "data/goods.h"
 #include "data/play_info.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -87,6 +89,12 @@ void Shop::ConfirmOk() {
     engine::Log::Error("Shop: emerald pack \"" + purchaseName + "\" is not a count");
     return;
   }
+  // A cat or goal that can no longer be granted (owned meanwhile) is not charged.
+  if (!CanGrant()) {
+    engine::Log::Error("Shop: " + purchaseName + " is owned already; nothing is charged");
+    ConfirmCancel();
+    return;
+  }
   // 2. A refused charge changes nothing; the box stays open with its text.
   bool paid = true;
   if (purchaseAsset == Define::Asset::EMERALD) {
@@ -104,14 +112,44 @@ void Shop::ConfirmOk() {
       if (option != nullptr) option->ChangeData(true);
       DisplayMessage("SUCCESS");
       break;
-    case Define::Goods::NONE:
     case Define::Goods::CAT:
+      GrantCat();  // no message: the draw result shows the cat
+      break;
     case Define::Goods::GOAL:
+      GrantGoal();
+      DisplayMessage("SUCCESS");
+      break;
+    case Define::Goods::NONE:
     case Define::Goods::ROOM:
       break;
   }
   // 4.
   ConfirmCancel();
+}
+
+bool Shop::CanGrant() const {
+  switch (purchaseGoods) {
+    case Define::Goods::CAT:
+      for (const auto& cat : GachaCandidates()) {
+        if (cat->catName == purchaseName) return true;
+      }
+      return false;
+    case Define::Goods::GOAL: {
+      const auto goal = Goods::GetGoalInfo(purchaseName);
+      if (goal->goalName != purchaseName) return false;  // not in the catalogue (logged)
+      // The store refuses a second goal of the same number, so either match blocks it.
+      const auto owned = PlayInfo::GetMyGoalInfoList();
+      for (const auto& mine : owned ? *owned : std::vector<std::shared_ptr<Define::GoalInfo>>{}) {
+        if (mine != nullptr && (mine->goalName == purchaseName || mine->goalIdx == goal->goalIdx)) return false;
+      }
+      return true;
+    }
+    case Define::Goods::NONE:
+    case Define::Goods::EMERALD:
+    case Define::Goods::ROOM:
+      break;
+  }
+  return true;
 }
 
 void Shop::ConfirmCancel() {
