@@ -1,9 +1,14 @@
 #include "stage/play_manager.h"
 
+#include <charconv>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "data/common.h"
 #include "data/define.h"
 #include "data/play_info.h"
 #include "engine/animation/animator.h"
@@ -15,6 +20,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/platform/cloud/cloud_database.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
@@ -23,6 +29,7 @@
 #include "screens/audio_manager.h"
 #include "screens/history_manager.h"
 #include "screens/scene_changer.h"
+#include "services/ad_mob_manager.h"
 #include "stage/boss.h"
 #include "stage/camera_controller.h"
 #include "stage/enemy.h"
@@ -66,6 +73,17 @@ constexpr engine::Vec3 kClawLocalPosition{-0.2f, 0.0f, 0.0f};
 constexpr engine::Vec3 kPoolParking{0.0f, 100.0f, 0.0f};  // off screen until used
 constexpr engine::Vec3 kFallParking{-100.0f, 100.0f, 0.0f};
 constexpr float kPickupCoinScreenZ = -1.0f;
+constexpr const char* kFallReportsNode = "errors";
+
+// A float as the JSON number that reads back as the same float: 5.3f is written 5.3,
+// not 5.300000190734863.
+double ShortestDecimal(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double out = static_cast<double>(value);
+  std::from_chars(text, written.ptr, out);
+  return out;
+}
 
 void PlaySound(const char* name) {
   if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
@@ -123,8 +141,10 @@ void PlayManager::SetUp() {
   if (current == nullptr) throw std::runtime_error("no current stage");
   const int stageNumber = current->stageNumber;
 
-  // 1. Camera. (The interstitial advert is requested here once the advert layer exists.)
+  // 1. Camera; a full-screen advert starts loading for when the player leaves (the
+  // advert rules decide whether one is asked for at all).
   mainCamera = engine::Camera::Main(scene());
+  if (AdMobManager::instance != nullptr) AdMobManager::instance->RequestInterstitial();
   if (mainCamera == nullptr) throw std::runtime_error("no main camera");
 
   // 2. Scene changer, made from its template when the scene has none.
@@ -343,12 +363,28 @@ void PlayManager::OnPhysicsStep() {
 }
 
 void PlayManager::CheckFallOutOfWorld() {
-  if (player->transform().position().y >= kFallLimitY) return;
-  // Parked out of the way so the fall is met only once. (The cloud fall report, with the
-  // position before parking, is written here once the cloud backend is wired in.)
+  const engine::Vec3 fallPosition = player->transform().position();
+  if (fallPosition.y >= kFallLimitY) return;
+  // Parked out of the way so the fall is met only once.
   player->transform().SetPosition(kFallParking);
   if (auto* body = player->GetComponent<engine::Rigidbody2D>()) body->SetBodyType(engine::RigidbodyType2D::Static);
-  if (player_->isPlayStage) DoFailStage();
+  if (player_->isPlayStage) {
+    DoFailStage();
+    ReportFall(fallPosition);
+  }
+}
+
+void PlayManager::ReportFall(engine::Vec3 fallPosition) const {
+  const auto current = PlayInfo::GetCurrentStage();
+  if (current == nullptr || !current->stageName) return;
+  engine::CloudDatabase* database = Common::GetDatabaseInstance();  // logs when it cannot open
+  if (database == nullptr) return;
+  const nlohmann::json where = {{"x", ShortestDecimal(fallPosition.x)},
+                                {"y", ShortestDecimal(fallPosition.y)},
+                                {"z", ShortestDecimal(fallPosition.z)}};
+  // Sent and forgotten: a failed report changes nothing in the game.
+  database->GetRootReference().Child(kFallReportsNode).Child(*current->stageName).SetRawJsonValue(where.dump(),
+                                                                                                  std::nullopt);
 }
 
 void PlayManager::StepCameraZoom() {
@@ -564,7 +600,8 @@ void PlayManager::LeaveStage(std::string_view targetScene) {
     // Set-up may have failed before the fader was found; leave without the fade.
     engine().LoadScene(std::string(targetScene));
   }
-  // The interstitial advert is shown here once the advert layer exists.
+  // The advert prepared at set-up, if the advert rules allow one now.
+  if (AdMobManager::instance != nullptr) AdMobManager::instance->ShowRandomAd();
 }
 
 void PlayManager::RestartStage() {

@@ -30,9 +30,13 @@ class Player;
 // "Stage"; every actor of the stage finds it by that name and reports to it.
 //
 // It builds the stage when the scene starts (layout, goal, cat, boss, hearts, pre-stage
-// items, control buttons, effect pools), counts down 3, 2, 1, "GO", and on every physics
-// step checks for a fall out of the world, drives the camera zoom, starts the clear or
-// fail sequence when asked and moves the flying coin images to the coin counter.
+// items, control buttons, effect pools) and asks the advert manager for an interstitial,
+// counts down 3, 2, 1, "GO", and on every physics step checks for a fall out of the world
+// (a fall during play is reported to the cloud database under "errors"/stage name),
+// drives the camera zoom, starts the clear or fail sequence when asked and moves the
+// flying coin images to the coin counter. Leaving (restart, list, next stage) shows the
+// prepared interstitial when the advert rules allow. A first clear beyond the furthest
+// counted stage logs the analytics event "stage_clear" and reports the stage's rank.
 //
 // Actors never change the flow themselves: they set the one-step requests isClear /
 // isFail (DoClearStage, DoFailStage) that the next physics step consumes.
@@ -175,6 +179,8 @@ class PlayManager : public engine::Component {
 
   // Physics-step parts.
   void CheckFallOutOfWorld();
+  // Writes where the cat fell (world position before parking) under "errors"/stage name.
+  void ReportFall(engine::Vec3 fallPosition) const;
   void StepCameraZoom();
   void StepFlyingCoins();
 

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/common.h"
 #include "data/define.h"
 #include "data/play_info.h"
 #include "engine/animation/animator.h"
@@ -12,6 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/cloud/analytics.h"
+#include "engine/platform/cloud/cloud_database.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -19,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "screens/audio_manager.h"
+#include "services/achievements.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
 
@@ -26,6 +31,9 @@ namespace {
 
 constexpr const char* kClearCanvasTemplate = "Prefabs/Play/Canvas_Clear";
 constexpr const char* kClearEffectTemplate = "Prefabs/Effects/ClearEffect";
+constexpr const char* kStageClearEvent = "stage_clear";
+constexpr const char* kStageClearParameterPrefix = "stage_";
+constexpr std::int64_t kStageClearValue = 1;
 
 void PlaySound(const std::string& name) {
   if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
@@ -96,11 +104,18 @@ engine::Sequence PlayManager::ClearStage() {
     LightStar(missionClearCount, "Stamp3");
   }
 
-  // 5. A first clear of a new stage. (The games-service rank achievements at 10, 20, ...
-  // and the "stage_clear" analytics event are reported here once those services exist.)
+  // 5. A first clear of a stage beyond the furthest one the stage list counted: the rank
+  // achievement of stages 10, 20, ... and the analytics event, both sent and forgotten.
   const auto currentStage = PlayInfo::GetCurrentStage();
   const std::string stageName = currentStage->stageName.value_or("");
   const int stageNumber = currentStage->stageNumber;
+  if (PlayInfo::GetLastStageNumber() < stageNumber) {
+    Achievements::ReportStageClear(stageNumber);  // nothing for a stage without a rank
+    if (engine::CloudDatabase* database = Common::GetDatabaseInstance()) {
+      engine::Analytics(*database).LogEvent(kStageClearEvent, kStageClearParameterPrefix + std::to_string(stageNumber),
+                                            kStageClearValue);
+    }
+  }
 
   // 6. First perfect clear: 100 emeralds and the reward box.
   bool wasPerfect = false;

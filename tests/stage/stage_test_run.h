@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/common.h"
 #include "data/play_info.h"
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
@@ -47,6 +48,8 @@ class StageRun {
                ("catdash_stage_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(dataDir_);
     engine::DataFolder::SetOverride(dataDir_.string());
+    // The default cloud store, which opens in this run's data folder when first used.
+    Common::SetDatabaseUrl("");
     engine::PhysicsLayers::LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string());
     HistoryManager::RemoveAllMenuHistory();
     HistoryManager::isBackDisable = false;
@@ -69,6 +72,7 @@ class StageRun {
     driver_.RunFrames(1);
   }
   ~StageRun() {
+    Common::CloseDatabase();  // its queued writes land before the folder goes
     engine::DataFolder::SetOverride("");
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
@@ -79,6 +83,8 @@ class StageRun {
   engine::HeadlessDriver& driver() { return driver_; }
   engine::Input& input() { return input_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
+  // The cloud store the game's default database address names in this data folder.
+  std::filesystem::path cloudFile() const { return dataDir_ / "cloud.sqlite3"; }
 
   PlayManager& pm() { return *scene().Find("PlayManager")->GetComponent<PlayManager>(); }
   Player& cat() { return *pm().player->GetComponent<Player>(); }
