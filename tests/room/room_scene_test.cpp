@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -39,7 +40,8 @@ class RoomScene : public ::testing::Test {
  protected:
   void SetUp() override {
     dataDir_ = std::filesystem::temp_directory_path() /
-               ("catdash_room_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("catdash_room_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir_);
     engine::DataFolder::SetOverride(dataDir_.string());
     HistoryManager::RemoveAllMenuHistory();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "data/common.h"
 #include "data/play_info.h"
@@ -45,7 +46,8 @@ class StageRun {
 
   explicit StageRun(Options options) : driver_(engine_), inputDriver_(input_, nullptr) {
     dataDir_ = std::filesystem::temp_directory_path() /
-               ("catdash_stage_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("catdash_stage_" + std::to_string(::getpid()) + "_" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(dataDir_);
     engine::DataFolder::SetOverride(dataDir_.string());
     // The default cloud store, which opens in this run's data folder when first used.

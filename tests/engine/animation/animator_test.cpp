@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,8 @@ class AnimatorTest : public testing::Test {
  protected:
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() /
-            ("catdash_animator_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+            ("catdash_animator_" + std::to_string(::getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string svg =
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="100"></svg>)";
     for (const char* sheet : {"plain", "tiger"}) {

@@ -1,6 +1,7 @@
 #include "engine/resources/resources.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -104,7 +105,7 @@ TEST_F(ResourcesFixture, MissingAndEscapingResourcesAreLoggedNotRead) {
 }
 
 TEST_F(ResourcesFixture, EarlierRootsWin) {
-  const auto dir = std::filesystem::temp_directory_path() / "catdash_resources_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("catdash_resources_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Prefabs" / "Test");
   {
     std::ofstream(dir / "Prefabs" / "Test" / "Heart.json") << R"({"name": "Override"})";
