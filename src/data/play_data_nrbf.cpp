@@ -1,11 +1,18 @@
 #include "data/play_data_nrbf.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "engine/resources/nrbf/nrbf_reader.h"
+#include "engine/resources/nrbf/nrbf_text.h"
 #include "engine/resources/nrbf/nrbf_writer.h"
 
 namespace {
@@ -624,6 +631,578 @@ class SaveReader {
   std::size_t nextLookup_ = 0;
 };
 
+
+// ---- reading the layout this game writes, directly -------------------------------
+
+// The stream leaves the layout KnownLayoutReader decodes; the general reader decides
+// then (accepting it, or rejecting it with the reason).
+struct Unusual {};
+
+// Decodes the record straight from the bytes when the stream is laid out as SaveWriter
+// (and .NET, for the same member order) lays it out: every class with exactly the
+// members and primitive types SaveWriter declares, the objects after the root in the
+// order they were referenced, strings inline, null entries only as nulls. Anything else,
+// including every malformed stream, throws Unusual before a result is answered, so the
+// general reader keeps the last word on what is accepted and on the error texts. What
+// it accepts, the general reader accepts with the same record: it checks what that
+// reader checks (ids unique and in range, references met, libraries defined, the value
+// budget, null runs, dates) on every byte it passes.
+class KnownLayoutReader {
+ public:
+  KnownLayoutReader(std::span<const std::uint8_t> bytes, PlayInfo::PlayData& data)
+      : d_(data),
+        p_(bytes.data()),
+        end_(bytes.data() + bytes.size()),
+        budget_(bytes.size() + nrbf::Reader::kFreeNullValues),
+        bound_(static_cast<std::int64_t>(bytes.size() / kMinIdRecordBytes + 1)),
+        taken_(static_cast<std::size_t>(2 * bound_ + 1 + 63) / 64) {
+    pending_.reserve(kPendingGroups);
+    recordIds_.reserve(bytes.size() / kBytesPerRecordEstimate);
+  }
+
+  void Run() {
+    if (U8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) Bail();
+    const std::int32_t rootId = I32();
+    I32();  // header id
+    if (I32() != 1 || I32() != 0) Bail();
+    bool root = false;
+    for (;;) {
+      const std::uint8_t type = U8();
+      if (type == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
+      if (type == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+        Library();
+      } else if (!root) {
+        if (ClassRecord(type) != Shape::PlayData || lastId_ != rootId) Bail();
+        ReadPlayData();
+        root = true;
+      } else {
+        TopLevelObject(type);
+      }
+    }
+    if (!root || next_ != pending_.size()) Bail();
+  }
+
+ private:
+  using RecordType = nrbf::RecordType;
+
+  enum class Shape : std::uint8_t { PlayData, Enum, List, Stage, Cat, Goal, Room, Active };
+  // A member's declared type: a primitive, or anything written as a record of its own.
+  struct Member {
+    const char* name;
+    PrimitiveType primitive;  // None: a record
+  };
+  enum class Wait : std::uint8_t { List, Array, Records };
+  // Objects referenced and not yet read, in the order they must come: a list, the
+  // _items array of a list, or the records an array referenced (their ids in
+  // recordIds_, in order; they fill the list's entries one by one).
+  struct Pending {
+    Wait wait;
+    std::uint8_t list;    // which list of the record
+    std::int32_t id;      // List, Array
+    std::int32_t size;    // Array: the list's _size
+    std::uint32_t count;  // Records: how many
+    std::uint32_t done;   // Records: how many read
+  };
+  struct Layout {
+    std::int32_t id;  // of the class record that defined it
+    Shape shape;
+  };
+
+  static constexpr std::size_t kMinIdRecordBytes = 5;  // as the general reader bounds ids
+  static constexpr std::size_t kPendingGroups = 16;    // a full record needs 12
+  static constexpr std::size_t kBytesPerRecordEstimate = 64;
+  static constexpr std::size_t kMinElementBytes = 5;  // a MemberReference or string
+
+  static constexpr PrimitiveType kRecord = PrimitiveType::None;
+  static constexpr PrimitiveType kInt32 = PrimitiveType::Int32;
+  static constexpr PrimitiveType kBoolean = PrimitiveType::Boolean;
+  static constexpr PrimitiveType kSingle = PrimitiveType::Single;
+  static constexpr Member kPlayDataMembers[] = {
+      {"platform", kRecord}, {"userId", kRecord}, {"email", kRecord}, {"diamond", kInt32},
+      {"emerald", kInt32}, {"stageClearInfoList", kRecord}, {"myCatInfoList", kRecord},
+      {"myGoalInfoList", kRecord}, {"myRoomInfoList", kRecord}, {"activeRoomItemList", kRecord},
+      {"activeRoomItemSiblings", kRecord}, {"goalPoints", kInt32}, {"itemShield", kBoolean},
+      {"itemClaw", kBoolean}, {"bgm", kBoolean}, {"sfx", kBoolean}, {"language", kRecord},
+      {"lastAdDisplayTime", PrimitiveType::DateTime}, {"isDisplayAd", kBoolean},
+      {"nextRewardTime", PrimitiveType::Int64}, {"rewardIndex", kInt32}};
+  static constexpr Member kEnumMembers[] = {{kEnumValueMember, kInt32}};
+  static constexpr Member kListMembers[] = {{"_items", kRecord}, {"_size", kInt32}, {"_version", kInt32}};
+  static constexpr Member kStageMembers[] = {
+      {"stageNumber", kInt32}, {"stageName", kRecord}, {"stars", kInt32}, {"isClear", kBoolean}};
+  static constexpr Member kCatMembers[] = {
+      {"catIdx", kInt32}, {"catName", kRecord}, {"asset", kRecord}, {"price", kInt32},
+      {"purchaseYN", kRecord}, {"shopTitle", kRecord}, {"shopContent", kRecord},
+      {"shopMessage", kRecord}, {"useYN", kRecord}};
+  static constexpr Member kGoalMembers[] = {
+      {"goalIdx", kInt32}, {"goalName", kRecord}, {"asset", kRecord}, {"price", kInt32},
+      {"purchaseYN", kRecord}, {"shopTitle", kRecord}, {"extraPoint", kInt32}, {"useYN", kRecord}};
+  static constexpr Member kRoomMembers[] = {{"itemName", kRecord}, {"asset", kRecord}, {"price", kInt32},
+                                            {"purchaseYN", kRecord}, {"useYN", kRecord}};
+  static constexpr Member kActiveMembers[] = {{"itemName", kRecord}, {"posX", kSingle}, {"posY", kSingle},
+                                              {"scaleX", kSingle}, {"sprite", kRecord}};
+  static constexpr std::size_t kMaxMembers = std::size(kPlayDataMembers);
+
+  [[noreturn, gnu::noinline]] static void Bail() { throw Unusual{}; }
+
+  void Need(std::size_t count) const {
+    if (count > static_cast<std::size_t>(end_ - p_)) [[unlikely]] Bail();
+  }
+  std::uint8_t U8() {
+    Need(1);
+    return *p_++;
+  }
+  template <class T>
+  T Fixed() {
+    static_assert(std::endian::native == std::endian::little, "reads the stream's byte order as is");
+    Need(sizeof(T));
+    T value;
+    std::memcpy(&value, p_, sizeof(T));
+    p_ += sizeof(T);
+    return value;
+  }
+  std::int32_t I32() { return Fixed<std::int32_t>(); }
+  bool Boolean() { return U8() != 0; }
+
+  // A length-prefixed string as the stream stores it (names are compared raw: the
+  // names this reader knows are ASCII, so they match raw exactly when they match after
+  // the general reader's replacement of bad UTF-8).
+  std::string_view Raw() {
+    std::uint32_t length = U8();
+    if (length >= 0x80) [[unlikely]] {
+      length &= 0x7F;
+      for (int i = 1;; ++i) {
+        if (i == 5) Bail();
+        const std::uint8_t b = U8();
+        length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);  // the 5th byte overflows into bit 31 at most
+        if ((b & 0x80) == 0) break;
+      }
+      if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) Bail();
+    }
+    Need(length);
+    const std::string_view text(reinterpret_cast<const char*>(p_), length);
+    p_ += length;
+    return text;
+  }
+
+  // A string's text, into `out` (a NullableString or a list of them), built once.
+  template <class Out>
+  void Text(Out& out) {
+    const std::string_view raw = Raw();
+    const std::size_t bad = nrbf::FirstInvalidUtf8(raw);
+    if (bad == raw.size()) [[likely]] {
+      Put(out, raw);
+    } else {
+      Put(out, nrbf::SanitizeUtf8(raw, bad));
+    }
+  }
+  template <class Text>
+  static void Put(NullableString& out, Text&& text) { out.emplace(std::forward<Text>(text)); }
+  template <class Text>
+  static void Put(std::vector<std::string>& out, Text&& text) { out.emplace_back(std::forward<Text>(text)); }
+
+  // Every id of the stream once; ids beyond the general reader's flat tables are left
+  // to it.
+  void Register(std::int32_t id) {
+    const std::int64_t wide = id;
+    if (wide > bound_ || -wide > bound_) Bail();
+    const auto index = static_cast<std::uint64_t>(wide + bound_);
+    std::uint64_t& word = taken_[index / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if ((word & bit) != 0) Bail();
+    word |= bit;
+  }
+
+  void Spend(std::uint64_t values) {
+    if (values > budget_) Bail();
+    budget_ -= values;
+  }
+
+  void Library() {
+    const std::int32_t id = I32();
+    const std::string_view name = Raw();
+    for (const auto& [known, knownName] : libraries_) {
+      if (known == id) {
+        if (knownName != name) Bail();
+        return;
+      }
+    }
+    libraries_.emplace_back(id, name);
+  }
+
+  void LibraryReference() {
+    const std::int32_t id = I32();
+    for (const auto& library : libraries_) {
+      if (library.first == id) return;
+    }
+    Bail();
+  }
+
+  // The type details of a member or element not of a primitive type.
+  void RecordTypeDetails(std::uint8_t binaryType) {
+    switch (static_cast<BinaryType>(binaryType)) {
+      case BinaryType::PrimitiveArray:
+        if (!nrbf::IsValuePrimitive(static_cast<PrimitiveType>(U8()))) Bail();
+        break;
+      case BinaryType::SystemClass:
+        Raw();
+        break;
+      case BinaryType::Class:
+        Raw();
+        LibraryReference();
+        break;
+      case BinaryType::String:
+      case BinaryType::Object:
+      case BinaryType::ObjectArray:
+      case BinaryType::StringArray:
+        break;
+      default:
+        Bail();
+    }
+  }
+
+  // A class record (its type byte read): checks its layout against the one expected
+  // for its name and answers which it is; lastId_ is the object's id.
+  Shape ClassRecord(std::uint8_t type) {
+    lastId_ = I32();
+    if (type == static_cast<std::uint8_t>(RecordType::ClassWithId)) {
+      const std::int32_t metadataId = I32();
+      Register(lastId_);
+      // The latest layouts first: records of a class come together.
+      for (auto layout = layouts_.rbegin(); layout != layouts_.rend(); ++layout) {
+        if (layout->id == metadataId) return layout->shape;
+      }
+      Bail();
+    }
+    const bool library = type == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes);
+    if (!library && type != static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes)) Bail();
+    const std::string_view name = Raw();
+    Shape shape;
+    std::span<const Member> members;
+    if (name == kPlayDataClass) {
+      shape = Shape::PlayData;
+      members = kPlayDataMembers;
+    } else if (name == kStageClearInfoClass) {
+      shape = Shape::Stage;
+      members = kStageMembers;
+    } else if (name == kCatInfoClass) {
+      shape = Shape::Cat;
+      members = kCatMembers;
+    } else if (name == kGoalInfoClass) {
+      shape = Shape::Goal;
+      members = kGoalMembers;
+    } else if (name == kRoomInfoClass) {
+      shape = Shape::Room;
+      members = kRoomMembers;
+    } else if (name == kActiveRoomItemClass) {
+      shape = Shape::Active;
+      members = kActiveMembers;
+    } else if (name.starts_with(kListClassPrefix)) {
+      shape = Shape::List;
+      members = kListMembers;
+    } else {
+      shape = Shape::Enum;  // any class of one Int32 value__ reads as an enumeration
+      members = kEnumMembers;
+    }
+    if (I32() != static_cast<std::int32_t>(members.size())) Bail();
+    for (const Member& member : members) {
+      if (Raw() != member.name) Bail();
+    }
+    std::array<std::uint8_t, kMaxMembers> binaryTypes;
+    Need(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      binaryTypes[i] = *p_++;
+      const bool primitive = binaryTypes[i] == static_cast<std::uint8_t>(BinaryType::Primitive);
+      if (primitive != (members[i].primitive != kRecord)) Bail();
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (members[i].primitive != kRecord) {
+        if (U8() != static_cast<std::uint8_t>(members[i].primitive)) Bail();
+      } else {
+        RecordTypeDetails(binaryTypes[i]);
+      }
+    }
+    if (library) LibraryReference();
+    Register(lastId_);
+    layouts_.push_back({lastId_, shape});
+    return shape;
+  }
+
+  // A string member: a string of its own or null.
+  void String(NullableString& out) {
+    const std::uint8_t type = U8();
+    if (type == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
+      Register(I32());
+      Text(out);
+    } else if (type != static_cast<std::uint8_t>(RecordType::ObjectNull)) {
+      Bail();
+    }
+  }
+
+  // An enumeration member, boxed in its class record.
+  template <class E>
+  E Enum() {
+    if (ClassRecord(U8()) != Shape::Enum) Bail();
+    Spend(1);
+    return static_cast<E>(I32());
+  }
+
+  // A list member: a reference to the list, or null.
+  void ListReference(std::uint8_t list) {
+    const std::uint8_t type = U8();
+    if (type == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+      pending_.push_back({Wait::List, list, I32(), 0, 0, 0});
+    } else if (type != static_cast<std::uint8_t>(RecordType::ObjectNull)) {
+      Bail();
+    }
+  }
+
+  void ReadPlayData() {
+    Spend(std::size(kPlayDataMembers));
+    String(d_.platform);
+    String(d_.userId);
+    String(d_.email);
+    d_.diamond = I32();
+    d_.emerald = I32();
+    for (std::uint8_t list = 0; list < kLists; ++list) ListReference(list);
+    d_.goalPoints = I32();
+    d_.itemShield = Boolean();
+    d_.itemClaw = Boolean();
+    d_.bgm = Boolean();
+    d_.sfx = Boolean();
+    d_.language = Enum<Define::Language>();
+    const std::optional<engine::DateTime> date = engine::DateTime::FromBinaryRaw(Fixed<std::uint64_t>());
+    if (!date) Bail();
+    d_.lastAdDisplayTime = *date;
+    d_.isDisplayAd = Boolean();
+    d_.nextRewardTime = Fixed<std::int64_t>();
+    d_.rewardIndex = I32();
+  }
+
+  static constexpr std::uint8_t kLists = 6;  // the list members, in member order
+  static constexpr Shape kListShapes[] = {Shape::Stage, Shape::Cat, Shape::Goal, Shape::Room, Shape::Active};
+
+  void TopLevelObject(std::uint8_t type) {
+    if (next_ == pending_.size()) Bail();
+    Pending& next = pending_[next_];
+    const Pending p = next;  // a copy: reading may add to pending_
+    if (p.wait != Wait::Records || ++next.done == p.count) ++next_;
+    switch (p.wait) {
+      case Wait::List:
+        if (ClassRecord(type) != Shape::List || lastId_ != p.id) Bail();
+        ReadList(p.list);
+        break;
+      case Wait::Array:
+        ReadArray(type, p);
+        break;
+      case Wait::Records: {
+        const Shape shape = kListShapes[p.list];
+        if (ClassRecord(type) != shape || lastId_ != recordIds_[nextRecord_++]) Bail();
+        switch (p.list) {
+          case 0: ReadRecord(*(*d_.stageClearInfoList)[p.done]); break;
+          case 1: ReadRecord(*(*d_.myCatInfoList)[p.done]); break;
+          case 2: ReadRecord(*(*d_.myGoalInfoList)[p.done]); break;
+          case 3: ReadRecord(*(*d_.myRoomInfoList)[p.done]); break;
+          default: ReadRecord(*(*d_.activeRoomItemList)[p.done]); break;
+        }
+        break;
+      }
+    }
+  }
+
+  void ReadList(std::uint8_t list) {
+    Spend(std::size(kListMembers));
+    const std::uint8_t itemsType = U8();
+    std::int32_t itemsId = 0;
+    if (itemsType == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+      itemsId = I32();
+    } else if (itemsType != static_cast<std::uint8_t>(RecordType::ObjectNull)) {
+      Bail();
+    }
+    const std::int32_t size = I32();
+    I32();  // _version
+    if (size < 0) Bail();
+    if (itemsType == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+      pending_.push_back({Wait::Array, list, itemsId, size, 0, 0});
+      return;
+    }
+    if (size != 0) Bail();
+    switch (list) {
+      case 0: d_.stageClearInfoList = MakeRecordList<Define::StageClearInfo>(); break;
+      case 1: d_.myCatInfoList = MakeRecordList<Define::CatInfo>(); break;
+      case 2: d_.myGoalInfoList = MakeRecordList<Define::GoalInfo>(); break;
+      case 3: d_.myRoomInfoList = MakeRecordList<Define::RoomInfo>(); break;
+      case 4: d_.activeRoomItemList = MakeRecordList<Define::ActiveRoomItem>(); break;
+      default: d_.activeRoomItemSiblings = std::make_shared<std::vector<std::string>>(); break;
+    }
+  }
+
+  void ReadArray(std::uint8_t type, const Pending& p) {
+    std::int32_t id;
+    std::int32_t length;
+    if (type == static_cast<std::uint8_t>(RecordType::BinaryArray)) {
+      id = I32();
+      if (U8() != static_cast<std::uint8_t>(nrbf::BinaryArrayType::Single) || I32() != 1) Bail();
+      length = I32();
+      const std::uint8_t element = U8();
+      if (element == static_cast<std::uint8_t>(BinaryType::Primitive)) Bail();
+      RecordTypeDetails(element);
+    } else if (type == static_cast<std::uint8_t>(RecordType::ArraySingleObject) ||
+               type == static_cast<std::uint8_t>(RecordType::ArraySingleString)) {
+      id = I32();
+      length = I32();
+    } else {
+      Bail();
+    }
+    if (id != p.id || length < p.size) Bail();  // also a negative length
+    Register(id);
+    Spend(static_cast<std::uint64_t>(length));
+    std::size_t records;
+    switch (p.list) {
+      case 0: records = Records(d_.stageClearInfoList, length, p.size); break;
+      case 1: records = Records(d_.myCatInfoList, length, p.size); break;
+      case 2: records = Records(d_.myGoalInfoList, length, p.size); break;
+      case 3: records = Records(d_.myRoomInfoList, length, p.size); break;
+      case 4: records = Records(d_.activeRoomItemList, length, p.size); break;
+      default: Strings(length, p.size); return;
+    }
+    if (records > 0) pending_.push_back({Wait::Records, p.list, 0, 0, static_cast<std::uint32_t>(records), 0});
+  }
+
+  // How many elements the null record of `type` stands for, at most `left`.
+  std::int32_t Nulls(std::uint8_t type, std::int32_t left) {
+    std::int32_t run;
+    if (type == static_cast<std::uint8_t>(RecordType::ObjectNull)) {
+      return 1;
+    } else if (type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256)) {
+      run = U8();
+    } else if (type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple)) {
+      run = I32();
+    } else {
+      Bail();
+    }
+    if (run < 1 || run > left) Bail();
+    return run;
+  }
+
+  std::size_t ElementsAhead(std::int32_t size) const {
+    return std::min(static_cast<std::size_t>(size), static_cast<std::size_t>(end_ - p_) / kMinElementBytes);
+  }
+
+  // The elements of a list's _items: references to the records, which follow later.
+  // Answers how many there are.
+  template <class T>
+  std::size_t Records(RecordList<T>& list, std::int32_t length, std::int32_t size) {
+    list = MakeRecordList<T>();
+    list->reserve(ElementsAhead(size));
+    for (std::int32_t i = 0; i < length;) {
+      const std::uint8_t type = U8();
+      if (type == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+        if (i >= size) Bail();  // entries past _size are left to the general reader
+        recordIds_.push_back(I32());
+        list->push_back(std::make_shared<T>());
+        ++i;
+      } else {
+        i += Nulls(type, length - i);  // a null entry carries nothing
+      }
+    }
+    return list->size();
+  }
+
+  void Strings(std::int32_t length, std::int32_t size) {
+    auto list = std::make_shared<std::vector<std::string>>();
+    list->reserve(ElementsAhead(size));
+    for (std::int32_t i = 0; i < length;) {
+      const std::uint8_t type = U8();
+      if (type == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
+        if (i >= size) Bail();
+        Register(I32());
+        Text(*list);
+        ++i;
+      } else {
+        i += Nulls(type, length - i);
+      }
+    }
+    d_.activeRoomItemSiblings = std::move(list);
+  }
+
+  void ReadRecord(Define::StageClearInfo& r) {
+    Spend(std::size(kStageMembers));
+    r.stageNumber = I32();
+    String(r.stageName);
+    r.stars = I32();
+    r.isClear = Boolean();
+  }
+
+  void ReadRecord(Define::CatInfo& r) {
+    Spend(std::size(kCatMembers));
+    r.catIdx = I32();
+    String(r.catName);
+    r.asset = Enum<Define::Asset>();
+    r.price = I32();
+    String(r.purchaseYN);
+    String(r.shopTitle);
+    String(r.shopContent);
+    String(r.shopMessage);
+    String(r.useYN);
+  }
+
+  void ReadRecord(Define::GoalInfo& r) {
+    Spend(std::size(kGoalMembers));
+    r.goalIdx = I32();
+    String(r.goalName);
+    r.asset = Enum<Define::Asset>();
+    r.price = I32();
+    String(r.purchaseYN);
+    String(r.shopTitle);
+    r.extraPoint = I32();
+    String(r.useYN);
+  }
+
+  void ReadRecord(Define::RoomInfo& r) {
+    Spend(std::size(kRoomMembers));
+    String(r.itemName);
+    r.asset = Enum<Define::Asset>();
+    r.price = I32();
+    String(r.purchaseYN);
+    String(r.useYN);
+  }
+
+  void ReadRecord(Define::ActiveRoomItem& r) {
+    Spend(std::size(kActiveMembers));
+    String(r.itemName);
+    r.posX = Fixed<float>();
+    r.posY = Fixed<float>();
+    r.scaleX = Fixed<float>();
+    String(r.sprite);
+  }
+
+  PlayInfo::PlayData& d_;
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+  std::uint64_t budget_;
+  std::int64_t bound_;
+  std::vector<std::uint64_t> taken_;  // a bit per id from -bound_ to bound_
+  std::vector<Layout> layouts_;
+  std::vector<std::pair<std::int32_t, std::string_view>> libraries_;
+  std::vector<Pending> pending_;
+  std::size_t next_ = 0;  // the first entry of pending_ not read in full
+  std::vector<std::int32_t> recordIds_;
+  std::size_t nextRecord_ = 0;
+  std::int32_t lastId_ = 0;
+};
+
+// The record when the stream has the layout KnownLayoutReader decodes, else null.
+std::shared_ptr<PlayInfo::PlayData> ReadKnownLayout(std::span<const std::uint8_t> bytes) {
+  try {
+    auto data = std::make_shared<PlayInfo::PlayData>();
+    KnownLayoutReader(bytes, *data).Run();
+    return data;
+  } catch (const Unusual&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> PlayDataToNrbf(const PlayInfo::PlayData& data) {
@@ -641,6 +1220,7 @@ PlayDataNrbfResult PlayDataFromGraph(const engine::nrbf::Graph& graph) {
 }
 
 PlayDataNrbfResult PlayDataFromNrbf(std::span<const std::uint8_t> bytes) {
+  if (std::shared_ptr<PlayInfo::PlayData> data = ReadKnownLayout(bytes)) return {std::move(data), {}};
   try {
     const nrbf::Graph graph = nrbf::Reader::Read(bytes);
     return PlayDataFromGraph(graph);

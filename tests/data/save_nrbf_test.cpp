@@ -277,3 +277,129 @@ TEST(SaveNrbf, RejectsAListWhoseSizeExceedsItsItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// The general reader alone: parse into a graph, then map the graph.
+PlayDataNrbfResult ReadThroughGraph(std::span<const std::uint8_t> bytes) {
+  try {
+    const nrbf::Graph graph = nrbf::Reader::Read(bytes);
+    return PlayDataFromGraph(graph);
+  } catch (const nrbf::FormatError& error) {
+    return {nullptr, error.what()};
+  }
+}
+
+// PlayDataFromNrbf decodes the layout it knows directly; on every input it must answer
+// what the general reader answers, the same record or the same error text.
+void ExpectSameAsGraph(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+  const PlayDataNrbfResult direct = PlayDataFromNrbf(bytes);
+  const PlayDataNrbfResult general = ReadThroughGraph(bytes);
+  ASSERT_EQ(direct.error, general.error) << what;
+  ASSERT_EQ(direct.data == nullptr, general.data == nullptr) << what;
+  if (direct.data) {
+    ASSERT_EQ(save_test::Dump(*direct.data), save_test::Dump(*general.data)) << what;
+  }
+}
+
+std::vector<std::uint8_t> MonoFixture() {
+  std::ifstream file(std::string(CATDASH_SOURCE_DIR) + "/fuzz/corpus/nrbf_reader_fuzz/mono_every_kind.ec",
+                     std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), {});
+}
+
+TEST(SaveNrbf, DirectDecodeAgreesWithTheGraphOnEveryTruncation) {
+  const std::vector<std::uint8_t> bytes = PlayDataToNrbf(save_test::FullPlayer());
+  for (std::size_t size = 0; size <= bytes.size(); ++size) {
+    ExpectSameAsGraph(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)),
+                      "first " + std::to_string(size) + " bytes");
+  }
+}
+
+// A record whose stage list holds null entries, stored as null runs (ObjectNullMultiple256
+// inside, ObjectNullMultiple at the end) as other writers store them.
+std::vector<std::uint8_t> WithNullRuns() {
+  PlayInfo::PlayData d = save_test::EveryKindRecord();
+  d.stageClearInfoList = MakeRecordList<Define::StageClearInfo>();
+  *d.stageClearInfoList = {std::make_shared<Define::StageClearInfo>(1, "Stage1", 3, true), nullptr, nullptr,
+                           nullptr, std::make_shared<Define::StageClearInfo>(2, "Stage2", 1, false), nullptr,
+                           nullptr};
+  std::vector<std::uint8_t> bytes = PlayDataToNrbf(d);
+  constexpr std::uint8_t kNull = 10;
+  constexpr std::uint8_t kReference = 9;
+  for (std::size_t i = 0; i + 15 <= bytes.size(); ++i) {
+    if (bytes[i] == kReference && bytes[i + 5] == kNull && bytes[i + 6] == kNull && bytes[i + 7] == kNull &&
+        bytes[i + 8] == kReference && bytes[i + 13] == kNull && bytes[i + 14] == kNull) {
+      const std::vector<std::uint8_t> second(bytes.begin() + static_cast<std::ptrdiff_t>(i + 8),
+                                             bytes.begin() + static_cast<std::ptrdiff_t>(i + 13));
+      std::vector<std::uint8_t> runs = {13, 3};
+      runs.insert(runs.end(), second.begin(), second.end());
+      runs.insert(runs.end(), {14, 2, 0, 0, 0});
+      bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(i + 5), bytes.begin() + static_cast<std::ptrdiff_t>(i + 15));
+      bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(i + 5), runs.begin(), runs.end());
+      return bytes;
+    }
+  }
+  ADD_FAILURE() << "no stage array with null entries in the stream";
+  return bytes;
+}
+
+TEST(SaveNrbf, ReadsNullRunsInAList) {
+  const PlayDataNrbfResult result = PlayDataFromNrbf(WithNullRuns());
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.data->stageClearInfoList->size(), 2u);
+  EXPECT_EQ((*result.data->stageClearInfoList)[1]->stageName, std::optional<std::string>("Stage2"));
+}
+
+TEST(SaveNrbf, DirectDecodeAgreesWithTheGraphOnEveryByteChanged) {
+  const nrbf::Graph ours = nrbf::Reader::Read(PlayDataToNrbf(save_test::EveryKindRecord()));
+  const std::vector<std::uint8_t> withCapacity =
+      nrbf::WriteGraph(Rewrite(ours, Variant{"capacity beyond a null run", false, nullptr, 300, false}));
+  for (const std::vector<std::uint8_t>& original :
+       {PlayDataToNrbf(save_test::EveryKindRecord()), withCapacity, WithNullRuns(), MonoFixture()}) {
+    ASSERT_FALSE(original.empty());
+    for (std::size_t at = 0; at < original.size(); ++at) {
+      for (const int change : {0x01, 0xFF}) {
+        std::vector<std::uint8_t> bytes = original;
+        bytes[at] = static_cast<std::uint8_t>(bytes[at] ^ change);
+        ExpectSameAsGraph(bytes, "byte " + std::to_string(at) + " xor " + std::to_string(change));
+      }
+      for (const int value : {0, 10}) {
+        std::vector<std::uint8_t> bytes = original;
+        bytes[at] = static_cast<std::uint8_t>(value);
+        ExpectSameAsGraph(bytes, "byte " + std::to_string(at) + " = " + std::to_string(value));
+      }
+    }
+  }
+}
+
+// Several changes at once, from a fixed seed, on the full record and on the layouts of
+// other writers.
+TEST(SaveNrbf, DirectDecodeAgreesWithTheGraphOnScrambledStreams) {
+  std::vector<std::vector<std::uint8_t>> originals = {PlayDataToNrbf(save_test::FullPlayer()),
+                                                      PlayDataToNrbf(save_test::EveryKindRecord()),
+                                                      PlayDataToNrbf(PlayInfo::PlayData{}), WithNullRuns(),
+                                                      MonoFixture()};
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state](std::uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  for (int round = 0; round < 6000; ++round) {
+    std::vector<std::uint8_t> bytes = originals[next(originals.size())];
+    const std::uint64_t changes = 1 + next(4);
+    for (std::uint64_t c = 0; c < changes; ++c) {
+      const std::size_t at = next(bytes.size());
+      switch (next(4)) {
+        case 0: bytes[at] = static_cast<std::uint8_t>(next(256)); break;
+        case 1: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 2: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(next(24))); break;
+        default: bytes[at] = static_cast<std::uint8_t>(bytes[at] + 1); break;
+      }
+      if (bytes.empty()) break;
+    }
+    ExpectSameAsGraph(bytes, "round " + std::to_string(round));
+  }
+}
+
+}  // namespace

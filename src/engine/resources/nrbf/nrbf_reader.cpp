@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources/nrbf/nrbf_text.h"
+
 namespace engine::nrbf {
 namespace {
 
 constexpr std::uint8_t kHighestRecordType = 22;
 constexpr int kMaxLengthPrefixBytes = 5;  // 7 bits each: enough for a 31-bit length
-constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 bool IsKnownRecordType(std::uint8_t type) {
   return type <= 17 || type == 21 || type == kHighestRecordType;
@@ -25,75 +26,6 @@ std::string RecordName(std::uint8_t type) {
   const std::string name =
       IsKnownRecordType(type) ? ToString(static_cast<RecordType>(type)) : "unknown record";
   return name + " (type " + std::to_string(type) + ")";
-}
-
-// Length of the valid UTF-8 sequence at s[i..], or 0 when it is not one.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length;
-  std::uint32_t codePoint;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (byte(i + k) & 0x3Fu);
-  }
-  const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-  if (overlong || surrogate || codePoint > 0x10FFFF) return 0;
-  return length;
-}
-
-// The index of the first byte of `text` that does not start a valid UTF-8 sequence, or
-// text.size(). Plain ASCII, the common case, takes one pass without branches per byte.
-std::size_t FirstInvalidUtf8(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  std::uint64_t any = 0;
-  std::size_t k = 0;
-  for (; k + 8 <= text.size(); k += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + k, sizeof word);
-    any |= word;
-  }
-  for (; k < text.size(); ++k) any |= static_cast<unsigned char>(text[k]);
-  if ((any & kHighBits) == 0) return text.size();
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) return i;
-    i += length;
-  }
-  return i;
-}
-
-// `text` with every invalid UTF-8 sequence, from `firstBad` on, replaced by U+FFFD.
-std::string SanitizeUtf8(std::string_view text, std::size_t firstBad) {
-  std::string out(text.substr(0, firstBad));
-  std::size_t i = firstBad;
-  while (i < text.size()) {
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += kReplacementCharacter;
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
 }
 
 // Where each object id of the stream lives: an object of the graph, or a string value
@@ -448,8 +380,9 @@ class StreamReader {
           Fail("ClassWithId refers to class metadata id " + std::to_string(metadataId) +
                ", which no earlier class record defines");
         }
-        return ReadClassValues(NewObject(Object::Kind::Class, id, metadata->layout->memberNames.size()),
-                               *metadata->layout, depth);
+        // Registering the new id may grow the id table, which `metadata` points into.
+        const ClassLayout& layout = *metadata->layout;
+        return ReadClassValues(NewObject(Object::Kind::Class, id, layout.memberNames.size()), layout, depth);
       }
       case RecordType::ClassWithMembersAndTypes:
       case RecordType::SystemClassWithMembersAndTypes:
