@@ -22,6 +22,9 @@ target_compile_definitions(catdash_options INTERFACE
   CATDASH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   CATDASH_GENERATED_CONTENT_DIR="${CMAKE_BINARY_DIR}/content")
 if(CATDASH_FUZZ)
-  target_compile_options(catdash_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # -fsanitize=function with coverage breaks clang 14 on coroutines ("cannot represent a
+  # difference across sections"); the other UBSan checks stay.
+  target_compile_options(catdash_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-sanitize=function -fno-omit-frame-pointer)
   target_link_options(catdash_options INTERFACE -fsanitize=address,undefined)
 endif()
