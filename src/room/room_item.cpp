@@ -47,8 +47,9 @@ void RoomItem::BindMenu() {
       {"Button_Backward", &RoomItem::MoveBackwardItem}, {"Button_Forward", &RoomItem::MoveForwardItem},
       {"Button_Remove", &RoomItem::RemoveItem},         {"Button_Close", &RoomItem::CloseItemMenu},
   };
-  for (const auto& [name, operation] : controls) {
-    Room::BindClick(menu->FindDescendant(name), "", [this, item, operation] { (this->*operation)(item); });
+  for (const auto& control : controls) {
+    const auto operation = control.second;
+    Room::BindClick(menu->FindDescendant(control.first), "", [this, item, operation] { (this->*operation)(item); });
   }
 }
 
