@@ -68,12 +68,8 @@ class Room : public engine::Component {
   static constexpr float kItemSkinScale = 1.5f;
   // The search for a placed element's root goes this many parents up.
   static constexpr int kItemSearchDepth = 9;
-  // Emeralds per diamond in an emerald pack's price; pack layout in the asset shop.
+  // Emeralds per diamond in an emerald pack's price.
   static constexpr int kEmeraldsPerDiamond = 100;
-  static constexpr float kPackFirstX = 42.0f;
-  static constexpr float kPackStep = 94.0f;
-  static constexpr float kPackGap = 10.0f;
-  static constexpr float kAssetShopScreenFraction = 0.9f;
   static constexpr int kTabCount = 5;  // tab frames 0..4, selected 5..9
 
   // ---- fields ----------------------------------------------------------------------------

@@ -15,13 +15,14 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
 #include "room/room.h"
+
 #include "room/room_item_name.h"
+#include "screens/asset_shop_layout.h"
 #include "screens/history_manager.h"
 
 namespace {
 
 constexpr const char* kTextMessage = "Text_Message";
-constexpr const char* kAssetInnerBox = "Panel_Asset_Box";
 constexpr const char* kPurchaseEvent = "room_purchase";
 constexpr const char* kWardrobeCategories[] = {"top", "bottom", "accessory", "head"};
 
@@ -186,27 +187,10 @@ void Room::OpenAssetShopBox() {
     return;
   }
   assetBox->SetActive(true);
-  // 2. Fit to the screen; both rectangles are in the objects' own units.
-  if (engine::GameObject* inner = assetBox->FindDescendant(kAssetInnerBox)) {
-    const engine::Rect outer = engine::UiLayout::LocalRect(*assetBox);
-    const engine::Rect box = engine::UiLayout::LocalRect(*inner);
-    if (box.width > 0.0f && box.height > 0.0f) {
-      const float s = kAssetShopScreenFraction * std::min(outer.width / box.width, outer.height / box.height);
-      assetBox->transform().SetLocalScale({s, s, 1.0f});
-    }
-  }
+  // 2. Fit to the screen.
+  AssetShopLayout::FitToScreen(*assetBox);
   // 3. The active packs side by side from the list's start.
-  if (assetShop != nullptr && assetShop->rect() != nullptr) {
-    int k = 0;
-    for (const auto& pack : assetShop->children()) {
-      if (!pack->activeSelf() || pack->rect() == nullptr) continue;
-      pack->rect()->SetAnchoredPosition({kPackFirstX + kPackStep * static_cast<float>(k), 0.0f});
-      ++k;
-    }
-    assetWidth = kPackStep * static_cast<float>(k) - kPackGap;
-    assetShop->rect()->SetSizeDelta({assetWidth, 0.0f});
-    assetShop->rect()->SetAnchoredPosition({assetWidth * 0.5f, 0.0f});
-  }
+  if (assetShop != nullptr) assetWidth = AssetShopLayout::LayOutPacks(*assetShop);
   // 4.
   HistoryManager::isBackDisable = false;
 }

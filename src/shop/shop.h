@@ -50,13 +50,6 @@ class Stage;
 // Handlers are attached at start as pointer-click entries of the controls' EventTriggers.
 class Shop : public engine::Component {
  public:
-  // Pack layout in the asset shop's content, canvas units: packs are kPackWidth wide
-  // with kPackGap between them, the first centred kPackFirstX from the content's left.
-  static constexpr float kPackFirstX = 42.0f;
-  static constexpr float kPackStep = 94.0f;
-  static constexpr float kPackGap = 10.0f;
-  // The asset shop fills this fraction of the screen's limiting side.
-  static constexpr float kAssetShopScreenFraction = 0.9f;
   // Emeralds per diamond in an emerald pack's price (integer division).
   static constexpr int kEmeraldsPerDiamond = 100;
 

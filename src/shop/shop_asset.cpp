@@ -8,13 +8,14 @@
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_layout.h"
+#include "screens/asset_shop_layout.h"
 #include "screens/history_manager.h"
 #include "shop/shop.h"
+
 
 namespace {
 
 constexpr const char* kAssetBox = "Panel_Shop_Asset";
-constexpr const char* kAssetInnerBox = "Panel_Asset_Box";
 constexpr const char* kAssetContent = "Content_Asset";
 
 }  // namespace
@@ -52,28 +53,10 @@ void Shop::OpenAssetShopBox() {
     return;
   }
   assetBox->SetActive(true);
-  // 2. Fit to the screen. Both rectangles are in the objects' own units, which the
-  // box's scale does not change, so every opening gives the same scale.
-  if (engine::GameObject* inner = assetBox->FindDescendant(kAssetInnerBox); inner != nullptr) {
-    const engine::Rect outer = engine::UiLayout::LocalRect(*assetBox);
-    const engine::Rect box = engine::UiLayout::LocalRect(*inner);
-    if (box.width > 0.0f && box.height > 0.0f) {
-      const float s = kAssetShopScreenFraction * std::min(outer.width / box.width, outer.height / box.height);
-      assetBox->transform().SetLocalScale({s, s, 1.0f});
-    }
-  }
-  // 3. The active packs side by side; the list starts at its left end.
-  if (assetShop != nullptr && assetShop->rect() != nullptr) {
-    int k = 0;
-    for (const auto& pack : assetShop->children()) {
-      if (!pack->activeSelf() || pack->rect() == nullptr) continue;
-      pack->rect()->SetAnchoredPosition({kPackFirstX + kPackStep * static_cast<float>(k), 0.0f});
-      ++k;
-    }
-    assetWidth = kPackStep * static_cast<float>(k) - kPackGap;
-    assetShop->rect()->SetSizeDelta({assetWidth, 0.0f});
-    assetShop->rect()->SetAnchoredPosition({assetWidth * 0.5f, 0.0f});
-  }
+  // 2. Fit to the screen.
+  AssetShopLayout::FitToScreen(*assetBox);
+  // 3. The active packs side by side from the list's start.
+  if (assetShop != nullptr) assetWidth = AssetShopLayout::LayOutPacks(*assetShop);
   // 4.
   HistoryManager::isBackDisable = false;
 }
