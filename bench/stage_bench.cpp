@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "data/common.h"
 #include "data/play_info.h"
@@ -27,14 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 
 struct BenchFolder {
+  // A folder of this process's own (two benches at once must not share one), removed
+  // without throwing from the destructor.
   BenchFolder() {
-    path = fs::temp_directory_path() / "catdash_stage_bench";
-    fs::remove_all(path);
+    path = fs::temp_directory_path() / ("catdash_stage_bench_" + std::to_string(::getpid()));
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
     engine::DataFolder::SetOverride(path.string());
   }
   ~BenchFolder() {
     engine::DataFolder::SetOverride("");
-    fs::remove_all(path);
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
   }
   fs::path path;
 };
@@ -54,6 +61,8 @@ void BM_StageAutoplay(benchmark::State& state) {
   for (auto _ : state) {
     engine::Engine engine;
     LoadLayers(engine);
+    // The language files come from this engine's resources (the last run's are gone).
+    Common::assetResources = &engine.resources();
     engine::Input input;
     engine::InputDriver driver(input, nullptr);
     engine.SetFrameInput(&driver);
@@ -71,6 +80,7 @@ void BM_StageAutoplay(benchmark::State& state) {
     realSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gameSeconds += engine.time().unscaledTime();
     engine.SetFrameInput(nullptr);
+    Common::assetResources = nullptr;
   }
   state.counters["speedup"] = realSeconds > 0.0 ? gameSeconds / realSeconds : 0.0;
 }
@@ -83,6 +93,7 @@ void BM_StageSetUp(benchmark::State& state) {
     state.PauseTiming();
     engine::Engine engine;
     LoadLayers(engine);
+    Common::assetResources = &engine.resources();
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId("bench");
@@ -91,6 +102,9 @@ void BM_StageSetUp(benchmark::State& state) {
     const bool loaded = engine.LoadSceneNow("Stage");
     engine.RunFrame(1.0f / 60.0f);
     benchmark::DoNotOptimize(loaded);
+    state.PauseTiming();
+    Common::assetResources = nullptr;
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_StageSetUp)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

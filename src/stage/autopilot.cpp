@@ -89,7 +89,10 @@ bool Autopilot::Attach() {
     if (tiles == nullptr || collider == nullptr || !tiles->enabled()) continue;
     const int layer = collider->physicsLayer();
     if (layer != trapLayer && layer != groundLayer) continue;
-    grids_.push_back({tiles, layer == trapLayer});
+    Grid grid;
+    grid.tiles = tiles;
+    grid.trap = layer == trapLayer;
+    grids_.push_back(std::move(grid));
   }
   return true;
 }
@@ -125,6 +128,9 @@ void Autopilot::Look() {
       switch (item->itemStatus) {
         case Item::Status::COIN:
           view_.targets.push_back({box, 1});
+          if (DecisionLog() && item->isFirst && box.x1 < catX - 2.0f && box.x1 > catX - 2.2f) {
+            engine::Log::Info("autopilot: missed coin at x=" + std::to_string(box.x0) + " y=" + std::to_string(box.y0));
+          }
           break;
         case Item::Status::BEAR:
           view_.targets.push_back({box, 5});
@@ -134,6 +140,7 @@ void Autopilot::Look() {
           break;
         case Item::Status::CANNON:
           view_.traps.push_back(box);  // touching it lets the boss run away
+          if (!item->isComplete) view_.cannons.push_back(box);
           break;
         default:
           break;
@@ -174,16 +181,59 @@ void Autopilot::Look() {
     }
   }
   lastPlaneX_ = std::move(planesNow);
+
+  // The tiles around the view, copied out for the predictions.
+  for (Grid& grid : grids_) {
+    const engine::TilemapRenderer& t = *grid.tiles;
+    const engine::Vec3 at = t.gameObject().transform().position();
+    grid.left = at.x + t.origin.x;
+    grid.top = at.y + t.origin.y;
+    grid.cellW = t.cellSize.x;
+    grid.cellH = t.cellSize.y;
+    grid.invW = 1.0f / grid.cellW;
+    grid.invH = 1.0f / grid.cellH;
+    const float margin = 2.0f;
+    grid.col0 = static_cast<int>(std::floor((view_.rect.x0 - margin - grid.left) / grid.cellW));
+    grid.row0 = static_cast<int>(std::floor((grid.top - view_.rect.y1 - margin) / grid.cellH));
+    grid.cols = static_cast<int>(std::ceil((view_.rect.x1 - view_.rect.x0 + 2.0f * margin) / grid.cellW)) + 2;
+    grid.rows = static_cast<int>(std::ceil((view_.rect.y1 - view_.rect.y0 + 2.0f * margin) / grid.cellH)) + 2;
+    grid.cells.assign(static_cast<std::size_t>(grid.cols * grid.rows), 0);
+    for (int r = 0; r < grid.rows; ++r) {
+      for (int k = 0; k < grid.cols; ++k) {
+        const bool tile = t.TileAt(grid.col0 + k, grid.row0 + r) != engine::TilemapRenderer::kEmpty;
+        grid.cells[static_cast<std::size_t>(r * grid.cols + k)] = tile ? 1 : 0;
+      }
+    }
+    // Per cell: a tile in it or under it, down to the bottom row of the view.
+    const int bottom = std::min(grid.rows - 1, static_cast<int>(std::floor((grid.top - view_.rect.y0 - kEdge) *
+                                                                          grid.invH)) - grid.row0);
+    grid.below.assign(grid.cells.size(), 0);
+    for (int k = 0; k < grid.cols; ++k) {
+      uint8_t any = 0;
+      for (int r = grid.rows - 1; r >= 0; --r) {
+        const std::size_t i = static_cast<std::size_t>(r * grid.cols + k);
+        if (r <= bottom) any = static_cast<uint8_t>(any | grid.cells[i]);
+        grid.below[i] = any;
+      }
+    }
+  }
+}
+
+bool Autopilot::Grid::At(float x, float y) const {
+  // Inside the copied cells the offsets are positive: truncation is the floor.
+  const float u = (x - left) * invW - static_cast<float>(col0);
+  const float v = (top - y) * invH - static_cast<float>(row0);
+  if (u >= 0.0f && v >= 0.0f && u < static_cast<float>(cols) && v < static_cast<float>(rows)) {
+    return cells[static_cast<std::size_t>(static_cast<int>(v) * cols + static_cast<int>(u))] != 0;
+  }
+  const int col = static_cast<int>(std::floor((x - left) / cellW));
+  const int row = static_cast<int>(std::floor((top - y) / cellH));
+  return tiles->TileAt(col, row) != engine::TilemapRenderer::kEmpty;
 }
 
 bool Autopilot::Solid(float x, float y) const {
   for (const Grid& grid : grids_) {
-    if (grid.trap) continue;
-    const engine::TilemapRenderer& t = *grid.tiles;
-    const engine::Vec3 p = t.gameObject().transform().position();
-    const int col = static_cast<int>(std::floor((x - p.x - t.origin.x) / t.cellSize.x));
-    const int row = static_cast<int>(std::floor((p.y + t.origin.y - y) / t.cellSize.y));
-    if (t.TileAt(col, row) != engine::TilemapRenderer::kEmpty) return true;
+    if (!grid.trap && grid.At(x, y)) return true;
   }
   for (const Box& b : view_.solids) {
     if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return true;
@@ -205,15 +255,11 @@ bool Autopilot::SolidBox(const Box& box) const {
 bool Autopilot::TrapBox(const Box& box, float t) const {
   for (const Grid& grid : grids_) {
     if (!grid.trap) continue;
-    const engine::TilemapRenderer& tiles = *grid.tiles;
-    const engine::Vec3 p = tiles.gameObject().transform().position();
     const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
     const float ys[2] = {box.y0 + kEdge, box.y1 - kEdge};
     for (float x : xs) {
       for (float y : ys) {
-        const int col = static_cast<int>(std::floor((x - p.x - tiles.origin.x) / tiles.cellSize.x));
-        const int row = static_cast<int>(std::floor((p.y + tiles.origin.y - y) / tiles.cellSize.y));
-        if (tiles.TileAt(col, row) != engine::TilemapRenderer::kEmpty) return true;
+        if (grid.At(x, y)) return true;
       }
     }
   }
@@ -229,9 +275,30 @@ bool Autopilot::TrapBox(const Box& box, float t) const {
 
 bool Autopilot::PitBelow(float x, float y) const {
   // Nothing solid under the cat down to the bottom of the view: a pit.
-  for (float probe = y - 0.05f; probe > view_.rect.y0; probe -= 0.5f) {
-    if (Solid(x, probe) || Solid(x - kHalfWidth + kEdge, probe) || Solid(x + kHalfWidth - kEdge, probe)) {
-      return false;
+  const float xs[3] = {x - kHalfWidth + kEdge, x, x + kHalfWidth - kEdge};
+  const float from = y - 0.05f;
+  if (from <= view_.rect.y0) return true;
+  for (const Box& b : view_.solids) {
+    if (b.y0 < from && b.y1 > view_.rect.y0) {
+      for (float px : xs) {
+        if (px > b.x0 && px < b.x1) return false;
+      }
+    }
+  }
+  for (const Grid& grid : grids_) {
+    if (grid.trap) continue;
+    for (float px : xs) {
+      const float u = (px - grid.left) * grid.invW - static_cast<float>(grid.col0);
+      const float v = (grid.top - from) * grid.invH - static_cast<float>(grid.row0);
+      if (u >= 0.0f && v >= 0.0f && u < static_cast<float>(grid.cols) && v < static_cast<float>(grid.rows)) {
+        if (grid.below[static_cast<std::size_t>(static_cast<int>(v) * grid.cols + static_cast<int>(u))] != 0) {
+          return false;
+        }
+        continue;
+      }
+      for (float probe = from; probe > view_.rect.y0; probe -= 0.5f) {
+        if (grid.At(px, probe)) return false;
+      }
     }
   }
   return true;
@@ -291,6 +358,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) c
       const float checkY = y + (crouch ? 0.3f : 1.0f);
       if (Solid(x + 0.6f, checkY) && !Solid(x + 0.25f, checkY)) {
         out.surviveSteps = i;
+        out.endX = x;
         break;
       }
     }
@@ -325,6 +393,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) c
         body = landed;
       } else {
         out.surviveSteps = i;
+        out.endX = x;
         break;
       }
     }
@@ -333,8 +402,12 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) c
     groundedSteps = grounded ? groundedSteps + 1 : 0;
     // Sunk below the last ground with nothing under it: a pit.
     const bool inPit = !grounded && vy < 0.0f && y < lastGroundY - 0.3f && PitBelow(x, y);
+    // Falling past the bottom of a view that does not reach the map's bottom (the camera
+    // is up on a ledge): what lies below is not known yet.
+    if (inPit && view_.rect.y0 > 0.5f) break;
     if (TrapBox(body, t) || y < -1.0f || inPit) {
       out.surviveSteps = i;
+      out.endX = x;
       break;
     }
     // 8. Mushrooms, coins and bears touched.
@@ -410,8 +483,44 @@ void Autopilot::Decide() {
   // Jump: plan on the ground only.
   if (!ButtonShown("Button_Jump") || !cat_->isGrounded || cat_->doJump) return;
   if (now - lastJump_ < kJumpRepeatSeconds) return;
+  // An unfired cannon ahead: claw it and jump over it in one go, from where the claw
+  // reaches it while the cat is still low and the jump still clears it (touching a
+  // cannon lets the boss run away).
+  if (ButtonShown("Button_Attack")) {
+    float nearest = 1e30f;
+    for (const Box& cannon : view_.cannons) {
+      if (cannon.x0 > p.x + kHalfWidth) nearest = std::min(nearest, cannon.x0 - p.x);
+    }
+    if (nearest <= kCannonPressDistance) {
+      if (now - lastAttack_ > kAttackRepeatSeconds) {
+        Tap("Attack");
+        lastAttack_ = now;
+      }
+      Tap("Jump");
+      lastJump_ = now;
+      hasJumpTarget_ = false;
+      return;
+    }
+    if (nearest < kCannonPressDistance + 1.5f) return;  // no other jump on the way there
+  }
+  // A cat that has stood still on the ground for a moment is caught on something: jump.
+  if (std::fabs(p.x - stillX_) > 0.01f) {
+    stillX_ = p.x;
+    stillSince_ = now;
+  } else if (now - stillSince_ > kStuckSeconds) {
+    Tap("Jump");
+    lastJump_ = now;
+    stillSince_ = now;
+    return;
+  }
+  // "Keep running" came out clean a moment ago: what has come into view since is far
+  // ahead (the view reaches about 10 units ahead, a plane or the cat cover 1 in that time).
+  const int64_t step = engine().time().physicsStepCount();
+  if (runClean_ && step - runStep_ < kReplanSteps) return;
   const int steps = kLatencySteps + kCandidates * kCandidateStride + kAfterSteps;
   const Outcome run = Simulate(-1, steps, wantCrouch);
+  runStep_ = step;
+  runClean_ = false;
   int ahead = 0;
   for (const Target& target : view_.targets) {
     if (target.box.x1 > p.x - kHalfWidth) ahead += target.weight;
@@ -424,11 +533,24 @@ void Autopilot::Decide() {
   }
   if (run.surviveSteps >= steps && run.score >= ahead) {
     hasJumpTarget_ = false;
+    runClean_ = true;
     return;
   }
+  // The take-offs were weighed a moment ago and the planned one (if any) is not close:
+  // the plan stands for a few more steps.
+  const bool targetClose = hasJumpTarget_ && jumpTargetX_ - p.x < kReplanNear;
+  const bool sameRun = run.score == lastRun_.score && std::fabs(run.endX - lastRun_.endX) < 0.05f;
+  if (step - lastPlanStep_ < kReplanSteps && !targetClose && sameRun) return;
+  lastPlanStep_ = step;
+  lastRun_ = run;
   std::vector<Outcome> jumps;
   jumps.reserve(kCandidates);
-  for (int k = 0; k < kCandidates; ++k) jumps.push_back(Simulate(kLatencySteps + k * kCandidateStride, steps, false));
+  for (int k = 0; k < kCandidates; ++k) {
+    // A take-off after the step where "keep running" ends ends the same way.
+    const int jumpAt = kLatencySteps + k * kCandidateStride;
+    const bool samePrefix = !wantCrouch && run.surviveSteps < steps && jumpAt > run.surviveSteps;
+    jumps.push_back(samePrefix ? run : Simulate(jumpAt, steps, false));
+  }
   Outcome best = jumps.front();
   for (const Outcome& o : jumps) {
     if (o.BetterThan(best)) best = o;

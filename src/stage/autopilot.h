@@ -24,12 +24,14 @@ class Player;
 //
 // What it sees, inside the camera view only: the ground and ceilings (solid tiles and
 // blocks, the wooden steps), water, spikes, visible crates and cannons, dogs, paper
-// planes, mushrooms, coins and bears. Every frame it predicts the cat's path for the
-// next second with the cat's own jump and run numbers (src/stage/player.h) for "keep
-// running" and for "jump after k more steps", and jumps when jumping now is the middle
-// of the best window: the one that survives longest, then collects the most coins and
-// bears. Dogs and cannons in reach get the claw, low ceilings and head-high planes a
-// crouch.
+// planes, mushrooms, coins and bears. On the ground it predicts the cat's path for the
+// next second and a half with the cat's own jump and run numbers (src/stage/player.h)
+// for "keep running" and for "jump after k more steps", and jumps when jumping now is
+// the middle of the best window: the one that survives longest, then collects the most
+// coins and bears. A clean "keep running" or an unchanged plan whose take-off is not
+// close yet is weighed again only every few physics steps. Dogs and cannons in reach
+// get the claw (a cannon is clawed and jumped in one go), low ceilings and head-high
+// planes a crouch; a cat standing still on the ground is caught on something and jumps.
 //
 // Lives on a persistent object made before "Stage" opens (StageLauncher); the result
 // line is StageReport's.
@@ -55,6 +57,15 @@ class Autopilot : public engine::Component {
   static constexpr float kAttackFar = 1.4f;
   static constexpr float kAttackRepeatSeconds = 0.3f;
   static constexpr float kJumpRepeatSeconds = 0.12f;  // the press needs a moment to act
+  // Claw and jump together when an unfired cannon's near edge is this far ahead: the two
+  // act two steps later, 0.24 on, where the claw (out to 1.05 ahead) reaches it and the
+  // jump still clears it (the cat's front passes its edge 0.6 after the take-off).
+  static constexpr float kCannonPressDistance = 1.2f;
+  // Take-offs are weighed again after this many physics steps, or every step once the
+  // planned one is this close or the "keep running" outcome changes.
+  static constexpr int64_t kReplanSteps = 3;
+  static constexpr float kReplanNear = 0.6f;
+  static constexpr float kStuckSeconds = 0.25f;       // standing still this long: caught
 
   void OnFrame() override;
 
@@ -69,6 +80,13 @@ class Autopilot : public engine::Component {
   struct Grid {
     const engine::TilemapRenderer* tiles = nullptr;
     bool trap = false;
+    // Refreshed by Look: the world corner of cell (0, 0), and the cells around the view
+    // copied out (1 = a tile), so that a test is a look-up.
+    float left = 0, top = 0, cellW = 1, cellH = 1, invW = 1, invH = 1;
+    int col0 = 0, row0 = 0, cols = 0, rows = 0;
+    std::vector<uint8_t> cells;
+    std::vector<uint8_t> below;  // a tile in the cell or under it, within the view
+    bool At(float x, float y) const;
   };
   struct Target {
     Box box;
@@ -89,11 +107,13 @@ class Autopilot : public engine::Component {
     std::vector<Mover> planes;
     std::vector<Target> targets;
     std::vector<Mushroom> mushrooms;
+    std::vector<Box> cannons;  // not fired yet
   };
   struct Outcome {
     int surviveSteps = 0;
     int score = 0;
     float takeOffX = 0;
+    float endX = 1e30f;  // where it ends, if it does
     bool operator==(const Outcome& o) const { return surviveSteps == o.surviveSteps && score == o.score; }
     bool BetterThan(const Outcome& o) const {
       return surviveSteps != o.surviveSteps ? surviveSteps > o.surviveSteps : score > o.score;
@@ -128,6 +148,12 @@ class Autopilot : public engine::Component {
   double lastAttack_ = -10.0;
   double lastJump_ = -10.0;
   double lastHintPress_ = -10.0;
+  int64_t lastPlanStep_ = -100;
+  int64_t runStep_ = -100;  // the last "keep running" prediction, and whether it was clean
+  bool runClean_ = false;
+  Outcome lastRun_;
+  float stillX_ = 0.0f;              // where the cat last moved, and since when
+  double stillSince_ = 0.0;
   std::vector<std::pair<const void*, float>> lastPlaneX_;  // to measure plane speeds
   int64_t presses_ = 0;
   std::string lastPlan_;

@@ -133,25 +133,33 @@ class Stage:
         self.g -= steps
 
     def mushroom(self, ledge=4, n=6, coins=True, bear=False):
-        """A mushroom throws the cat up onto a high ledge."""
+        """A mushroom throws the cat up onto a high ledge. The cat touches the mushroom 0.9
+        before its centre; running on, it is above the ledge's height from about 1.3 ahead
+        of that point and back down to it about 4 ahead, so the ledge starts 3.4 ahead
+        (2.5 past the mushroom) and a plain run onto the mushroom lands on it."""
+        assert ledge <= 4, "a higher ledge leaves no room for the landing"
         mx = self.x + 1.5
         self.flat(3)
         self.items.append(("Mushroom", mx, self.g, "", None))
         if coins:
-            self.arc(mx - 0.4, self.g, count=4, apex=SUPER_APEX, length=SUPER_LEN)
-        self.flat(3)
+            touch = mx - 0.9
+            for t in (0.15, 0.3, 0.45, 0.6):
+                self.coin(touch + 6.0 * t - 0.3 + 0.3 * math.exp(-t / 0.05),
+                          self.g + 0.55 + 21.65 * t - 22.55 * t * t)
+        self.flat(1)
         self.g += ledge
         self.flat(n, coins=coins)
         if bear:
             self.bear(self.x - 2.5, self.g + 0.5)
         self.g -= ledge
-
-    def super_gap(self, w=5, coins=True):
-        """A mushroom in front of a pit too wide for a normal jump."""
-        mx = self.x + 1.5
-        self.flat(2)
+        self.flat(3)                   # the drop off the ledge lands here: no coins
+    def super_gap(self, w=4, coins=True):
+        """A mushroom on the edge of a pit: a normal jump has to leave before the mushroom
+        and falls short, the mushroom's throw (5.76 from where the cat touches it, 1.4
+        before the edge) lands just past it."""
+        mx = self.x + 2.5
+        self.flat(3)
         self.items.append(("Mushroom", mx, self.g, "", None))
-        self.flat(1)
         start = self.x
         for i in range(w):
             self.cols[self.x + i] = 0
@@ -439,6 +447,8 @@ def stage3():
     s.flat(14, coins=True)
     s.gap(2)
     s.flat(16, coins=True, every=2)
+    s.gap(3)
+    s.flat(10, coins=True)
     return end(s)
 
 
@@ -505,7 +515,7 @@ def stage5():
     s.flat(8)
     s.dog()
     s.flat(8, coins=True)
-    s.super_gap(5)
+    s.super_gap()
     s.flat(12, coins=True)
     s.high_bear()
     s.spikes(2)
@@ -522,7 +532,7 @@ def stage5():
     s.flat(6, coins=True)
     s.step(-2)
     s.flat(10, coins=True, every=2)
-    s.mushroom(ledge=5, bear=True)
+    s.mushroom(ledge=4, bear=True)
     s.flat(14, coins=True)
     s.dog()
     s.flat(16, coins=True)
@@ -541,7 +551,7 @@ def stage6():
     s.flat(3)
     s.spikes(1)
     s.flat(10, coins=True, every=2)
-    s.super_gap(5)
+    s.super_gap()
     s.flat(8, coins=True)
     s.dog()
     s.dog(lead=4)
@@ -569,7 +579,7 @@ def stage6():
     s.dog()
     s.flat(10, coins=True, every=2)
     s.high_coins(4)
-    s.super_gap(5)
+    s.super_gap()
     s.flat(12, coins=True)
     s.high_bear()
     s.gap(2)
@@ -611,7 +621,7 @@ def stage7():
     s.flat(6)
     s.low_ceiling(8)
     s.flat(6)
-    s.super_gap(5)
+    s.super_gap()
     s.flat(10, coins=True)
     s.low_ceiling(6)
     s.flat(4)
@@ -643,7 +653,7 @@ def stage8():
     s.flat(8, coins=True)
     s.high_bear()
     s.plane(high=True)
-    s.super_gap(5)
+    s.super_gap()
     s.flat(8, coins=True)
     s.spikes(2)
     s.flat(6)
@@ -684,7 +694,7 @@ def stage9():
     s.low_ceiling(10)
     s.flat(6)
     s.plane(high=True)
-    s.super_gap(5)
+    s.super_gap()
     s.flat(8, coins=True)
     s.high_bear()
     s.water_pool(3)
@@ -706,7 +716,7 @@ def stage9():
     s.flat(3)
     s.water_pool(2)
     s.flat(8, coins=True)
-    s.mushroom(ledge=5, bear=True)
+    s.mushroom(ledge=4, bear=True)
     s.flat(6)
     s.dog()
     s.plane(high=False)
@@ -753,6 +763,11 @@ def stage10():
     s.flat(8, coins=True)
     s.dog()
     s.flat(8, coins=True)
+    s.spikes(1)
+    s.flat(10, coins=True, every=2)
+    s.fly_marker(s.x - 1.5)
+    s.gap(2)
+    s.flat(16, coins=True)
     s.spikes(1)
     s.flat(10, coins=True, every=2)
     s.cannon()
