@@ -116,7 +116,10 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
   if (trigger == nullptr) trigger = targetButton->AddComponent<engine::EventTrigger>();
   auto close = std::make_shared<std::function<void()>>();
   const engine::PointerEventType closeEvent = row->closeEvent;
-  *close = [this, trigger, closeEvent, hand] {
+  // The hint's own button closes nothing once its hint is gone, so it leaves with it; a
+  // real control button stays, since the player has just learnt it.
+  const bool hideTarget = row->target == HintRow::Target::HintButton;
+  *close = [this, trigger, closeEvent, hand, hideTarget] {
     engine().time().SetTimeScale(1.0f);
     std::erase_if(trigger->triggers, [](const engine::EventTrigger::Entry& entry) {
       return entry.callbacks.size() == 1 && entry.callbacks.front().target<HintCloser>() != nullptr;
@@ -124,6 +127,7 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
     tutorialPopup->SetActive(false);
     buttonBlock->SetActive(false);
     if (hand != nullptr) hand->SetActive(false);
+    if (hideTarget) hintButton->SetActive(false);
     isHintOpen_ = false;
     hintHand_ = nullptr;
     HistoryManager::isBackDisable = false;

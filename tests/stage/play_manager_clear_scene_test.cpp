@@ -214,6 +214,8 @@ TEST(PlayManagerHintScene, FreezesShowsTheButtonAndClosesOnItsEvent) {
     EXPECT_FALSE(run.IsActive("Panel_Tutorial"));
     EXPECT_FALSE(run.IsActive("Panel_Block"));
     EXPECT_FALSE(hand->activeSelf());
+    // A control button stays for play; the hint's own button goes with its hint.
+    EXPECT_EQ(button->activeSelf(), std::string(c.button) != "Button_Hint");
     EXPECT_EQ(button->GetComponent<engine::EventTrigger>()->triggers.size(), entriesBefore);
     if (c.action == Define::Action::JUMP) {
       EXPECT_TRUE(run.cat().doJump) << "the same press jumps";
