@@ -31,7 +31,9 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   app.add_option("--stage", options.stage, "Open this stage directly (1-50)")->check(CLI::Range(1, 50));
   app.add_option("--cat", options.cat, "With --stage: play this cat (CatK), added for testing");
   app.add_option("--goal", options.goal, "With --stage: use this goal (GoalK), added for testing");
-  app.add_flag("--autoplay", options.autoplay, "With --stage: the autopilot plays and prints the result line");
+  app.add_flag("--autoplay", options.autoplay,
+               "With --stage: the autopilot plays and prints the result line; with --script alone: it plays "
+               "each stage the script's menus open");
   app.add_option("--record", options.recordFile, "With --stage: write the run's inputs to FILE (an input script)");
   app.add_option("--replay", options.replayFile, "Play back a recording made with --record")->check(CLI::ExistingFile);
 
@@ -42,8 +44,11 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   }
 
   const bool direct = options.stage != 0 || !options.replayFile.empty();
-  if (!direct && (options.autoplay || !options.recordFile.empty() || !options.cat.empty() || !options.goal.empty())) {
-    std::cerr << "--autoplay, --record, --cat and --goal need --stage N\n";
+  // Through the menus (a --script opens the stage) the autopilot plays every stage that opens.
+  const bool menuAutoplay = options.autoplay && !options.presentation.scriptFile.empty();
+  if (!direct && ((options.autoplay && !menuAutoplay) || !options.recordFile.empty() || !options.cat.empty() ||
+                  !options.goal.empty())) {
+    std::cerr << "--autoplay (without --script), --record, --cat and --goal need --stage N\n";
     return {std::nullopt, 2};
   }
   if (!options.replayFile.empty()) {

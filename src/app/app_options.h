@@ -16,7 +16,8 @@ struct AppOptions {
   engine::PresentationOptions presentation;
   bool showVersion = false;
   // A direct start of one stage (StageLauncher): --stage N [--cat CatK] [--goal GoalK]
-  // [--autoplay] [--record FILE]; --replay FILE plays a recording back.
+  // [--autoplay] [--record FILE]; --replay FILE plays a recording back. --autoplay with
+  // --script and no --stage: the autopilot plays each stage the menus open.
   int stage = 0;
   std::string cat;
   std::string goal;

@@ -67,6 +67,7 @@ int Run(engine::Engine& engine, const AppOptions& options) {
     std::cerr << "\n";
     return 1;
   }
+  if (options.autoplay) StageLauncher::AttachAutopilot(engine);
   // Deferred, so the scene starts on the first frame with the window and sound ready.
   engine.LoadScene(scene);
   return engine::Presentation::Run(engine, options.presentation);

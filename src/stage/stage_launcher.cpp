@@ -152,6 +152,12 @@ bool StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& giv
   return true;
 }
 
+void StageLauncher::AttachAutopilot(engine::Engine& engine) {
+  engine::GameObject& run = engine.scene().CreateObject(kRunObjectName);
+  engine.MarkPersistent(run);
+  run.AddComponent<Autopilot>();
+}
+
 int StageLauncher::ExitStatus(int loopStatus) {
   if (loopStatus != 0) return loopStatus;
   return StageReport::lastStatus.value_or(loopStatus);

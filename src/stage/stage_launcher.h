@@ -34,6 +34,10 @@ class StageLauncher {
   // and kept. Stores platform "g", the id and the e-mail in PlayInfo.
   static bool SignInLocally(std::string& error);
 
+  // The autopilot alone on a persistent object (`--autoplay --script` without --stage):
+  // it plays each stage the menus open; no result line, the run goes on.
+  static void AttachAutopilot(engine::Engine& engine);
+
   // The exit status after the main loop: that of the stage result when one was reported
   // (0 clear, 1 fail), else `loopStatus`.
   static int ExitStatus(int loopStatus);
