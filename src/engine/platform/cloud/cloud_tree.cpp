@@ -1,5 +1,8 @@
 #include "engine/platform/cloud/cloud_tree.h"
 
+#include "engine/platform/cloud/cloud_path.h"
+#include "engine/platform/cloud/server_value.h"
+
 #include <charconv>
 
 namespace engine {
@@ -69,6 +72,21 @@ CloudStatus CloudTree::SetAt(nlohmann::json& document, const std::vector<std::st
       node = &(*node)[segment];
     }
     if (last) *node = std::move(value);
+  }
+  return CloudStatus::Success();
+}
+
+CloudStatus CloudTree::UpdateChildren(nlohmann::json& document, const std::vector<std::string>& inside,
+                                      const std::map<std::string, nlohmann::json>& children, std::int64_t nowMs) {
+  for (const auto& [name, child] : children) {
+    std::vector<std::string> target = inside;
+    const CloudPath relative(name);
+    for (const auto& segment : relative.Segments()) target.push_back(segment);
+    if (target.empty()) return CloudStatus::Failure("a child name must not be empty");
+    nlohmann::json resolved = child;
+    ServerValue::Resolve(resolved, nowMs);
+    CloudStatus set = SetAt(document, target, std::move(resolved));
+    if (!set.ok) return set;
   }
   return CloudStatus::Success();
 }

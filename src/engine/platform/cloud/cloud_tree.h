@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@ class CloudTree {
   // for a name inside a list that is not an index up to its length.
   static CloudStatus SetAt(nlohmann::json& document, const std::vector<std::string>& path,
                            nlohmann::json value);
+
+  // Sets each named child ("a/b" names reach deeper) below `inside`, with server
+  // timestamps resolved to `nowMs`; the other children stay. Both stores update this way.
+  static CloudStatus UpdateChildren(nlohmann::json& document, const std::vector<std::string>& inside,
+                                    const std::map<std::string, nlohmann::json>& children, std::int64_t nowMs);
 };
 
 }  // namespace engine

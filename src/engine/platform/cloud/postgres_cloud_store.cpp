@@ -192,17 +192,7 @@ CloudStatus PostgresCloudStore::UpdateChildren(
     return connection_.Exec(kMergeChildrenSql, {location.key, text, stamped.dump()}).status;
   }
   return ChangeNode(location.key, [&](nlohmann::json& document, std::int64_t nowMs) {
-    for (const auto& [name, child] : children) {
-      std::vector<std::string> target = location.inside;
-      const CloudPath relative(name);
-      for (const auto& segment : relative.Segments()) target.push_back(segment);
-      if (target.empty()) return CloudStatus::Failure("a child name must not be empty");
-      nlohmann::json resolved = child;
-      ServerValue::Resolve(resolved, nowMs);
-      CloudStatus set = CloudTree::SetAt(document, target, std::move(resolved));
-      if (!set.ok) return set;
-    }
-    return CloudStatus::Success();
+    return CloudTree::UpdateChildren(document, location.inside, children, nowMs);
   });
 }
 
