@@ -1,5 +1,7 @@
 #include "stage/scrolling_background.h"
 
+#include <algorithm>
+
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -12,7 +14,8 @@ ENGINE_REGISTER_COMPONENT(ScrollingBackground,
     Field("backgroundSize", &ScrollingBackground::backgroundSize),
     Field("parallaxSpeed", &ScrollingBackground::parallaxSpeed),
     Field("adjustPosY", &ScrollingBackground::adjustPosY),
-    Field("viewZone", &ScrollingBackground::viewZone));
+    Field("viewZone", &ScrollingBackground::viewZone),
+    Field("parallaxSpeedY", &ScrollingBackground::parallaxSpeedY));
 
 void ScrollingBackground::OnStart() {
   if (engine::Camera* camera = engine::Camera::Main(scene())) cameraTransform = &camera->transform();
@@ -29,13 +32,23 @@ void ScrollingBackground::OnStart() {
   if (cameraTransform == nullptr) return;
   const engine::Vec3 cam = cameraTransform->position();
   lastCameraX = cam.x;
+  startCameraY = cam.y;
   transform().SetPosition({cam.x, cam.y + adjustPosY, cam.z});
+}
+
+float ScrollingBackground::OffsetYFor(float cameraY) const {
+  const float rise = std::max(0.0f, cameraY - startCameraY);
+  return adjustPosY - rise * (1.0f - parallaxSpeedY);
 }
 
 void ScrollingBackground::OnPhysicsStep() {
   if (cameraTransform == nullptr) return;
   const float camX = cameraTransform->position().x;
-  if (useParallax) transform().Translate({(camX - lastCameraX) * parallaxSpeed, 0.0f, 0.0f});
+  if (useParallax) {
+    const float camY = cameraTransform->position().y;
+    const engine::Vec3 at = transform().position();
+    transform().SetPosition({at.x + (camX - lastCameraX) * parallaxSpeed, camY + OffsetYFor(camY), at.z});
+  }
   lastCameraX = camX;
 
   if (!useScrolling || layers.empty()) return;
