@@ -9,6 +9,7 @@
 #include "stage/camera_controller.h"
 #include "stage/player.h"
 #include "stage/scrolling_background.h"
+#include "stage/world_background.h"
 
 namespace {
 
@@ -64,6 +65,69 @@ TEST_F(ScrollingBackgroundTest, ParallaxCopiesAShareOfTheCameraMotion) {
   background_->useParallax = false;
   MoveCamera(9.0f);
   EXPECT_FLOAT_EQ(background_->transform().position().x, before + 5.0f);
+}
+
+struct HeightCase {
+  const char* name;
+  float parallaxSpeedY;
+  bool useParallax;
+  float cameraY;  // the camera started at y 0
+  float wantY;    // the layer's y (it started 0.5 above the camera)
+};
+
+class BackgroundHeightTest : public testing::TestWithParam<HeightCase> {};
+
+TEST_P(BackgroundHeightTest, CopiesAShareOfTheRiseAndAllOfAnyDrop) {
+  const HeightCase& c = GetParam();
+  engine::Engine engine;
+  engine::GameObject& camera = engine.scene().CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.AddComponent<engine::Camera>();
+  engine::GameObject& root = engine.scene().CreateObject("Background");
+  engine.scene().CreateObject("Tile", &root);
+  auto* layer = root.AddComponent<ScrollingBackground>();
+  layer->backgroundSize = 20.0f;
+  layer->parallaxSpeed = 1.0f;
+  layer->parallaxSpeedY = c.parallaxSpeedY;
+  layer->useParallax = c.useParallax;
+  layer->OnStart();
+  // Climb in small steps as the follow does: the result depends on the height only.
+  for (int i = 1; i <= 10; ++i) {
+    camera.transform().SetPosition({0.0f, c.cameraY * static_cast<float>(i) / 10.0f, -1.0f});
+    layer->OnPhysicsStep();
+  }
+  EXPECT_NEAR(root.transform().position().y, c.wantY, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackgroundHeightTest,
+    testing::Values(HeightCase{"SkyStaysOnTheScreen", 1.0f, true, 10.0f, 10.5f},
+                    HeightCase{"HillsSinkByTheShareNotCopied", 0.75f, true, 8.0f, 6.5f},
+                    HeightCase{"ZeroStaysInTheWorld", 0.0f, true, 8.0f, 0.5f},
+                    HeightCase{"BelowTheStartTheLayerGoesWithTheCamera", 0.75f, true, -6.0f, -5.5f},
+                    HeightCase{"ParallaxOffStaysWhereItStarted", 0.75f, false, 8.0f, 0.5f}),
+    [](const testing::TestParamInfo<HeightCase>& p) { return p.param.name; });
+
+struct WorldCase {
+  int stageNumber;
+  int world;
+};
+
+class WorldIndexTest : public testing::TestWithParam<WorldCase> {};
+
+TEST_P(WorldIndexTest, TenStagesToAWorld) {
+  EXPECT_EQ(WorldBackground::WorldIndex(GetParam().stageNumber, 10, 5), GetParam().world);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, WorldIndexTest,
+                         testing::Values(WorldCase{1, 0}, WorldCase{10, 0}, WorldCase{11, 1}, WorldCase{20, 1},
+                                         WorldCase{21, 2}, WorldCase{30, 2}, WorldCase{31, 3}, WorldCase{40, 3},
+                                         WorldCase{41, 4}, WorldCase{50, 4}, WorldCase{0, 0}, WorldCase{-3, 0},
+                                         WorldCase{99, 4}));
+
+TEST(WorldIndex, AnEmptyTableIsTheFirstWorld) {
+  EXPECT_EQ(WorldBackground::WorldIndex(35, 10, 0), 0);
+  EXPECT_EQ(WorldBackground::WorldIndex(35, 0, 5), 0);
 }
 
 struct FollowCase {
