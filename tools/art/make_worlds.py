@@ -238,12 +238,12 @@ def town_backgrounds():
     items = []
     for x in range(10, W, 48):
         items += [path("M%d 1010 L%d 940 L%d 926 L%d 940 L%d 1010 Z" % (x, x, x + 11, x + 22, x + 22), "#fffdf8", OUT, 4)]
-    items.append(rect(0, 960, W, 14, 4, "#fffdf8", OUT, 4))
+    items.append(rect(-10, 960, W + 20, 14, 0, "#fffdf8", OUT, 4))  # runs on into the next tile
     for x in (240, 1200):
         items += [rect(x - 7, 780, 14, 240, 6, "#5a6b8c", OUT, 4),
                   rect(x - 22, 746, 44, 40, 10, "#ffe27a", OUT, 4),
                   path("M%d 748 L%d 730 L%d 748 Z" % (x - 28, x, x + 28), "#5a6b8c", OUT, 4)]
-    for x, s in ((60, 1.0), (560, 0.85), (900, 1.1), (1500, 0.95), (1800, 0.8)):
+    for x, s in ((110, 1.0), (560, 0.85), (900, 1.1), (1500, 0.95), (1790, 0.8)):
         items += mt.bush(x, 1012, s, "#5fb55a")
     items += flat_base(1000, "#5fb55a")
     layer(base + "near", items)
@@ -351,10 +351,11 @@ def forest_backgrounds():
 
     # far: two rows of misty pine silhouettes
     items = []
+    # steps divide the picture width and heights repeat with it, so the tiles join
     for row, (base_y, step, tall, fill, rim) in enumerate(((700, 120, 170, "#a58cbc", "#8a75aa"),
-                                                           (770, 104, 140, "#8a75aa", "#6e5d8e"))):
-        for x in range(-60 + row * 40, W + 120, step):
-            h = tall + 50 * math.sin(x * 0.011 + row) + 30 * math.sin(x * 0.037)
+                                                           (770, 96, 140, "#8a75aa", "#6e5d8e"))):
+        for x in range(-2 * step + row * 48, W + 2 * step, step):
+            h = tall + 50 * math.sin(2 * math.pi * 3 * x / W + row) + 30 * math.sin(2 * math.pi * 11 * x / W)
             hw = step * 0.62
             d = "M%s %s" % (f(x - hw), f(float(base_y)))
             for k, (wf, hf) in enumerate(((0.78, 0.34), (0.52, 0.64), (0.0, 1.0))):
@@ -379,7 +380,7 @@ def forest_backgrounds():
     # near: ferns, toadstools and fireflies
     items = []
 
-    for x, s in ((80, 1.0), (620, 0.85), (900, 1.1), (1300, 0.9), (1760, 1.0)):
+    for x, s in ((110, 1.0), (620, 0.85), (900, 1.1), (1300, 0.9), (1760, 0.9)):
         items += mt.bush(x, 1012, s, "#3f8a56")
     for x, s, c in ((330, 1.4, "#ff7a6b"), (1080, 1.2, "#c58cf0"), (1560, 1.5, "#ff7a6b")):
         items += [rect(x - 9 * s, 1010 - 30 * s, 18 * s, 32 * s, 6 * s, "#fff4dc", OUT, 4),
@@ -407,8 +408,10 @@ def snow_backgrounds():
 
     # far: snowy mountains
     items = []
-    peaks = [(-80, 460, 260), (260, 360, 300), (600, 450, 260), (900, 300, 340), (1260, 420, 280),
-             (1560, 340, 320), (1880, 460, 260), (2180, 360, 300)]
+    peaks = [(260, 360, 300), (600, 450, 260), (900, 300, 340), (1260, 420, 280), (1560, 340, 320), (1880, 460, 260)]
+    # each peak also one picture width to either side, so the tiles join
+    peaks = [(x + k * W, top, half) for k in (-1, 0, 1) for x, top, half in peaks]
+    peaks.sort(key=lambda p: p[1])  # higher peaks first, behind the lower ones
     for x, top, half in peaks:
         d = "M%s 780 L%s %s Q%s %s %s %s L%s 780 Z" % (f(float(x - half)), f(x - 30.0), f(top + 20.0), f(float(x)), f(top - 14.0),
                                                     f(x + 30.0), f(top + 20.0), f(float(x + half)))
@@ -449,9 +452,9 @@ def snow_backgrounds():
     items = []
     for x, s in ((160, 0.6), (980, 0.5), (1560, 0.65)):
         items += pine(x, 1000, s, "#4f9a7a", "#3f8466", snow=True)
-    items.append(path("M0 1010 " + " ".join("Q%d %d %d 1000" % (x + 60, 960 + (x % 3) * 10, x + 120) for x in range(0, W, 120)) +
+    items.append(path("M0 1000 " + " ".join("Q%d %d %d 1000" % (x + 60, 960 + (x % 3) * 10, x + 120) for x in range(0, W, 120)) +
                       " L%d %d L0 %d Z" % (W, H, H), WHITE, stroke=None))
-    items.append(path("M0 1010 " + " ".join("Q%d %d %d 1000" % (x + 60, 960 + (x % 3) * 10, x + 120) for x in range(0, W, 120)),
+    items.append(path("M0 1000 " + " ".join("Q%d %d %d 1000" % (x + 60, 960 + (x % 3) * 10, x + 120) for x in range(0, W, 120)),
                       "none", OUT, 5))
     items += flat_base(1016, WHITE)
     items.append(rect(0, 1040, W, 40, 0, "#e4eef8", stroke=None))
