@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -29,8 +30,9 @@ constexpr SDL_Color kHoleColor{255, 0, 255, 255};
 struct ViewSize {
   int width, height;
 };
-constexpr ViewSize kWide{864, 360};    // 2.4:1, the widest view
-constexpr ViewSize kNarrow{480, 360};  // 4:3
+constexpr ViewSize kWide{864, 360};      // 2.4:1, the widest the layout uses
+constexpr ViewSize kNarrow{480, 360};    // 4:3
+constexpr ViewSize kVeryWide{1152, 360};  // 3.2:1, a window wider than the layout
 
 class BackgroundView {
  public:
@@ -150,8 +152,9 @@ TEST_P(BackgroundCoverTest, WorldLayersCoverTheViewAtEveryHeight) {
   for (const Spot& spot : spots) {
     view.camera().orthographicSize = spot.orthographicSize;
     view.GlideTo(s.x + spot.dx, s.y + spot.dy);
-    EXPECT_EQ(view.HolePixels(kWide), 0) << spot.what;
-    EXPECT_EQ(view.HolePixels(kNarrow), 0) << spot.what;
+    for (ViewSize size : {kWide, kNarrow, kVeryWide}) {
+      EXPECT_EQ(view.HolePixels(size), 0) << spot.what << " at " << size.width << "x" << size.height;
+    }
   }
 }
 
@@ -185,6 +188,20 @@ TEST(BackgroundCover, ClearColourIsTheWorldsSky) {
   EXPECT_FLOAT_EQ(got.g, want.g);
   EXPECT_FLOAT_EQ(got.b, want.b);
   EXPECT_NE(got.r, world->skyColors[0].r);
+}
+
+TEST(BackgroundCover, AMissingWorldPictureKeepsTheOldOneAndSaysSo) {
+  StageRun run({.stageNumber = 12});
+  run.RunSeconds(0.1);
+  auto* world = run.scene().Find("Background")->GetComponent<WorldBackground>();
+  ASSERT_NE(world, nullptr);
+  world->worldFolders.push_back("Sprites/Stage/Worlds/Nowhere");
+  engine::LogCapture log;
+  world->ApplyWorld(static_cast<int>(world->worldFolders.size()) - 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Sprites/Stage/Worlds/Nowhere/sky"));
+  auto* sky = run.scene().Find("Background/Background_Sky/Background_Sky_0")->GetComponent<engine::SpriteRenderer>();
+  ASSERT_NE(sky->sprite, nullptr);
+  EXPECT_EQ(sky->sprite->texturePath, "Sprites/Stage/Worlds/Town/sky");
 }
 
 }  // namespace
