@@ -41,13 +41,25 @@ float ScrollingBackground::OffsetYFor(float cameraY) const {
   return adjustPosY - rise * (1.0f - parallaxSpeedY);
 }
 
+void ScrollingBackground::FollowHeight() {
+  const float camY = cameraTransform->position().y;
+  const engine::Vec3 at = transform().position();
+  transform().SetPosition({at.x, camY + OffsetYFor(camY), at.z});
+}
+
+void ScrollingBackground::OnLateFrame() {
+  // The camera moves up and down every frame, physics steps come at their own rate: the
+  // height is set again after the camera's move so a sky that stays on the screen does
+  // not shake.
+  if (cameraTransform != nullptr && useParallax) FollowHeight();
+}
+
 void ScrollingBackground::OnPhysicsStep() {
   if (cameraTransform == nullptr) return;
   const float camX = cameraTransform->position().x;
   if (useParallax) {
-    const float camY = cameraTransform->position().y;
-    const engine::Vec3 at = transform().position();
-    transform().SetPosition({at.x + (camX - lastCameraX) * parallaxSpeed, camY + OffsetYFor(camY), at.z});
+    transform().Translate({(camX - lastCameraX) * parallaxSpeed, 0.0f, 0.0f});
+    FollowHeight();
   }
   lastCameraX = camX;
 

@@ -41,4 +41,8 @@ class ScrollingBackground : public engine::Component {
 
   void OnStart() override;
   void OnPhysicsStep() override;
+  void OnLateFrame() override;
+
+ private:
+  void FollowHeight();
 };

@@ -108,6 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
                     HeightCase{"ParallaxOffStaysWhereItStarted", 0.75f, false, 8.0f, 0.5f}),
     [](const testing::TestParamInfo<HeightCase>& p) { return p.param.name; });
 
+TEST(BackgroundHeight, FollowsTheCameraLateInTheFrameToo) {
+  // The camera moves after the frame's physics steps; the layer's height must not lag.
+  engine::Engine engine;
+  engine::GameObject& camera = engine.scene().CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.AddComponent<engine::Camera>();
+  engine::GameObject& root = engine.scene().CreateObject("Background");
+  engine.scene().CreateObject("Tile", &root);
+  auto* sky = root.AddComponent<ScrollingBackground>();
+  sky->backgroundSize = 20.0f;
+  sky->parallaxSpeed = 1.0f;
+  sky->parallaxSpeedY = 1.0f;
+  sky->OnStart();
+  camera.transform().SetPosition({0.0f, 0.2f, -1.0f});
+  sky->OnLateFrame();
+  EXPECT_NEAR(root.transform().position().y, 0.7f, 1e-5f);
+  EXPECT_NEAR(root.transform().position().x, 0.0f, 1e-5f);  // sideways stays a physics-step matter
+}
+
 struct WorldCase {
   int stageNumber;
   int world;
