@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Ground tiles (100x100 px cells) and the four parallax background layers.
+"""Ground tiles (100x100 px cells) and the four parallax background layers of the meadow.
 
 Writes content/Sprites/Stage/tiles.svg (+ .sheet.json) and
 content/Sprites/Stage/Background/{sky,far,mid,near}.svg (+ .sprite.json).
+The tile drawing takes a world's look (MEADOW here); make_worlds.py draws the other
+worlds' sheets with it.
 Run: python3 tools/art/make_tiles.py
 """
 import math
@@ -33,8 +35,6 @@ MEADOW = dict(
     decor="flower", petal="#ff9fbf", heart="#ffd34d",
     sign="#d99a5b", sign_s="#b87940", sign_l="#f0bf85", emblem="paw",
 )
-# kept for the backgrounds below
-GRASS, GRASS_S, GRASS_L = MEADOW["top"], MEADOW["top_s"], MEADOW["top_l"]
 
 
 def pebbles(L, seed, x0=6, x1=94, y0=40, y1=94):
@@ -117,9 +117,6 @@ def top_band(x0, x1, left_round, right_round, scallop=True):
         d.append("L%s %s Q%s %s %s %s" % (f(float(x0)), f(y_top + 10.0), f(float(x0)), f(float(y_top)), f(float(start_x)), f(float(y_top))))
     d.append("Z")
     return " ".join(d)
-
-
-grass_band = top_band
 
 
 def surface(L, x0, x1, left, right, blades=True):
