@@ -230,6 +230,7 @@ void Option::SetLanguage(std::string_view lan) {
     return;
   }
   PlayInfo::SetLanguage(chosen->language);
+  Common::languageOverride.reset();  // the player's choice replaces the run's --lang
   // 3.
   SelectLanguageUI();
   PlayInfo::SaveData();
@@ -252,7 +253,7 @@ void Option::SelectLanguageUI() {
        {buttonSC, Define::Language::SC}}};
   for (const auto& [button, language] : buttons) Tint(button, false);
   for (const auto& [button, language] : buttons) {
-    if (language == PlayInfo::GetLanguage()) Tint(button, true);
+    if (language == Common::CurrentLanguage()) Tint(button, true);  // --lang may differ from the stored one
   }
 }
 
