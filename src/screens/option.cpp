@@ -84,6 +84,7 @@ std::string_view Option::LanguageCodeOf(Define::Language language) {
 }
 
 void Option::ApplyTextLanguage(Define::Language language) {
+  Common::languageOverride.reset();  // the store's language (chosen or loaded) replaces --lang
   const std::string_view code = LanguageCodeOf(language);
   Common::LoadLocalizedText(code);
   if (auto engineLanguage = engine::TextLanguageSetting::FromCode(code)) {
@@ -253,7 +254,7 @@ void Option::SelectLanguageUI() {
        {buttonSC, Define::Language::SC}}};
   for (const auto& [button, language] : buttons) Tint(button, false);
   for (const auto& [button, language] : buttons) {
-    if (language == Common::CurrentLanguage()) Tint(button, true);  // --lang may differ from the stored one
+    if (language == Common::RunLanguage()) Tint(button, true);  // --lang may differ from the stored one
   }
 }
 
