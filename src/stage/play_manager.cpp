@@ -102,10 +102,7 @@ std::string PlayManager::PlayedGoalName() {
   return trialGoalName.empty() ? PlayInfo::GetMyGoalName() : trialGoalName;
 }
 
-namespace {
-
-// The points a trial goal adds on top of the owned goals' (an owned one counts already).
-int TrialGoalPoints() {
+int PlayManager::TrialGoalPoints() {
   const std::string& name = PlayManager::trialGoalName;
   if (name.empty()) return 0;
   if (auto owned = PlayInfo::GetMyGoalInfoList()) {
@@ -116,8 +113,6 @@ int TrialGoalPoints() {
   const auto info = Goods::GetGoalInfo(name);
   return info != nullptr && info->goalName == name ? info->extraPoint : 0;
 }
-
-}  // namespace
 
 void PlayManager::OnStart() {
   // The one guarded block of the game: a stage that cannot be built sends the player

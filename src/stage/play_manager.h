@@ -35,8 +35,9 @@ class Player;
 // (a fall during play is reported to the cloud database under "errors"/stage name),
 // drives the camera zoom, starts the clear or fail sequence when asked and moves the
 // flying coin images to the coin counter. Leaving (restart, list, next stage) shows the
-// prepared interstitial when the advert rules allow. A first clear beyond the furthest
-// counted stage logs the analytics event "stage_clear" and reports the stage's rank.
+// prepared interstitial when the advert rules allow. The first clear of a stage (its
+// record missing or not cleared yet) logs the analytics event "stage_clear" and reports
+// the stage's rank.
 //
 // Actors never change the flow themselves: they set the one-step requests isClear /
 // isFail (DoClearStage, DoFailStage) that the next physics step consumes.
@@ -66,6 +67,8 @@ class PlayManager : public engine::Component {
   // The cat and goal this stage is played with.
   static std::string PlayedCatName();
   static std::string PlayedGoalName();
+  // The points the trial goal adds to the owned goals' (0 when owned: counted already).
+  static int TrialGoalPoints();
 
   // ---- fields (content may set them by name) --------------------------------------------
   engine::Camera* mainCamera = nullptr;

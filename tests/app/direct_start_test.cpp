@@ -200,6 +200,18 @@ TEST_F(DirectStart, AStageThatCannotBeSetUpEndsTheRunWithItsLine) {
   EXPECT_EQ(stands.output.find("stage 2: "), std::string::npos) << stands.output;
 }
 
+TEST_F(DirectStart, ARestartDuringAWatchedRunEndsItsReportAsLeft) {
+  // The report watched the stage scene that the restart replaced: one line, then the end.
+  const fs::path script = dir_ / "restart.script";
+  std::ofstream(script) << "10 click Canvas_Stage/Button_Pause\n"
+                           "11 expect Canvas_Stage/Panel_Pause active\n"
+                           "11 click Canvas_Stage/Panel_Pause/Panel_Pause_Box/Button_Pause_Restart\n"
+                           "30 quit\n";
+  const test::RunResult run = Catdash("restart", "--stage 2 --autoplay --script '" + script.string() + "'");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("stage 2: fail reason=left time="), std::string::npos) << run.output;
+}
+
 TEST_F(DirectStart, MissingPhysicsLayersStopTheGameWithAMessage) {
   const ContentDir content(ContentWithout({"Physics/layers.json"}));
   for (const char* arguments : {"--frames 5", "--stage 1 --autoplay"}) {
