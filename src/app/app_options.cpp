@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "data/common.h"
+
 
 AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   AppOptions options;
@@ -11,13 +13,19 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
 
   CLI::App app{"Catdash: a cat runs, you jump, crouch, hide and attack."};
   app.add_option("--data-dir", options.dataDir, "Folder for saves and the profile (else $CATDASH_DATA_DIR, else XDG)");
-  app.add_option("--scene", options.scene, "Start in this scene");
-  app.add_option("--user", options.userId, "Sign in to the games service as this player id");
+  app.add_option("--scene", options.scene, "Start in this scene (signed in with the profile or --user)");
+  app.add_option("--user", options.userId,
+                 "Sign in to the games service as this player id, whatever the first scene (their own save)");
   app.add_option("--cloud", options.cloudUrl, "Cloud store: sqlite:PATH or postgresql://... (default: SQLite in the data folder)")
       ->check([](const std::string& url) {
         return url.rfind("sqlite:", 0) == 0 || url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0
                    ? std::string()
                    : std::string("wants sqlite:PATH or postgresql://...");
+      });
+  app.add_option("--lang", options.language,
+                 "The text language of this run: EN, KR, JP, TC or SC (the saved choice is kept)")
+      ->check([](const std::string& code) {
+        return Common::LanguageFromCode(code) ? std::string() : std::string("wants EN, KR, JP, TC or SC");
       });
   app.add_flag("--headless", options.presentation.headless, "No window and no sound; time advances by a fixed frame");
   app.add_option("--seconds", options.presentation.maxSeconds, "Quit after this many seconds of game time")
@@ -28,9 +36,11 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
       ->check(CLI::ExistingFile);
   app.add_flag("--fullscreen", options.presentation.fullscreen, "Start in full screen (F11 toggles)");
   app.add_flag("--version", options.showVersion, "Print the version and quit");
-  app.add_option("--stage", options.stage, "Open this stage directly (1-50)")->check(CLI::Range(1, 50));
-  app.add_option("--cat", options.cat, "With --stage: play this cat (CatK), added for testing");
-  app.add_option("--goal", options.goal, "With --stage: use this goal (GoalK), added for testing");
+  app.add_option("--stage", options.stage,
+                 "Open this stage directly (1-50); it records and saves as if picked on the stage list")
+      ->check(CLI::Range(1, 50));
+  app.add_option("--cat", options.cat, "With --stage: play this cat (CatK) for this run; never saved");
+  app.add_option("--goal", options.goal, "With --stage: use this goal (GoalK) for this run; never saved");
   app.add_flag("--autoplay", options.autoplay,
                "With --stage: the autopilot plays and prints the result line; with --script alone: it plays "
                "each stage the script's menus open");
@@ -57,6 +67,9 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
       return {std::nullopt, 2};
     }
     options.presentation.scriptFile = options.replayFile;
+  }
+  if (!options.language.empty()) {
+    options.language = std::string(Common::LanguageCode(*Common::LanguageFromCode(options.language)));
   }
   for (const std::string& flag : screenshots) {
     auto parsed = engine::Presentation::ParseScreenshotFlag(flag);

@@ -13,6 +13,7 @@ struct AppOptions {
   std::string scene;    // --scene ("" = the game's first scene)
   std::string userId;   // --user: the games-service player id ("" = the profile's own)
   std::string cloudUrl; // --cloud sqlite:PATH | postgresql://... ("" = SQLite in the data folder)
+  std::string language; // --lang EN|KR|JP|TC|SC, upper case: the texts of this run ("" = the saved one)
   engine::PresentationOptions presentation;
   bool showVersion = false;
   // A direct start of one stage (StageLauncher): --stage N [--cat CatK] [--goal GoalK]

@@ -8,6 +8,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/presentation.h"
 #include "engine/resources/resources.h"
+#include "services/login.h"
 #include "services/online_services.h"
 #include "stage/stage_launcher.h"
 
@@ -33,13 +34,22 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
   engine::Engine engine;
-  // The project's layer matrix; without it every layer would meet every other.
-  if (const auto layers = engine.resources().LoadText(kPhysicsLayersFile)) {
-    engine::PhysicsLayers::LoadFromJson(*layers, kPhysicsLayersFile);
-  } else {
-    std::cerr << "catdash: " << kPhysicsLayersFile << " is missing from the content folders\n";
+  // The project's layer matrix; without it every layer would meet every other, and no
+  // stage would play as made.
+  const auto layers = engine.resources().LoadText(kPhysicsLayersFile);
+  if (!layers || !engine::PhysicsLayers::LoadFromJson(*layers, kPhysicsLayersFile)) {
+    std::cerr << "catdash: " << kPhysicsLayersFile << " is missing or not readable in the content folders:";
+    for (const auto& root : engine.resources().roots()) std::cerr << " " << root.string();
+    std::cerr << "\n";
+    return 1;
   }
   if (!options.cloudUrl.empty()) Common::SetDatabaseUrl(options.cloudUrl);
+  Common::assetResources = &engine.resources();
+  if (!options.language.empty()) {
+    // For this run only: the store keeps the saved choice.
+    Common::languageOverride = Common::LanguageFromCode(options.language);
+    Common::ApplyLanguage(*Common::languageOverride);
+  }
   OnlineServices::Start(engine, {.userId = options.userId});
   const int status = Run(engine, options);
   OnlineServices::Stop();
@@ -66,6 +76,14 @@ int Run(engine::Engine& engine, const AppOptions& options) {
     for (const auto& root : engine.resources().roots()) std::cerr << " " << root.string();
     std::cerr << "\n";
     return 1;
+  }
+  if (scene != kFirstScene) {
+    // Past the sign-in scene: its sign-in is done here, so the save is the player's.
+    std::string error;
+    if (!Login::SignInWithoutScene(engine, error)) {
+      std::cerr << "catdash: cannot sign in: " << error << "\n";
+      return 2;
+    }
   }
   if (options.autoplay) StageLauncher::AttachAutopilot(engine);
   // Deferred, so the scene starts on the first frame with the window and sound ready.

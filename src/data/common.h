@@ -2,9 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "data/define.h"
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
 
@@ -23,7 +25,8 @@ struct Common {
 
   // One-time start-up, run when the stage list is created: loads the signed-in player's
   // save file or, when there is none (or it does not load), writes the first-run
-  // progress and saves it. Later calls do nothing.
+  // progress and saves it; then the texts and fonts follow the loaded language (or the
+  // run's --lang). Later calls do nothing.
   static void Initialize();
 
   // ---- scene helpers ------------------------------------------------------------------
@@ -73,9 +76,28 @@ struct Common {
   static void LoadLocalizedText(std::string_view lan);
 
   // The text of the trimmed key in the current language, or the trimmed key itself
-  // (logging "Localized text not found : " + key). Loads the stored language first when
-  // no table has been loaded yet.
+  // (logging "Localized text not found : " + key). Loads the run's language
+  // (RunLanguage) first when no table has been loaded yet.
   static std::string GetLocalizedText(std::string_view key);
+
+  // The language for this run only (`catdash --lang CODE`), over the stored one; never
+  // written to the store. Null: the stored language.
+  static inline std::optional<Define::Language> languageOverride;
+  // The language the texts are to be in: languageOverride, else PlayInfo's.
+  static Define::Language RunLanguage();
+  // The language the texts are in: the loaded table's, else the one the first lookup
+  // will load (RunLanguage).
+  static Define::Language CurrentLanguage();
+  // Makes `language` the one of the texts and of the labels' fonts (every label lays
+  // itself out again): the table is loaded unless it holds that language already or
+  // none is loaded yet (the first lookup loads it). Initialize runs it with RunLanguage
+  // once the save is loaded.
+  static void ApplyLanguage(Define::Language language);
+  // "EN", "KR", "JP", "TC", "SC"; a number outside the enumeration (a damaged save)
+  // gives "EN".
+  static std::string_view LanguageCode(Define::Language language);
+  // The language of a code (case-insensitive), or null.
+  static std::optional<Define::Language> LanguageFromCode(std::string_view code);
 
   // The text without surrounding white space (ASCII, no-break and ideographic spaces),
   // as keys and values are stored and looked up.

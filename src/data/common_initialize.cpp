@@ -10,7 +10,12 @@ void Common::Initialize() {
   engine::Log::Info("Initialize Complete");
 
   PlayInfo::LoadData();
-  if (PlayInfo::GetStageClearInfoList()) return;  // the player's progress was loaded
+  if (PlayInfo::GetStageClearInfoList()) {
+    // The player's progress was loaded. Screens before this one (sign-in, title) read
+    // the texts in the default language; from here on they follow the player's choice.
+    ApplyLanguage(RunLanguage());
+    return;
+  }
 
   // First run for this identity: the starting progress, saved at once.
   PlayInfo::SetDiamond(0);
@@ -27,4 +32,5 @@ void Common::Initialize() {
   PlayInfo::AddMyGoalInfo(std::make_shared<Define::GoalInfo>(1, "Goal1", "Y"));
   PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(1, "Stage1", 0, false));
   PlayInfo::SaveData();
+  ApplyLanguage(RunLanguage());
 }

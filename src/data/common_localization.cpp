@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -7,6 +11,7 @@
 #include "data/play_info.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/text_language.h"
 
 namespace {
 
@@ -54,18 +59,47 @@ std::string Common::TrimText(std::string_view text) {
 
 namespace {
 
-std::string LanguageCode(Define::Language language) {
-  switch (language) {
-    case Define::Language::EN: return "EN";
-    case Define::Language::KR: return "KR";
-    case Define::Language::JP: return "JP";
-    case Define::Language::TC: return "TC";
-    case Define::Language::SC: return "SC";
-  }
-  return "EN";  // a number outside the enumeration (damaged save): English
-}
+constexpr std::array<std::pair<std::string_view, Define::Language>, 5> kLanguageCodes{{
+    {"EN", Define::Language::EN},
+    {"KR", Define::Language::KR},
+    {"JP", Define::Language::JP},
+    {"TC", Define::Language::TC},
+    {"SC", Define::Language::SC},
+}};
+
+// The language of the loaded table (English before any load).
+Define::Language currentLanguage = Define::Language::EN;
 
 }  // namespace
+
+std::string_view Common::LanguageCode(Define::Language language) {
+  for (const auto& [code, known] : kLanguageCodes) {
+    if (known == language) return code;
+  }
+  return kLanguageCodes[0].first;  // a number outside the enumeration (damaged save): English
+}
+
+std::optional<Define::Language> Common::LanguageFromCode(std::string_view code) {
+  for (const auto& [known, language] : kLanguageCodes) {
+    if (code.size() == known.size() &&
+        std::equal(code.begin(), code.end(), known.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+        })) {
+      return language;
+    }
+  }
+  return std::nullopt;
+}
+
+Define::Language Common::RunLanguage() { return languageOverride.value_or(PlayInfo::GetLanguage()); }
+
+Define::Language Common::CurrentLanguage() { return localizedText ? currentLanguage : RunLanguage(); }
+
+void Common::ApplyLanguage(Define::Language language) {
+  const std::string_view code = LanguageCode(language);
+  if (localizedText && currentLanguage != language) LoadLocalizedText(code);
+  if (auto fonts = engine::TextLanguageSetting::FromCode(code)) engine::TextLanguageSetting::SetCurrent(*fonts);
+}
 
 Common::TextTable Common::ParseLocalizedText(std::string_view bytes, std::string& error) {
   TextTable table;
@@ -107,6 +141,7 @@ Common::TextTable Common::ParseLocalizedText(std::string_view bytes, std::string
 void Common::LoadLocalizedText(std::string_view lan) {
   // 1. The old table goes even when the new file turns out empty.
   localizedText = std::make_unique<TextTable>();
+  currentLanguage = LanguageFromCode(lan).value_or(Define::Language::EN);
 
   // 2.-3. The file from the read-only asset folder, read now.
   const std::string path = std::string(kLanguageFolder) + std::string(lan) + std::string(kLanguageExtension);
@@ -131,7 +166,7 @@ void Common::LoadLocalizedText(std::string_view lan) {
 
 std::string Common::GetLocalizedText(std::string_view key) {
   std::string trimmed = TrimText(key);
-  if (!localizedText) LoadLocalizedText(LanguageCode(PlayInfo::GetLanguage()));
+  if (!localizedText) LoadLocalizedText(LanguageCode(RunLanguage()));
   if (auto it = localizedText->find(trimmed); it != localizedText->end()) return it->second;
   engine::Log::Error("Localized text not found : " + trimmed);
   return trimmed;

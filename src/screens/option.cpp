@@ -84,6 +84,7 @@ std::string_view Option::LanguageCodeOf(Define::Language language) {
 }
 
 void Option::ApplyTextLanguage(Define::Language language) {
+  Common::languageOverride.reset();  // the store's language (chosen or loaded) replaces --lang
   const std::string_view code = LanguageCodeOf(language);
   Common::LoadLocalizedText(code);
   if (auto engineLanguage = engine::TextLanguageSetting::FromCode(code)) {
@@ -230,6 +231,7 @@ void Option::SetLanguage(std::string_view lan) {
     return;
   }
   PlayInfo::SetLanguage(chosen->language);
+  Common::languageOverride.reset();  // the player's choice replaces the run's --lang
   // 3.
   SelectLanguageUI();
   PlayInfo::SaveData();
@@ -252,7 +254,7 @@ void Option::SelectLanguageUI() {
        {buttonSC, Define::Language::SC}}};
   for (const auto& [button, language] : buttons) Tint(button, false);
   for (const auto& [button, language] : buttons) {
-    if (language == PlayInfo::GetLanguage()) Tint(button, true);
+    if (language == Common::RunLanguage()) Tint(button, true);  // --lang may differ from the stored one
   }
 }
 

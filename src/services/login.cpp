@@ -18,17 +18,54 @@ void Login::OnCreate() {
     engine::Log::Error("Login: there is no games service; the player cannot sign in");
     return;
   }
+  ConfigureService(engine(), *service_);
+}
+
+void Login::ConfigureService(engine::Engine& engine, engine::GamesService& service) {
   engine::GamesService::ClientConfiguration configuration;
   configuration.requestEmail = true;
   configuration.requestServerAuthCode = true;
   configuration.forceRefresh = false;
-  service_->InitializeInstance(engine(), configuration);
-  service_->SetDebugLogEnabled(true);
-  service_->Activate();
+  service.InitializeInstance(engine, configuration);
+  service.SetDebugLogEnabled(true);
+  service.Activate();
   Achievements::Register();
 }
 
 void Login::OnStart() {
+  StartBackends();
+  if (service_ == nullptr) return;
+
+  // 3. A player the service already knows goes straight on.
+  if (service_->IsAuthenticated()) {
+    engine::Log::Info("Auto Login...");
+    EnterTitle(service_->localUser());
+    return;
+  }
+
+  // 4.
+  StartSequence(CheckLogin());
+}
+
+bool Login::SignInWithoutScene(engine::Engine& engine, std::string& error) {
+  engine::GamesService* service = engine::GamesService::Active();
+  if (service == nullptr) {
+    error = "there is no games service to sign in with";
+    return false;
+  }
+  ConfigureService(engine, *service);
+  StartBackends();
+  std::string message;
+  if (!service->SignInNow(message)) {
+    error = message;
+    return false;
+  }
+  StoreIdentity(service->localUser());
+  engine::Log::Info(UserText(service->localUser()));
+  return true;
+}
+
+void Login::StartBackends() {
   // 1. The cloud backend; only logged, nothing waits for it (it completes off the main
   // thread, and logging is all it does there).
   if (engine::CloudDatabase* database = Common::GetDatabaseInstance()) {
@@ -49,18 +86,6 @@ void Login::OnStart() {
   } else {
     engine::Log::Error("Login: there is no advert SDK");
   }
-
-  if (service_ == nullptr) return;
-
-  // 3. A player the service already knows goes straight on.
-  if (service_->IsAuthenticated()) {
-    engine::Log::Info("Auto Login...");
-    EnterTitle(service_->localUser());
-    return;
-  }
-
-  // 4.
-  StartSequence(CheckLogin());
 }
 
 engine::Sequence Login::CheckLogin() {

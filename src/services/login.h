@@ -32,12 +32,21 @@ class Login : public engine::Component {
   // full-screen advert clock.
   static void StoreIdentity(const engine::GamesService::LocalUser& user);
 
+  // What this scene does, for a start that skips it (`--scene NAME`, `--stage N`): the
+  // games service set up as here, the cloud backend and advert SDK started, the player
+  // signed in at once (the --user id, else the profile's) and the identity stored. False
+  // with `error` set when there is no games service or the sign-in is refused.
+  static bool SignInWithoutScene(engine::Engine& engine, std::string& error);
+
   void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;
 
  private:
   void EnterTitle(const engine::GamesService::LocalUser& user);
+  // OnCreate's set-up of the service, and OnStart's first two steps.
+  static void ConfigureService(engine::Engine& engine, engine::GamesService& service);
+  static void StartBackends();
 
   engine::GamesService* service_ = nullptr;
   // A callback that arrives after this component is gone must not touch it.

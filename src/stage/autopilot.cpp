@@ -64,12 +64,13 @@ float JumpSpeed(float power) {
 // ---- seeing ---------------------------------------------------------------------------
 
 bool Autopilot::Attach() {
-  if (scene().name() != "Stage") {
-    playManager_ = nullptr;
-    cat_ = nullptr;
-    grids_.clear();
-    return false;
+  // Restart and the next stage load "Stage" again: new objects, so what was seen of the
+  // old ones (pointers, plans, a held crouch) goes with them.
+  if (sceneSerial_ != engine().sceneSerial()) {
+    Forget();
+    sceneSerial_ = engine().sceneSerial();
   }
+  if (scene().name() != "Stage") return false;
   if (playManager_ != nullptr) return true;
   engine::GameObject* manager = scene().Find("PlayManager");
   auto* pm = manager != nullptr ? manager->GetComponent<PlayManager>() : nullptr;
@@ -95,6 +96,23 @@ bool Autopilot::Attach() {
     grids_.push_back(std::move(grid));
   }
   return true;
+}
+
+void Autopilot::Forget() {
+  playManager_ = nullptr;
+  cat_ = nullptr;
+  camera_ = nullptr;
+  grids_.clear();
+  view_ = View{};
+  if (crouchHeld_) Hold("Crouch", false);
+  hasJumpTarget_ = false;
+  lastPlanStep_ = -100;
+  runStep_ = -100;
+  runClean_ = false;
+  lastRun_ = Outcome{};
+  stillX_ = 0.0f;
+  stillSince_ = engine().time().time();
+  lastPlaneX_.clear();
 }
 
 void Autopilot::Look() {

@@ -121,6 +121,8 @@ class Autopilot : public engine::Component {
   };
 
   bool Attach();
+  // Drops everything that points into the scene it was attached to.
+  void Forget();
   void Look();
   bool Solid(float x, float y) const;
   bool SolidBox(const Box& box) const;
@@ -136,6 +138,8 @@ class Autopilot : public engine::Component {
   void Hold(const std::string& button, bool down);
   void ReleaseTaps();
 
+  // Valid while sceneSerial_ is the engine's: a reload makes new objects.
+  std::uint64_t sceneSerial_ = 0;
   PlayManager* playManager_ = nullptr;
   Player* cat_ = nullptr;
   engine::Camera* camera_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "data/common.h"
 #include "data/define.h"
+#include "data/goods.h"
 #include "data/play_info.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
@@ -93,6 +94,26 @@ void PlaySound(const char* name) {
 
 // ---- set-up ---------------------------------------------------------------------------
 
+std::string PlayManager::PlayedCatName() {
+  return trialCatName.empty() ? PlayInfo::GetMyCatName() : trialCatName;
+}
+
+std::string PlayManager::PlayedGoalName() {
+  return trialGoalName.empty() ? PlayInfo::GetMyGoalName() : trialGoalName;
+}
+
+int PlayManager::TrialGoalPoints() {
+  const std::string& name = PlayManager::trialGoalName;
+  if (name.empty()) return 0;
+  if (auto owned = PlayInfo::GetMyGoalInfoList()) {
+    for (const auto& goal : *owned) {
+      if (goal != nullptr && goal->goalName == name) return 0;
+    }
+  }
+  const auto info = Goods::GetGoalInfo(name);
+  return info != nullptr && info->goalName == name ? info->extraPoint : 0;
+}
+
 void PlayManager::OnStart() {
   // The one guarded block of the game: a stage that cannot be built sends the player
   // back to the list instead of leaving a broken scene.
@@ -100,6 +121,7 @@ void PlayManager::OnStart() {
     SetUp();
     isSetUpDone_ = true;
   } catch (const std::exception& error) {
+    isSetUpFailed_ = true;
     engine::Log::Error(std::string("Stage set-up failed : ") + error.what());
     engine::Log::Error(std::string("Stage set-up failed in scene \"") + scene().name() + "\", stage " +
                        (PlayInfo::GetCurrentStage() != nullptr ? PlayInfo::GetCurrentStage()->stageName.value_or("")
@@ -184,13 +206,14 @@ void PlayManager::SetUp() {
   // 9. Goal in place of its placeholder.
   engine::GameObject* goalMarker = scene().FindWithTag("Goal");
   if (goalMarker == nullptr) throw std::runtime_error("no object tagged Goal");
-  goal = InstantiateRequired(scene(), kGoalTemplatePrefix + PlayInfo::GetMyGoalName());
+  goal = InstantiateRequired(scene(), kGoalTemplatePrefix + PlayedGoalName());
   goal->transform().SetPosition(goalMarker->transform().position());
   goalMarker->Destroy();
 
   // 10. Goal points.
-  hp = hp + PlayInfo::GetExtraHeart(0);
-  extraCoin = extraCoin + PlayInfo::GetExtraCoin(0);
+  const int trialPoints = TrialGoalPoints();
+  hp = hp + PlayInfo::GetExtraHeart(trialPoints);
+  extraCoin = extraCoin + PlayInfo::GetExtraCoin(trialPoints);
 
   // 11.-13. Cat, boss, enemies.
   SetUpCat();
@@ -261,7 +284,7 @@ void PlayManager::SetUpCat() {
     player = InstantiateRequired(scene(), kCatTemplate);
     player->SetName("Player");
     auto* renderer = RequireComponent<engine::SpriteRenderer>(player, "SpriteRenderer");
-    const std::string sheet = kCatSheetPrefix + PlayInfo::GetMyCatName() + "/cat";
+    const std::string sheet = kCatSheetPrefix + PlayedCatName() + "/cat";
     if (!renderer->SetTexture(engine::SpriteRenderer::kSpriteSheet, sheet)) {
       throw std::runtime_error("cat sprite sheet not loaded : " + sheet);
     }

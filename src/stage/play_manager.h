@@ -35,8 +35,9 @@ class Player;
 // (a fall during play is reported to the cloud database under "errors"/stage name),
 // drives the camera zoom, starts the clear or fail sequence when asked and moves the
 // flying coin images to the coin counter. Leaving (restart, list, next stage) shows the
-// prepared interstitial when the advert rules allow. A first clear beyond the furthest
-// counted stage logs the analytics event "stage_clear" and reports the stage's rank.
+// prepared interstitial when the advert rules allow. The first clear of a stage (its
+// record missing or not cleared yet) logs the analytics event "stage_clear" and reports
+// the stage's rank.
 //
 // Actors never change the flow themselves: they set the one-step requests isClear /
 // isFail (DoClearStage, DoFailStage) that the next physics step consumes.
@@ -56,6 +57,18 @@ class PlayManager : public engine::Component {
   static constexpr int kWarningPoolSize = 15;
   static constexpr float kHeartSpacing = 30.0f;           // canvas units between heart icons
   static constexpr int kFirstPerfectClearEmeralds = 100;
+
+  // A cat and a goal to play with instead of the selected ones, for this process only
+  // (`catdash --stage N --cat CatK --goal GoalK`): never owned, selected or saved. A goal
+  // the player does not own adds its points to the hearts and bonus coins as if owned.
+  // "" = the player's own selection.
+  static inline std::string trialCatName;
+  static inline std::string trialGoalName;
+  // The cat and goal this stage is played with.
+  static std::string PlayedCatName();
+  static std::string PlayedGoalName();
+  // The points the trial goal adds to the owned goals' (0 when owned: counted already).
+  static int TrialGoalPoints();
 
   // ---- fields (content may set them by name) --------------------------------------------
   engine::Camera* mainCamera = nullptr;
@@ -155,6 +168,10 @@ class PlayManager : public engine::Component {
   // Uses no state of the controller.
   static engine::Sequence MoveBullet(engine::GameObject* bullet, engine::Vec3 targetPos);
 
+  // Set-up ran to its end / failed (the player is then sent back to the list).
+  bool isSetUpDone() const { return isSetUpDone_; }
+  bool isSetUpFailed() const { return isSetUpFailed_; }
+
   // ---- engine hooks -------------------------------------------------------------------
   void OnStart() override;
   void OnPhysicsStep() override;
@@ -218,6 +235,7 @@ class PlayManager : public engine::Component {
   bool isPauseBoxOpen_ = false;   // between PauseGame and ResumeGame
   bool isHintOpen_ = false;       // a hint has frozen the game
   bool isSetUpDone_ = false;
+  bool isSetUpFailed_ = false;
   bool isPauseKeyRegistered_ = false;
   // The open hint: its closing action and the input button that also closes it.
   std::function<void()> closeHint_;

@@ -44,6 +44,15 @@ void FireTrigger(engine::GameObject* object, const char* trigger) {
   if (auto* animator = object->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
 }
 
+bool HasStageRecord(int stageNumber) {
+  if (auto list = PlayInfo::GetStageClearInfoList()) {
+    for (const auto& info : *list) {
+      if (info != nullptr && info->stageNumber == stageNumber) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- clear ----------------------------------------------------------------------------
@@ -104,12 +113,24 @@ engine::Sequence PlayManager::ClearStage() {
     LightStar(missionClearCount, "Stamp3");
   }
 
-  // 5. A first clear of a stage beyond the furthest one the stage list counted: the rank
-  // achievement of stages 10, 20, ... and the analytics event, both sent and forgotten.
+  // 5. A first clear, decided by the stage's own record before this play writes it: no
+  // record, or one not cleared yet. (The stage list's furthest-stage count cannot tell:
+  // it already includes every open stage.) The rank achievement of stages 10, 20, ...
+  // and the analytics event, both sent and forgotten.
   const auto currentStage = PlayInfo::GetCurrentStage();
   const std::string stageName = currentStage->stageName.value_or("");
   const int stageNumber = currentStage->stageNumber;
-  if (PlayInfo::GetLastStageNumber() < stageNumber) {
+  std::shared_ptr<const Define::StageClearInfo> record;
+  if (auto list = PlayInfo::GetStageClearInfoList()) {
+    for (const auto& info : *list) {
+      if (info != nullptr && info->stageName && *info->stageName == stageName) {
+        record = info;
+        break;
+      }
+    }
+  }
+  const bool isFirstClear = record == nullptr || !record->isClear;
+  if (isFirstClear) {
     Achievements::ReportStageClear(stageNumber);  // nothing for a stage without a rank
     if (engine::CloudDatabase* database = Common::GetDatabaseInstance()) {
       engine::Analytics(*database).LogEvent(kStageClearEvent, kStageClearParameterPrefix + std::to_string(stageNumber),
@@ -118,15 +139,7 @@ engine::Sequence PlayManager::ClearStage() {
   }
 
   // 6. First perfect clear: 100 emeralds and the reward box.
-  bool wasPerfect = false;
-  if (auto list = PlayInfo::GetStageClearInfoList()) {
-    for (const auto& info : *list) {
-      if (info != nullptr && info->stageName && *info->stageName == stageName) {
-        wasPerfect = info->stars == 3;
-        break;
-      }
-    }
-  }
+  const bool wasPerfect = record != nullptr && record->stars == 3;
   if (missionClearCount == 3 && !wasPerfect) {
     PlayInfo::AddEmerald(kFirstPerfectClearEmeralds);
     co_await engine::Wait(kBeforeRewardSeconds);
@@ -138,8 +151,10 @@ engine::Sequence PlayManager::ClearStage() {
   PlayInfo::SetStageClearInfo(
       std::make_shared<Define::StageClearInfo>(stageNumber, currentStage->stageName, missionClearCount, true));
 
-  // 8. The next stage opens.
-  if (nextStage != nullptr && PlayInfo::GetLastStageNumber() < nextStage->stageNumber) {
+  // 8. The next stage opens. A stage that has a record already is open: writing the
+  // unlock over it would wipe its stars.
+  if (nextStage != nullptr && PlayInfo::GetLastStageNumber() < nextStage->stageNumber &&
+      !HasStageRecord(nextStage->stageNumber)) {
     PlayInfo::SetStageClearInfo(
         std::make_shared<Define::StageClearInfo>(nextStage->stageNumber, nextStage->stageName, 0, false));
   }

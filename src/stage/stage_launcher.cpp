@@ -19,7 +19,10 @@
 #include "engine/platform/games_service.h"
 #include "engine/platform/local_profile.h"
 #include "engine/platform/random.h"
+#include "engine/resources/resources.h"
+#include "services/login.h"
 #include "stage/autopilot.h"
+#include "stage/play_manager.h"
 #include "stage/stage_report.h"
 
 namespace {
@@ -48,39 +51,43 @@ int NumberAfter(const std::string& name, const std::string& prefix) {
   }
 }
 
-bool SelectCat(const std::string& name, std::string& error) {
+bool CheckCat(const std::string& name, std::string& error) {
   if (Goods::GetCatInfo(name) == nullptr || Goods::GetCatInfo(name)->catName != name) {
     error = "there is no cat \"" + name + "\"";
     return false;
   }
-  // A cat the player does not own is added as the cat draw would add it.
-  PlayInfo::AddMyCatInfo(std::make_shared<Define::CatInfo>(NumberAfter(name, "Cat"), name, "N"));
-  PlayInfo::SelectMyCat(name);
   return true;
 }
 
-bool SelectGoal(const std::string& name, std::string& error) {
+bool CheckGoal(const std::string& name, std::string& error) {
   if (Goods::GetGoalInfo(name) == nullptr || Goods::GetGoalInfo(name)->goalName != name) {
     error = "there is no goal \"" + name + "\"";
     return false;
   }
-  PlayInfo::AddMyGoalInfo(std::make_shared<Define::GoalInfo>(NumberAfter(name, "Goal"), name, "N"));
-  PlayInfo::SelectMyGoal(name);
-  PlayInfo::ResetGoalPoints();
   return true;
+}
+
+// What the stage list records when it opens: the furthest open stage, counted from 1
+// as the list counts it (a save with only stage 1 open leaves the store's number as it
+// was). The clear unlocks the next stage only beyond this number.
+void CountOpenStagesAsTheListDoes() {
+  int lastStageNumber = 1;
+  const auto list = PlayInfo::GetStageClearInfoList();
+  if (!list) return;
+  for (const auto& entry : *list) {
+    if (entry != nullptr && entry->stageNumber > lastStageNumber) {
+      lastStageNumber = entry->stageNumber;
+      PlayInfo::SetLastStageNumber(entry->stageNumber);
+    }
+  }
 }
 
 }  // namespace
 
-bool StageLauncher::SignInLocally(std::string& error) {
-  engine::GamesService* service = engine::GamesService::Active();
-  if (service != nullptr && service->IsAuthenticated()) {
-    const auto& user = service->localUser();
-    PlayInfo::SetPlatform(kPlatform);
-    PlayInfo::SetUserId(user.id);
-    PlayInfo::SetEmail(user.email);
-    return true;
-  }
+bool StageLauncher::SignInLocally(engine::Engine& engine, std::string& error) {
+  // The app's games service signs in as the sign-in scene would (--user included).
+  if (engine::GamesService::Active() != nullptr) return Login::SignInWithoutScene(engine, error);
+  // Tools and benchmarks without one: the data folder's profile.
   const std::filesystem::path folder = engine::DataFolder::Path();
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
@@ -120,18 +127,28 @@ bool StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& giv
     return false;
   }
 
-  if (!SignInLocally(error)) return false;
-  Common::Initialize();
-  PlayInfo::SetCurrentStage(stage->stageName);
-  if (!options.cat.empty() && !SelectCat(options.cat, error)) return false;
-  if (!options.goal.empty() && !SelectGoal(options.goal, error)) return false;
+  if (!engine.resources().Exists("Scenes/Stage", ".json")) {
+    error = "there is no scene \"Stage\" in the content folders";
+    return false;
+  }
+  if (!options.cat.empty() && !CheckCat(options.cat, error)) return false;
+  if (!options.goal.empty() && !CheckGoal(options.goal, error)) return false;
 
+  if (!SignInLocally(engine, error)) return false;
+  Common::Initialize();
+  CountOpenStagesAsTheListDoes();
+  PlayInfo::SetCurrentStage(stage->stageName);
+  PlayManager::trialCatName = options.cat;
+  PlayManager::trialGoalName = options.goal;
+
+  // The report watches every direct start: a stage that cannot be set up ends the run
+  // with its line; played by hand, that is all it reports.
   const bool report = options.autoplay || !options.recordFile.empty() || !options.replayFile.empty();
+  engine::GameObject& run = engine.scene().CreateObject(kRunObjectName);
+  engine.MarkPersistent(run);
+  StageReport::lastStatus.reset();
+  run.AddComponent<StageReport>()->watchPlay = report;
   if (report) {
-    engine::GameObject& run = engine.scene().CreateObject(kRunObjectName);
-    engine.MarkPersistent(run);
-    StageReport::lastStatus.reset();
-    run.AddComponent<StageReport>();
     if (options.autoplay) run.AddComponent<Autopilot>();
     if (!options.recordFile.empty()) {
       auto* recorder = run.AddComponent<engine::InputRecorder>();
@@ -139,9 +156,9 @@ bool StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& giv
       header += " stage=";
       header += std::to_string(options.stageNumber);
       header += " cat=";
-      header += PlayInfo::GetMyCatName();
+      header += PlayManager::PlayedCatName();
       header += " goal=";
-      header += PlayInfo::GetMyGoalName();
+      header += PlayManager::PlayedGoalName();
       if (!recorder->Open(options.recordFile, {header, "replay: catdash --replay FILE --headless"})) {
         error = "cannot write the recording " + options.recordFile;
         return false;

@@ -12,8 +12,8 @@ class Engine;
 // stage list as usual.
 struct StageLaunchOptions {
   int stageNumber = 0;     // 1..50; 0 with replayFile: the number the recording names
-  std::string cat;         // "CatK": play this cat ("" = the selected one)
-  std::string goal;        // "GoalK": use this goal ("" = the selected one)
+  std::string cat;         // "CatK": play this cat for the run ("" = the selected one)
+  std::string goal;        // "GoalK": use this goal for the run ("" = the selected one)
   bool autoplay = false;   // the autopilot plays and reports
   std::string recordFile;  // write the run's inputs here ("" = no recording)
   std::string replayFile;  // the recording the run plays back ("" = none)
@@ -21,18 +21,21 @@ struct StageLaunchOptions {
 
 class StageLauncher {
  public:
-  // 1. signs in with the local identity (SignInLocally), 2. Common::Initialize (loads or
-  // creates the progress), 3. sets the current stage, 4. selects the cat and the goal:
-  // one the player does not own is added the way a purchase adds it, for testing; a
-  // clear then saves it with the progress, so test in a scratch --data-dir, 5. adds the
-  // run helpers (autopilot, result report, input recorder) on an object that moves into
-  // the stage, 6. asks for the scene "Stage". False with `error` set when it cannot.
+  // 1. checks the cat and goal names, 2. signs in (SignInLocally), 3. Common::Initialize
+  // (loads or creates the progress), 4. counts the open stages into
+  // PlayInfo::lastStageNumber as the stage list does, so the clear records and unlocks
+  // exactly as for a stage picked there, 5. sets the current stage, 6. makes the cat and
+  // goal the trial ones of PlayManager (played, never owned, selected or saved), 7. adds
+  // the run helpers (result report, autopilot, input recorder) on an object that moves
+  // into the stage, 8. asks for the scene "Stage". False with `error` set when it cannot.
   static bool Launch(engine::Engine& engine, const StageLaunchOptions& options, std::string& error);
 
-  // The identity the app has: the games service's signed-in player when there is one,
-  // else the data folder's profile (engine::LocalProfile), whose player id is made once
-  // and kept. Stores platform "g", the id and the e-mail in PlayInfo.
-  static bool SignInLocally(std::string& error);
+  // The identity the app has: with the app's games service, the sign-in scene's sign-in
+  // done at once (Login::SignInWithoutScene: --user, else the profile's player); without
+  // one (tools, benchmarks), the data folder's profile (engine::LocalProfile), whose
+  // player id is made once and kept. Stores platform "g", the id and the e-mail in
+  // PlayInfo.
+  static bool SignInLocally(engine::Engine& engine, std::string& error);
 
   // The autopilot alone on a persistent object (`--autoplay --script` without --stage):
   // it plays each stage the menus open; no result line, the run goes on.

@@ -30,34 +30,49 @@ std::string Seconds(int64_t steps) {
 }  // namespace
 
 bool StageReport::Attach() {
-  if (scene().name() != "Stage") {
+  if (sceneSerial_ != engine().sceneSerial()) {
+    // A new scene: the old one's objects are gone. Leaving the stage, or loading it again
+    // (restart) while it is watched, ends the watched play.
+    const bool wasAttached = playManager_ != nullptr;
     playManager_ = nullptr;
     cat_ = nullptr;
-    return false;
+    sceneSerial_ = engine().sceneSerial();
+    if (wasAttached && watchPlay && !ended_) {
+      Finish("stage " + std::to_string(stageNumber_) + ": fail reason=left time=" + Seconds(playSteps_), 1);
+      return false;
+    }
+  }
+  if (scene().name() != "Stage") return false;
+  if (!sawStage_) {
+    // The stage the command line asked for, known before its set-up can fail.
+    const auto stage = PlayInfo::GetCurrentStage();
+    stageNumber_ = stage != nullptr ? stage->stageNumber : 0;
   }
   sawStage_ = true;
   if (playManager_ != nullptr) return true;
   engine::GameObject* manager = scene().Find("PlayManager");
-  playManager_ = manager != nullptr ? manager->GetComponent<PlayManager>() : nullptr;
-  if (playManager_ == nullptr || playManager_->player == nullptr) {
-    playManager_ = nullptr;
+  PlayManager* pm = manager != nullptr ? manager->GetComponent<PlayManager>() : nullptr;
+  if (pm == nullptr) return false;
+  if (pm->isSetUpFailed()) {
+    Finish("stage " + std::to_string(stageNumber_) + ": fail reason=set-up", 1);
     return false;
   }
-  cat_ = playManager_->player->GetComponent<Player>();
-  if (cat_ == nullptr) {
-    playManager_ = nullptr;
+  if (!pm->isSetUpDone() || pm->player == nullptr) return false;
+  if (!watchPlay) {
+    done_ = true;  // the stage stands; the rest is the player's
     return false;
   }
-  const auto stage = PlayInfo::GetCurrentStage();
-  stageNumber_ = stage != nullptr ? stage->stageNumber : 0;
+  cat_ = pm->player->GetComponent<Player>();
+  if (cat_ == nullptr) return false;
+  playManager_ = pm;
   return true;
 }
 
 void StageReport::OnPhysicsStep() {
   if (done_) return;
   if (!Attach()) {
-    // The stage went away before its end (a failed set-up returns to the list).
-    if (sawStage_ && scene().name() != "Stage") {
+    // The stage went away before it was built or played.
+    if (!done_ && watchPlay && sawStage_ && scene().name() != "Stage") {
       Finish("stage " + std::to_string(stageNumber_) + ": fail reason=left time=" + Seconds(playSteps_), 1);
     }
     return;
@@ -91,12 +106,16 @@ void StageReport::OnPhysicsStep() {
 
 void StageReport::OnFrame() {
   if (done_) return;
+  // Frames run without physics steps too (a paused game): the pointers are checked here
+  // as well.
+  const bool attached = Attach();
+  if (done_ || !watchPlay) return;
   // A game frozen for good (a hint nobody closes, a pause nobody resumes) ends too.
   if (engine().time().unscaledTime() > kTimeLimitSeconds + kClearWaitSeconds) {
     Finish("stage " + std::to_string(stageNumber_) + ": fail reason=timeout time=" + Seconds(playSteps_), 1);
     return;
   }
-  if (!ended_ || failed_ || playManager_ == nullptr) return;
+  if (!attached || !ended_ || failed_) return;
   const bool timedOut = static_cast<double>(endSteps_) * engine::Time::kFixedDeltaTime > kClearWaitSeconds;
   if (!ClearScreenReady() && !timedOut) return;
   int stars = 0;

@@ -24,6 +24,7 @@ TEST(CatdashCli, BadArgumentsAreRefusedWithAMessage) {
       {"--scene NoSuchScene --headless --frames 1", 1, "no scene \"NoSuchScene\""},
       {"--frames -3", 105, "frames"},
       {"--no-such-flag", 109, "no-such-flag"},
+      {"--lang XX --headless --frames 1", 105, "EN, KR, JP, TC or SC"},
   };
   for (const Case& c : cases) {
     test::RunResult run = Catdash(c.arguments);
@@ -41,11 +42,15 @@ TEST(CatdashCli, VersionAndHelp) {
 
 TEST(CatdashCli, HeadlessRunWritesTheScreenshotAndQuits) {
   const fs::path shot = fs::temp_directory_path() / ("catdash-cli-" + std::to_string(::getpid()) + ".png");
-  test::RunResult run = Catdash("--scene Demo --headless --frames 10 --screenshot 0.05:'" + shot.string() + "'");
+  // A scene past the sign-in signs in: the profile goes to a folder of the test's own.
+  const fs::path data = fs::temp_directory_path() / ("catdash-cli-" + std::to_string(::getpid()));
+  test::RunResult run = Catdash("--scene Demo --headless --frames 10 --data-dir '" + data.string() +
+                                "' --screenshot 0.05:'" + shot.string() + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(fs::exists(shot)) << run.output;
   EXPECT_GT(fs::file_size(shot), 1000u);
   fs::remove(shot);
+  fs::remove_all(data);
 }
 
 }  // namespace

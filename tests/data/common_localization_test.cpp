@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,9 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_folder.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/text_language.h"
 
 namespace {
 
@@ -112,6 +116,70 @@ TEST_F(CommonLocalizationTest, ALoadReplacesTheWholeTable) {
   Common::LoadLocalizedText("JP");  // no such file: the old table still goes
   EXPECT_TRUE(Common::localizedText->empty());
   EXPECT_EQ(Common::GetLocalizedText("CANCEL"), "CANCEL");
+}
+
+// Start-up in a data folder of its own: the texts and fonts follow the saved language
+// (or the run's --lang) once the save is loaded, whatever an earlier screen loaded.
+TEST_F(CommonLocalizationTest, StartUpSwitchesTextsAndFontsToTheLoadedLanguage) {
+  Write("EN", WithMark(R"({"key": "ROOM", "value": "ROOM"})"));
+  Write("JP", WithMark(R"({"key": "ROOM", "value": "ルーム"})"));
+  Write("KR", WithMark(R"({"key": "ROOM", "value": "방"})"));
+  const struct {
+    const char* name;
+    std::optional<Define::Language> saved;     // null: a first run
+    std::optional<Define::Language> override;  // --lang
+    const char* room;
+    engine::TextLanguage fonts;
+    Define::Language stored;  // the store's language afterwards
+  } kCases[] = {
+      {"the saved language", Define::Language::JP, std::nullopt, "ルーム", engine::TextLanguage::JP, Define::Language::JP},
+      {"--lang over the saved one", Define::Language::JP, Define::Language::KR, "방", engine::TextLanguage::KR,
+       Define::Language::JP},
+      {"--lang on a first run", std::nullopt, Define::Language::KR, "방", engine::TextLanguage::KR, Define::Language::EN},
+      {"a first run", std::nullopt, std::nullopt, "ROOM", engine::TextLanguage::EN, Define::Language::EN},
+  };
+  const std::filesystem::path data = folder / "data";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(data);
+    engine::DataFolder::SetOverride(data.string());
+    PlayInfo::Reset();
+    PlayInfo::SetPlatform("g");
+    PlayInfo::SetUserId("lang-test");
+    if (c.saved) {
+      PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(1, "Stage1", 0, false));
+      PlayInfo::SetLanguage(*c.saved);
+      PlayInfo::SaveData();
+      PlayInfo::Reset();
+      PlayInfo::SetPlatform("g");
+      PlayInfo::SetUserId("lang-test");
+    }
+    Common::languageOverride = c.override;
+    engine::TextLanguageSetting::SetCurrent(engine::TextLanguage::EN);
+    // The title screen read its texts before the save was loaded.
+    EXPECT_EQ(Common::GetLocalizedText("ROOM"), c.override ? c.room : "ROOM");
+
+    Common::isInitComplete = false;
+    Common::Initialize();
+    EXPECT_EQ(Common::GetLocalizedText("ROOM"), c.room);
+    EXPECT_EQ(engine::TextLanguageSetting::Current(), c.fonts);
+    EXPECT_EQ(Common::LanguageCode(Common::CurrentLanguage()), engine::TextLanguageSetting::Code(c.fonts));
+    EXPECT_EQ(PlayInfo::GetLanguage(), c.stored) << "--lang is never stored";
+    Common::localizedText.reset();
+  }
+  Common::languageOverride.reset();
+  Common::isInitComplete = false;
+  engine::TextLanguageSetting::SetCurrent(engine::TextLanguage::EN);
+  engine::DataFolder::SetOverride("");
+}
+
+TEST(CommonLanguageCodeTest, CodesAndTheirLanguages) {
+  EXPECT_EQ(Common::LanguageFromCode("jp"), Define::Language::JP);
+  EXPECT_EQ(Common::LanguageFromCode("SC"), Define::Language::SC);
+  EXPECT_EQ(Common::LanguageFromCode("XX"), std::nullopt);
+  EXPECT_EQ(Common::LanguageFromCode("ENG"), std::nullopt);
+  EXPECT_EQ(Common::LanguageCode(Define::Language::TC), "TC");
+  EXPECT_EQ(Common::LanguageCode(static_cast<Define::Language>(9)), "EN");
 }
 
 TEST(CommonTrimTextTest, TrimsAsciiAndWideSpaces) {

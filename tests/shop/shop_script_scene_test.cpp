@@ -26,13 +26,13 @@ class ShopScript : public testing::Test {
 
   test::RunResult Game(const std::string& arguments) {
     return test::RunBinary(test::BuildBinary("catdash"),
-                           "--headless --data-dir '" + (dir_ / "data").string() + "' " + arguments);
+                           "--headless --data-dir '" + (dir_ / "data").string() + "' --user shopper " + arguments);
   }
   test::RunResult SaveTool(const std::string& arguments) {
     return test::RunBinary(test::BuildBinary("catdash-save"), arguments);
   }
-  // Without a sign-in the stage list keeps the progress of the empty identity.
-  std::string SavePath() const { return (dir_ / "data" / "Datas" / "PlayData__.ec").string(); }
+  // A start in the stage list signs in first: the progress is the player's.
+  std::string SavePath() const { return (dir_ / "data" / "Datas" / "PlayData_g_shopper.ec").string(); }
   nlohmann::json ShowSave() {
     const test::RunResult shown = SaveTool("show '" + SavePath() + "'");
     EXPECT_EQ(shown.status, 0) << shown.output;

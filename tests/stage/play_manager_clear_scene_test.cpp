@@ -131,6 +131,21 @@ TEST(PlayManagerClearScene, FirstPerfectClearPaysOnceRecordsAndSaves) {
   }
 }
 
+TEST(PlayManagerClearScene, TheUnlockNeverWritesOverAStageThatIsOpenAlready) {
+  // Stage 3 was cleared with three stars, but nothing counted it (lastStageNumber 0):
+  // clearing stage 2 must not turn it back into a fresh, locked-in record.
+  StageRun run({.stageNumber = 2});
+  PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(2, "Stage2", 3, true));
+  PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(3, "Stage3", 3, true));
+  PlayInfo::SetLastStageNumber(0);
+  Clear(run, 0, 0);
+  run.RunSeconds(8.0);
+  ASSERT_NE(Record("Stage3"), nullptr);
+  EXPECT_EQ(Record("Stage3")->stars, 3);
+  EXPECT_TRUE(Record("Stage3")->isClear);
+  EXPECT_EQ(Record("Stage2")->stars, 1) << "the played stage keeps this play's stars";
+}
+
 TEST(PlayManagerClearScene, TheLastStageHasNoNextButton) {
   StageRun run({.stageNumber = 50});
   Clear(run, 3, 1);

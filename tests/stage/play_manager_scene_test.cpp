@@ -106,6 +106,34 @@ TEST(PlayManagerScene, BuildsHeartsShieldAndUsesUpThePreStageItems) {
   }
 }
 
+TEST(PlayManagerScene, ATrialGoalCountsAsOwnedForThePlayAndLeavesTheStoreAlone) {
+  const struct {
+    const char* trialGoal;
+    int hp;
+  } kCases[] = {{"", 1}, {"Goal4", 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.trialGoal);
+    PlayManager::trialGoalName = c.trialGoal;
+    StageRun run({.stageNumber = 3});
+    PlayManager::trialGoalName.clear();
+    EXPECT_EQ(run.pm().hp, c.hp);
+    ASSERT_NE(run.pm().goal, nullptr);
+    EXPECT_EQ(run.pm().goal->name(), *c.trialGoal != '\0' ? c.trialGoal : "Goal1");
+    EXPECT_EQ(PlayInfo::GetMyGoalName(), "Goal1") << "the selection stays the player's";
+    EXPECT_EQ(PlayInfo::GetMyGoalInfoList()->size(), 1u) << "nothing is added to the owned goals";
+  }
+  // A trial goal the player owns is counted once, in the owned goals' points.
+  PlayInfo::Reset();
+  PlayManager::trialGoalName = "Goal4";
+  EXPECT_EQ(PlayManager::TrialGoalPoints(), 1);
+  PlayInfo::AddMyGoalInfo(std::make_shared<Define::GoalInfo>(4, "Goal4", "N"));
+  EXPECT_EQ(PlayManager::TrialGoalPoints(), 0);
+  PlayManager::trialGoalName = "NoGoal";
+  EXPECT_EQ(PlayManager::TrialGoalPoints(), 0);
+  PlayManager::trialGoalName.clear();
+  EXPECT_EQ(PlayManager::TrialGoalPoints(), 0);
+}
+
 TEST(PlayManagerScene, TheShieldIconBreaksFirst) {
   StageRun run({.stageNumber = 3, .shield = true});
   PlayManager& pm = run.pm();

@@ -121,20 +121,25 @@ TEST(PlayManagerServicesScene, AFailedReportChangesNothingInTheGame) {
 
 // ---- first clears: analytics and achievements ---------------------------------------------
 
-TEST(PlayManagerServicesScene, AFirstClearBeyondTheCountedStagesLogsStageClearAndItsRank) {
+TEST(PlayManagerServicesScene, AFirstClearOfAStageByItsOwnRecordLogsStageClearAndItsRank) {
+  // The stage's record before the clear: none, open (not cleared yet) or cleared.
+  enum class Record { None, Open, Cleared };
   const struct {
     const char* name;
     int stage;
-    int lastStageNumber;  // as the stage list last counted it
+    Record record;
+    int lastStageNumber;  // as the stage list last counted it: every open stage
     bool isNew;
     const char* rank;     // the achievement of the stage, or null
   } kCases[] = {
-      {"a new stage", 2, 1, true, nullptr},
-      {"a new process (nothing counted yet)", 2, 0, true, nullptr},
-      {"a replayed stage", 2, 2, false, nullptr},
-      {"stage 20 beyond 19", 20, 19, true, "catdash.rank.intermediate"},
-      {"stage 20 again", 20, 20, false, "catdash.rank.intermediate"},
-      {"stage 10 beyond 9", 10, 9, true, "catdash.rank.junior"},
+      {"an open stage picked on the list", 2, Record::Open, 2, true, nullptr},
+      {"an open stage in a new process (nothing counted)", 2, Record::Open, 0, true, nullptr},
+      {"a stage without a record", 2, Record::None, 1, true, nullptr},
+      {"a replayed stage", 2, Record::Cleared, 2, false, nullptr},
+      {"a replayed stage beyond the count", 2, Record::Cleared, 0, false, nullptr},
+      {"stage 20 opened", 20, Record::Open, 20, true, "catdash.rank.intermediate"},
+      {"stage 20 again", 20, Record::Cleared, 20, false, "catdash.rank.intermediate"},
+      {"stage 10 opened", 10, Record::Open, 10, true, "catdash.rank.junior"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +154,11 @@ TEST(PlayManagerServicesScene, AFirstClearBeyondTheCountedStagesLogsStageClearAn
     run.driver().RunFrames(engine::GamesService::kDeliveryFrames);
     ASSERT_TRUE(games.IsAuthenticated());
 
+    if (c.record != Record::None) {
+      const bool cleared = c.record == Record::Cleared;
+      PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(
+          c.stage, "Stage" + std::to_string(c.stage), cleared ? 1 : 0, cleared));
+    }
     PlayInfo::SetLastStageNumber(c.lastStageNumber);
     ClearAndFinish(run);
 

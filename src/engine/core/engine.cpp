@@ -61,6 +61,7 @@ bool Engine::SwitchScene(std::string_view name) {
   // singletons can see the survivors when their OnCreate runs.
   std::unique_ptr<Scene> old = std::move(scene_);
   scene_ = std::move(next);
+  ++sceneSerial_;
   std::vector<std::unique_ptr<GameObject>> moving;
   for (auto& root : old->roots_) {
     if (root->persistent_) moving.push_back(std::move(root));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ class Engine {
   // (after logging) when the scene cannot be loaded.
   bool LoadSceneNow(std::string_view name);
   const std::string& pendingSceneName() const { return pendingScene_; }
+  // Counts the scenes switched to. A persistent component that keeps pointers into the
+  // scene compares it with the value it saw: a reload of the same scene name makes new
+  // objects, and the old pointers are stale.
+  std::uint64_t sceneSerial() const { return sceneSerial_; }
 
   // "Don't destroy on load": the object (made a root first, keeping its world pose)
   // and its subtree move to every next scene. A second copy is the game's business.
@@ -98,6 +103,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
+  std::uint64_t sceneSerial_ = 0;
   FrameInput* input_ = nullptr;
   FrameRenderer* renderer_ = nullptr;
   float interpolation_ = 0.0f;

@@ -122,6 +122,17 @@ void GamesService::Authenticate(AuthCallback callback) {
   Deliver(DeliverSignIn(std::move(callback)));
 }
 
+bool GamesService::SignInNow(std::string& message) {
+  if (engine_ == nullptr) {
+    message = "The games service is not initialised";
+    Log::Error("GamesService: sign-in asked before the service was initialised");
+    return false;
+  }
+  const bool success = SignInLocalUser(message);
+  DebugLog(std::string(success ? "signed in at start: " : "sign-in at start failed: ") + message);
+  return success;
+}
+
 Sequence GamesService::DeliverSignIn(AuthCallback callback) {
   for (int i = 0; i < kDeliveryFrames; ++i) co_await NextFrame();
 

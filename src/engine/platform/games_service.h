@@ -98,6 +98,11 @@ class GamesService {
   void Authenticate(AuthCallback callback);
   // Sign-in requests made so far.
   int attemptCount() const { return attempts_; }
+  // Signs the local player in at once, without the request and its callback: for a
+  // start that skips the sign-in scene (the command line's --scene and --stage). The
+  // same identity rules as Authenticate; forced failures do not apply. Needs
+  // InitializeInstance. False with `message` saying why (a bad --user id).
+  bool SignInNow(std::string& message);
 
   // Valid after a successful sign-in.
   const LocalUser& localUser() const { return user_; }
