@@ -9,10 +9,11 @@ void Common::Initialize() {
   isInitComplete = true;
   engine::Log::Info("Initialize Complete");
 
-  PlayInfo::LoadData();
+  const PlayInfo::LoadOutcome loaded = PlayInfo::LoadData();
   if (PlayInfo::GetStageClearInfoList()) return;  // the player's progress was loaded
 
-  // First run for this identity: the starting progress, saved at once.
+  // First run for this identity (or a save we may not read): the starting progress,
+  // saved at once unless that would write over the unread file.
   PlayInfo::SetDiamond(0);
   PlayInfo::SetEmerald(0);
   PlayInfo::SetShield(false);
@@ -26,5 +27,9 @@ void Common::Initialize() {
   PlayInfo::AddMyCatInfo(std::make_shared<Define::CatInfo>(1, "Cat1", "Y"));
   PlayInfo::AddMyGoalInfo(std::make_shared<Define::GoalInfo>(1, "Goal1", "Y"));
   PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(1, "Stage1", 0, false));
+  if (loaded == PlayInfo::LoadOutcome::Unreadable) {
+    engine::Log::Error("Playing on with the starting progress in memory; it is not saved");
+    return;
+  }
   PlayInfo::SaveData();
 }

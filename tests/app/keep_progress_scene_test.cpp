@@ -1,0 +1,190 @@
+// The player's progress through the game binary when the disk does not cooperate: a save
+// the game may not read, a folder it may not write, balances at the ends of their range.
+// Each run signs in with a profile, goes from the title to the stage list, and checks
+// what the screen shows and what is left on disk.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/play_data_nrbf.h"
+#include "data/save_test_records.h"
+#include "support/run_binary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kEmerald = "Canvas/Panel_Asset_Info/Image_Emerald_Plate/Text_Emerald";
+constexpr const char* kDiamond = "Canvas/Panel_Asset_Info/Image_Diamond_Plate/Text_Diamond";
+constexpr const char* kNotice = "SaveNotice/Panel_Notice";
+constexpr const char* kNoticeText = "SaveNotice/Panel_Notice/Text_Notice";
+// From the sign-in over the title to the stage list, which loads the save.
+constexpr const char* kToStageList =
+    "3 expect Canvas/Button_Play active\n"
+    "4 click Canvas/Button_Play\n";
+// The options box's music switch at `seconds`: a setting change is saved at once.
+std::string ToggleMusicAt(const std::string& seconds) {
+  return seconds + " click Canvas/Button_Option\n" + seconds +
+         " click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music\n";
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class KeepProgress : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("catdash_keep_progress_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    Clean();
+    fs::create_directories(Saves());
+    std::ofstream(Data() / "profile.json") << R"({"playerId": "123", "displayName": "Nabi"})";
+  }
+  void TearDown() override { Clean(); }
+
+  void Clean() {
+    std::error_code ignored;
+    // Give back what a test took away, so the folder can go.
+    if (fs::exists(dir_, ignored)) {
+      for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored)) {
+        ::chmod(entry.path().c_str(), entry.is_directory() ? 0700 : 0600);
+      }
+      ::chmod(Saves().c_str(), 0700);
+    }
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path Data() const { return dir_ / "data"; }
+  fs::path Saves() const { return Data() / "Datas"; }
+  fs::path SaveFile() const { return Saves() / "PlayData_g_123.ec"; }
+
+  std::vector<std::uint8_t> PutSave(int diamond, int emerald) const {
+    PlayInfo::PlayData record = save_test::FullPlayer();
+    record.userId = "123";
+    record.diamond = diamond;
+    record.emerald = emerald;
+    const std::vector<std::uint8_t> bytes = PlayDataToNrbf(record);
+    std::ofstream(SaveFile(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  // The files in Datas/ besides the save itself (moved-aside copies, temporaries).
+  std::vector<std::string> OtherSaveFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Saves())) {
+      if (entry.path() != SaveFile()) names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  test::RunResult Game(const std::string& script, bool asPlayer = false) const {
+    const fs::path file = dir_ / "run.script";
+    std::ofstream(file) << script;
+    return test::RunBinary(test::BuildBinary("catdash"),
+                           "--headless --data-dir '" + Data().string() + "' --script '" + file.string() + "'",
+                           asPlayer);
+  }
+
+  fs::path dir_;
+};
+
+// Only a file that was read and did not decode is damaged. A file the system would not
+// let us read stays exactly as it is, nothing is written over it, and the player is told.
+TEST_F(KeepProgress, ASaveThatCannotBeOpenedIsLeftAloneAndThePlayerIsTold) {
+  const struct {
+    const char* what;
+    void (*spoil)(const fs::path& save);
+  } cases[] = {
+      {"permission denied", [](const fs::path& save) { ::chmod(save.c_str(), 0); }},
+      {"not a regular file",
+       [](const fs::path& save) {
+         fs::remove(save);
+         fs::create_directories(save / "inside");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const std::vector<std::uint8_t> bytes = PutSave(120, 45300);
+    c.spoil(SaveFile());
+    const test::RunResult run = Game(std::string(kToStageList) +
+                                         "7 expect " + kNotice + " active\n"
+                                         "7 expect " + kNoticeText +
+                                         " text=Your save file could not be read: progress of this session is not saved\n"
+                                         // First-run progress in memory, not the player's.
+                                         "7 expect " + kEmerald + " text=0\n" +
+                                         ToggleMusicAt("8") +
+                                         "9 quit\n",
+                                     /*asPlayer=*/true);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Load file error... "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Data not saved: "), std::string::npos) << run.output;
+    EXPECT_EQ(OtherSaveFiles(), std::vector<std::string>{}) << "nothing moved aside, nothing left behind";
+    if (fs::is_regular_file(SaveFile())) {
+      struct stat info {};
+      ASSERT_EQ(::stat(SaveFile().c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0u) << "the mode is the player's business";
+      ::chmod(SaveFile().c_str(), 0600);
+      EXPECT_EQ(ReadBytes(SaveFile()), bytes) << "the player's progress is untouched";
+    } else {
+      EXPECT_TRUE(fs::is_directory(SaveFile() / "inside"));
+    }
+  }
+}
+
+// Every save fails in a read-only folder: the player sees it the first time.
+TEST_F(KeepProgress, SavesThatFailInAReadOnlyFolderAreShown) {
+  PutSave(120, 45300);
+  ::chmod(Saves().c_str(), 0555);
+  const test::RunResult run = Game(std::string(kToStageList) +
+                                       "7 expect " + kNotice + " inactive\n"
+                                       "7 expect " + kEmerald + " text=45300\n" +
+                                       ToggleMusicAt("8") +
+                                       "8.5 expect " + kNotice + " active\n"
+                                       "8.5 expect " + kNoticeText + " text=Progress could not be saved\n"
+                                       // Shown for a while, then out of the way.
+                                       "14 expect " + kNotice + " inactive\n"
+                                       "14.5 quit\n",
+                                   /*asPlayer=*/true);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(OtherSaveFiles(), std::vector<std::string>{});
+}
+
+// The stage list's counters roll towards balances anywhere in the int range.
+TEST_F(KeepProgress, TheCountersShowBalancesUpToTheLargestInt) {
+  PutSave(2147483647, 1500000000);
+  const test::RunResult run = Game(std::string(kToStageList) +
+                                   "12 expect " + kEmerald + " text=1500000000\n"
+                                   "12 expect " + kDiamond + " text=2147483647\n"
+                                   "12.5 quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// A negative balance is no progress the game makes: the save is refused as damaged
+// (kept aside), as the cloud load refuses such a copy.
+TEST_F(KeepProgress, ASaveWithANegativeBalanceIsKeptAsideNotPlayed) {
+  const std::vector<std::uint8_t> bytes = PutSave(5, -2147483647 - 1);
+  const test::RunResult run = Game(std::string(kToStageList) +
+                                   "8 expect " + kEmerald + " text=0\n"
+                                   "8 expect " + kDiamond + " text=0\n"
+                                   "8.5 quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("the emerald balance is negative (-2147483648)"), std::string::npos) << run.output;
+  const std::vector<std::string> others = OtherSaveFiles();
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_EQ(others.front().rfind("PlayData_g_123.ec.broken-", 0), 0u) << others.front();
+  EXPECT_EQ(ReadBytes(Saves() / others.front()), bytes);
+}
+
+}  // namespace
