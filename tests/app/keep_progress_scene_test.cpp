@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,13 @@ class KeepProgress : public testing::Test {
   fs::path Saves() const { return Data() / "Datas"; }
   fs::path SaveFile() const { return Saves() / "PlayData_g_123.ec"; }
 
-  std::vector<std::uint8_t> PutSave(int diamond, int emerald) const {
+  std::vector<std::uint8_t> PutSave(int diamond, int emerald, const std::string& userId = "123") const {
     PlayInfo::PlayData record = save_test::FullPlayer();
-    record.userId = "123";
+    record.userId = userId;
     record.diamond = diamond;
     record.emerald = emerald;
     const std::vector<std::uint8_t> bytes = PlayDataToNrbf(record);
-    std::ofstream(SaveFile(), std::ios::binary)
+    std::ofstream(Saves() / ("PlayData_g_" + userId + ".ec"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bytes;
   }
@@ -185,6 +186,56 @@ TEST_F(KeepProgress, ASaveWithANegativeBalanceIsKeptAsideNotPlayed) {
   ASSERT_EQ(others.size(), 1u);
   EXPECT_EQ(others.front().rfind("PlayData_g_123.ec.broken-", 0), 0u) << others.front();
   EXPECT_EQ(ReadBytes(Saves() / others.front()), bytes);
+}
+
+// A damaged profile must not make a new player and orphan the saves: the id is found
+// again beside the profile or from the one save in Datas/.
+TEST_F(KeepProgress, ADamagedProfileFindsItsPlayerAgain) {
+  const struct {
+    const char* what;
+    const char* profile;
+    const char* idCopy;  // nullptr: none
+    bool secondSave;     // another player's save beside ours
+  } cases[] = {
+      {"broken JSON, one save", "{\"playerId\": \"12", nullptr, false},
+      {"broken JSON, the id copy and two saves", "\x01\x02", "123\n", true},
+      {"an id that is no id, one save", R"({"playerId": "../123", "displayName": "Nabi"})", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::ofstream(Data() / "profile.json") << c.profile;
+    if (c.idCopy != nullptr) std::ofstream(Data() / "profile-id.txt") << c.idCopy;
+    PutSave(120, 45300);
+    if (c.secondSave) PutSave(1, 7, "456");
+    const test::RunResult run = Game(std::string(kToStageList) +
+                                     "12 expect " + kEmerald + " text=45300\n"
+                                     "12.5 quit\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Profile damaged: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the player id 123 was recovered"), std::string::npos) << run.output;
+    std::ifstream profile(Data() / "profile.json");
+    const auto saved = nlohmann::json::parse(profile, nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved.value("playerId", ""), "123");
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(Data())) {
+      aside += entry.path().filename().string().rfind("profile.json.damaged-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(aside, 1) << "the damaged profile is kept";
+  }
+}
+
+// Ids and names from the profile cannot add lines to the log.
+TEST_F(KeepProgress, ProfileTextsCannotForgeLogLines) {
+  std::ofstream(Data() / "profile.json") << R"({"playerId": "123", "displayName": "Nabi\n[error] forged", )"
+                                         << R"("email": "a@b\r\u001b[2J"})";
+  const test::RunResult run = Game("1 quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Username: Nabi\\n[error] forged\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\n[error] forged"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
 }
 
 }  // namespace
