@@ -4,6 +4,16 @@
 
 #include <iostream>
 
+#include "engine/platform/cloud/cloud_url.h"
+
+namespace {
+
+constexpr const char* kCloudPasswordRefusal =
+    "must not hold a password: other users of this computer can read a command line. Put the password in "
+    "the profile (\"cloud\": {\"url\", \"user\", \"password\"} in profile.json in the data folder) or "
+    "in libpq's password file (~/.pgpass, or the file $PGPASSFILE names)";
+
+}  // namespace
 
 AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   AppOptions options;
@@ -15,9 +25,12 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   app.add_option("--user", options.userId, "Sign in to the games service as this player id");
   app.add_option("--cloud", options.cloudUrl, "Cloud store: sqlite:PATH or postgresql://... (default: SQLite in the data folder)")
       ->check([](const std::string& url) {
-        return url.rfind("sqlite:", 0) == 0 || url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0
-                   ? std::string()
-                   : std::string("wants sqlite:PATH or postgresql://...");
+        if (url.rfind("sqlite:", 0) != 0 && url.rfind("postgresql://", 0) != 0 && url.rfind("postgres://", 0) != 0) {
+          return std::string("wants sqlite:PATH or postgresql://...");
+        }
+        // Every user of the machine can read a command line: no secret belongs in one.
+        if (engine::CloudUrl::HasPassword(url)) return std::string(kCloudPasswordRefusal);
+        return std::string();
       });
   app.add_flag("--headless", options.presentation.headless, "No window and no sound; time advances by a fixed frame");
   app.add_option("--seconds", options.presentation.maxSeconds, "Quit after this many seconds of game time")
