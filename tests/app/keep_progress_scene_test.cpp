@@ -238,4 +238,16 @@ TEST_F(KeepProgress, ProfileTextsCannotForgeLogLines) {
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
 }
 
+// Nor can a data folder's name or an id given on the command line.
+TEST_F(KeepProgress, PathsAndIdsCannotForgeLogLines) {
+  const fs::path odd = dir_ / "data\n[error] forged";
+  fs::create_directories(odd);
+  const test::RunResult run =
+      test::RunBinary(test::BuildBinary("catdash"),
+                      "--headless --frames 20 --data-dir '" + odd.string() + "' --user 'x\n[error] forged'");
+  EXPECT_NE(run.output.find("data\\n[error] forged"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"x\\n[error] forged\""), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\n[error] forged"), std::string::npos) << run.output;
+}
+
 }  // namespace
