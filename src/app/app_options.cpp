@@ -23,7 +23,8 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   app.add_option("--data-dir", options.dataDir, "Folder for saves and the profile (else $CATDASH_DATA_DIR, else XDG)");
   app.add_option("--scene", options.scene, "Start in this scene");
   app.add_option("--user", options.userId, "Sign in to the games service as this player id");
-  app.add_option("--cloud", options.cloudUrl, "Cloud store: sqlite:PATH or postgresql://... (default: SQLite in the data folder)")
+  app.add_option("--cloud", options.cloudUrl, "Cloud store: sqlite:PATH or postgresql://... without a password (that goes in the profile or "
+                 "~/.pgpass; default: the profile's address, else SQLite in the data folder)")
       ->check([](const std::string& url) {
         if (url.rfind("sqlite:", 0) != 0 && url.rfind("postgresql://", 0) != 0 && url.rfind("postgres://", 0) != 0) {
           return std::string("wants sqlite:PATH or postgresql://...");
