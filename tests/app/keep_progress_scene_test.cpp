@@ -227,6 +227,27 @@ TEST_F(KeepProgress, ADamagedProfileFindsItsPlayerAgain) {
   }
 }
 
+// A profile the game may not read is no damaged profile: it stays as it is and is not
+// replaced by a new one; the player's save is still found.
+TEST_F(KeepProgress, AProfileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string profile = R"({"playerId": "123", "cloud": {"user": "catdash_p_ab", "password": "kept"}})";
+  std::ofstream(Data() / "profile.json") << profile;
+  ::chmod((Data() / "profile.json").c_str(), 0);
+  PutSave(120, 45300);
+  const test::RunResult run = Game(std::string(kToStageList) +
+                                       "12 expect " + kEmerald + " text=45300\n"
+                                       "12.5 quit\n",
+                                   /*asPlayer=*/true);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Profile not readable: "), std::string::npos) << run.output;
+  struct stat info {};
+  ASSERT_EQ(::stat((Data() / "profile.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0u);
+  ::chmod((Data() / "profile.json").c_str(), 0600);
+  std::ifstream in(Data() / "profile.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), profile);
+}
+
 // Ids and names from the profile cannot add lines to the log.
 TEST_F(KeepProgress, ProfileTextsCannotForgeLogLines) {
   std::ofstream(Data() / "profile.json") << R"({"playerId": "123", "displayName": "Nabi\n[error] forged", )"
