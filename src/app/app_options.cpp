@@ -6,6 +6,16 @@
 
 #include "data/common.h"
 
+#include "engine/platform/cloud/cloud_url.h"
+
+namespace {
+
+constexpr const char* kCloudPasswordRefusal =
+    "must not hold a password: other users of this computer can read a command line. Put the password in "
+    "the profile (\"cloud\": {\"url\", \"user\", \"password\"} in profile.json in the data folder) or "
+    "in libpq's password file (~/.pgpass, or the file $PGPASSFILE names)";
+
+}  // namespace
 
 AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   AppOptions options;
@@ -16,11 +26,15 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   app.add_option("--scene", options.scene, "Start in this scene (signed in with the profile or --user)");
   app.add_option("--user", options.userId,
                  "Sign in to the games service as this player id, whatever the first scene (their own save)");
-  app.add_option("--cloud", options.cloudUrl, "Cloud store: sqlite:PATH or postgresql://... (default: SQLite in the data folder)")
+  app.add_option("--cloud", options.cloudUrl, "Cloud store: sqlite:PATH or postgresql://... without a password (that goes in the profile or "
+                 "~/.pgpass; default: the profile's address, else SQLite in the data folder)")
       ->check([](const std::string& url) {
-        return url.rfind("sqlite:", 0) == 0 || url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0
-                   ? std::string()
-                   : std::string("wants sqlite:PATH or postgresql://...");
+        if (url.rfind("sqlite:", 0) != 0 && url.rfind("postgresql://", 0) != 0 && url.rfind("postgres://", 0) != 0) {
+          return std::string("wants sqlite:PATH or postgresql://...");
+        }
+        // Every user of the machine can read a command line: no secret belongs in one.
+        if (engine::CloudUrl::HasPassword(url)) return std::string(kCloudPasswordRefusal);
+        return std::string();
       });
   app.add_option("--lang", options.language,
                  "The text language of this run: EN, KR, JP, TC or SC (the saved choice is kept)")

@@ -12,7 +12,7 @@ struct AppOptions {
   std::string dataDir;  // --data-dir ("" = $CATDASH_DATA_DIR, else XDG)
   std::string scene;    // --scene ("" = the game's first scene)
   std::string userId;   // --user: the games-service player id ("" = the profile's own)
-  std::string cloudUrl; // --cloud sqlite:PATH | postgresql://... ("" = SQLite in the data folder)
+  std::string cloudUrl; // --cloud sqlite:PATH | postgresql://... without a password ("" = the profile's, else SQLite)
   std::string language; // --lang EN|KR|JP|TC|SC, upper case: the texts of this run ("" = the saved one)
   engine::PresentationOptions presentation;
   bool showVersion = false;

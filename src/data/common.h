@@ -24,8 +24,10 @@ struct Common {
   static inline bool isInitComplete = false;
 
   // One-time start-up, run when the stage list is created: loads the signed-in player's
-  // save file or, when there is none (or it does not load), writes the first-run
-  // progress and saves it; then the texts and fonts follow the loaded language (or the
+  // save file or, when there is none (or it was damaged and moved aside), writes the
+  // first-run progress and saves it. A save the system would not let us read is left
+  // untouched: play goes on with the first-run progress in memory, unsaved (see
+  // PlayInfo::LoadOutcome). Then the texts and fonts follow the loaded language (or the
   // run's --lang). Later calls do nothing.
   static void Initialize();
 
@@ -114,8 +116,10 @@ struct Common {
 
   // ---- cloud helpers ------------------------------------------------------------------
 
-  // The cloud database of the app's configured address, opened on the first call and
-  // kept for the process. Null (logging "Database Error : " and why) when the address
+  // The cloud database of the app's configured address (SetDatabaseUrl, else the signed-in
+  // profile's cloud address, else the default), opened on the first call and kept for the
+  // process. For PostgreSQL the role and password are the profile's; with no password
+  // there, libpq's password file (~/.pgpass or $PGPASSFILE) answers. Null (logging "Database Error : " and why) when the address
   // cannot be used; a later call tries again. Opening does no I/O (the store connects
   // on its first call, on its worker). Main thread.
   static engine::CloudDatabase* GetDatabaseInstance();

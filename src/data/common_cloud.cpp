@@ -7,6 +7,8 @@
 #include "engine/platform/cloud/cloud_database.h"
 #include "engine/platform/cloud/cloud_url.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/games_service.h"
+#include "engine/platform/local_profile.h"
 
 namespace {
 
@@ -26,8 +28,20 @@ CloudState& State() {
 engine::CloudDatabase* Common::GetDatabaseInstance() {
   CloudState& state = State();
   if (state.database) return state.database.get();
+  // The address: --cloud, else the profile's, else the SQLite file in the data folder.
+  // A PostgreSQL role and its password come from the profile (0600); without one there,
+  // libpq looks in its own password file (~/.pgpass or $PGPASSFILE).
+  engine::LocalProfile::Cloud profile;
+  if (const engine::GamesService* games = engine::GamesService::Active()) profile = games->cloudSettings();
   engine::CloudConfig config;
-  config.url = state.url.empty() ? engine::CloudUrl::DefaultFor(engine::DataFolder::Path()) : state.url;
+  config.url = !state.url.empty()     ? state.url
+               : !profile.url.empty() ? profile.url
+                                      : engine::CloudUrl::DefaultFor(engine::DataFolder::Path());
+  if (const auto url = engine::CloudUrl::Parse(config.url, nullptr);
+      url && url->GetKind() == engine::CloudUrl::Kind::Postgres) {
+    config.user = profile.user;
+    config.password = profile.password;
+  }
   std::string error;
   state.database = engine::CloudDatabase::Open(config, &error);
   if (!state.database) {

@@ -9,7 +9,7 @@ void Common::Initialize() {
   isInitComplete = true;
   engine::Log::Info("Initialize Complete");
 
-  PlayInfo::LoadData();
+  const PlayInfo::LoadOutcome loaded = PlayInfo::LoadData();
   if (PlayInfo::GetStageClearInfoList()) {
     // The player's progress was loaded. Screens before this one (sign-in, title) read
     // the texts in the default language; from here on they follow the player's choice.
@@ -17,7 +17,8 @@ void Common::Initialize() {
     return;
   }
 
-  // First run for this identity: the starting progress, saved at once.
+  // First run for this identity (or a save we may not read): the starting progress,
+  // saved at once unless that would write over the unread file.
   PlayInfo::SetDiamond(0);
   PlayInfo::SetEmerald(0);
   PlayInfo::SetShield(false);
@@ -31,6 +32,10 @@ void Common::Initialize() {
   PlayInfo::AddMyCatInfo(std::make_shared<Define::CatInfo>(1, "Cat1", "Y"));
   PlayInfo::AddMyGoalInfo(std::make_shared<Define::GoalInfo>(1, "Goal1", "Y"));
   PlayInfo::SetStageClearInfo(std::make_shared<Define::StageClearInfo>(1, "Stage1", 0, false));
-  PlayInfo::SaveData();
+  if (loaded == PlayInfo::LoadOutcome::Unreadable) {
+    engine::Log::Error("Playing on with the starting progress in memory; it is not saved");
+  } else {
+    PlayInfo::SaveData();
+  }
   ApplyLanguage(RunLanguage());
 }

@@ -35,7 +35,9 @@ struct PlayDataNrbfResult {
 // _items may be longer than its _size, enumerations may come as their class record or
 // as a plain Int32. Unknown members are ignored, as .NET's version tolerance does;
 // missing members or values of the wrong type are errors naming the field. Null
-// entries in a list carry nothing and are dropped. Never throws.
+// entries in a list carry nothing and are dropped. Every value the format holds is
+// read as it is; whether the record may be progress is SaveRecordProblem's question.
+// Never throws.
 PlayDataNrbfResult PlayDataFromNrbf(std::span<const std::uint8_t> bytes);
 // The same from a stream already parsed.
 PlayDataNrbfResult PlayDataFromGraph(const engine::nrbf::Graph& graph);

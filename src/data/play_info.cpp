@@ -89,7 +89,11 @@ bool AddCurrency(int& held, int count) {
 
 }  // namespace
 
-void PlayInfo::Reset() { store = Store{}; }
+void PlayInfo::Reset() {
+  store = Store{};
+  saveHealth = SaveHealth::Working;
+  unreadableSavePath.clear();
+}
 
 NullableString PlayInfo::GetPlatform() { return store.platform; }
 void PlayInfo::SetPlatform(NullableString value) { store.platform = std::move(value); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/define.h"
 #include "engine/platform/date_time.h"
@@ -52,7 +53,7 @@ struct PlayInfo {
   };
 
   // Returns every field to its fresh-process value (null, 0, false, EN, the zero
-  // date). Used before a whole-store replacement and by tests.
+  // date) and forgets how saving fared (GetSaveHealth). Used by tests.
   static void Reset();
 
   // Identity from the games service; part of the save file name and the cloud key.
@@ -158,6 +159,37 @@ struct PlayInfo {
   // The save file (play_info_save.cpp). GetDataPath is relative to the persistent data
   // folder: "/Datas/PlayData_" + platform + "_" + userId + ".ec".
   static std::string GetDataPath();
+  // Writes the record atomically. A failure is logged and changes GetSaveHealth; play
+  // goes on with the progress in memory. A record larger than kMaxSaveFileBytes is not
+  // written (the game could not read it back), nor is anything written over a file that
+  // LoadData could not read in this process.
   static void SaveData();
-  static void LoadData();
+
+  // What LoadData found.
+  //   Loaded      the record is in the store.
+  //   Missing     no file for this identity: a first run.
+  //   Damaged     the file was read and is no save record (or is too large to be one); it
+  //               has been moved aside to "<name>.broken-<local time>".
+  //   Unreadable  the system would not let us read it (permissions, I/O error, too many
+  //               open files, not a regular file): the file is left exactly as it is, and
+  //               SaveData writes nothing over it for the rest of the process.
+  enum class LoadOutcome { Loaded, Missing, Damaged, Unreadable };
+  static LoadOutcome LoadData();
+
+  // The user ids that have a save file of `platform` in the data folder ("Datas/
+  // PlayData_<platform>_<id>.ec", names decoded; moved-aside and temporary files and
+  // shortened names do not count), in no particular order. Cost: one folder listing.
+  static std::vector<std::string> SavedUserIds(std::string_view platform);
+
+  // How saving fares in this process, for the notice the player sees.
+  //   Working  no save has failed, or the last one was written.
+  //   Failing  the last save could not be written (full disk, read-only folder …).
+  //   Blocked  the save file could not be read at start-up; progress is not saved.
+  enum class SaveHealth { Working, Failing, Blocked };
+  static SaveHealth GetSaveHealth() { return saveHealth; }
+
+ private:
+  static inline SaveHealth saveHealth = SaveHealth::Working;
+  // The save file LoadData could not read; "" when there is none.
+  static inline std::string unreadableSavePath;
 };

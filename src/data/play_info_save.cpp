@@ -2,15 +2,20 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/play_data_nrbf.h"
 #include "data/play_info.h"
+#include "data/save_record_rules.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
@@ -21,8 +26,6 @@ constexpr char kSaveFolder[] = "/Datas";
 constexpr char kFilePrefix[] = "/Datas/PlayData_";
 constexpr char kFileExtension[] = ".ec";
 constexpr char kBrokenSuffix[] = ".broken-";
-// A full save is about 10 KB; anything far larger is not one of ours.
-constexpr std::size_t kMaxSaveFileBytes = 1024 * 1024;
 // Identity parts longer than this (encoded) are cut and get a hash, which keeps the file
 // name, its temporary and its ".broken-…" name under the 255-byte limit of file systems.
 constexpr std::size_t kMaxEncodedPartBytes = 80;
@@ -77,6 +80,27 @@ std::string EncodePart(const NullableString& part) {
   return out;
 }
 
+// The inverse of EncodePart; none for a shortened part (its end is a hash) or a name
+// EncodePart would not have made.
+std::optional<std::string> DecodePart(std::string_view encoded) {
+  std::string out;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    const char c = encoded[i];
+    if (c == kTruncationMark) return std::nullopt;
+    if (c != '%') {
+      out.push_back(c);
+      continue;
+    }
+    unsigned value = 0;
+    if (i + 2 >= encoded.size()) return std::nullopt;
+    const auto [end, error] = std::from_chars(encoded.data() + i + 1, encoded.data() + i + 3, value, 16);
+    if (error != std::errc() || end != encoded.data() + i + 3) return std::nullopt;
+    out.push_back(static_cast<char>(value));
+    i += 2;
+  }
+  return out;
+}
+
 std::string FullPath() { return engine::DataFolder::Path() + PlayInfo::GetDataPath(); }
 
 // "20261222-231500", local time: readable next to the file and sorts by date.
@@ -89,15 +113,15 @@ std::string Timestamp() {
   return text;
 }
 
-// A save that exists but does not load is kept under another name, so the first-run
+// A save that was read but does not load is kept under another name, so the first-run
 // progress written next does not destroy what the player had.
-void KeepUnreadableFile(const std::string& path) {
+void KeepDamagedFile(const std::string& path) {
   std::string error;
   const std::string kept = engine::AtomicFile::MoveAside(path, kBrokenSuffix + Timestamp(), error);
   if (kept.empty()) {
     engine::Log::Error(error);
   } else {
-    engine::Log::Error("Unreadable save file kept as " + kept);
+    engine::Log::Error("Unreadable save file kept as " + engine::Log::Escaped(kept));
   }
 }
 
@@ -107,47 +131,105 @@ std::string PlayInfo::GetDataPath() {
   return kFilePrefix + EncodePart(GetPlatform()) + "_" + EncodePart(GetUserId()) + kFileExtension;
 }
 
+std::vector<std::string> PlayInfo::SavedUserIds(std::string_view platform) {
+  const std::string prefix = std::string("PlayData_") + EncodePart(std::string(platform)) + "_";
+  std::vector<std::string> ids;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(engine::DataFolder::Path() + kSaveFolder, error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + std::strlen(kFileExtension) || !name.starts_with(prefix) ||
+        !name.ends_with(kFileExtension)) {
+      continue;
+    }
+    const std::string_view part =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - std::strlen(kFileExtension));
+    if (std::optional<std::string> id = DecodePart(part)) ids.push_back(std::move(*id));
+  }
+  return ids;
+}
+
 void PlayInfo::SaveData() {
   const std::string folder = engine::DataFolder::Path() + kSaveFolder;
   const std::string path = FullPath();
+  // The file the player had could not be read: whatever we hold is not their progress,
+  // so it must not replace it.
+  if (!unreadableSavePath.empty() && path == unreadableSavePath) {
+    engine::Log::Error("Data not saved: " + engine::Log::Escaped(path) +
+                       " could not be read at start-up and is kept as it is");
+    return;
+  }
+  const auto failed = [](const std::string& why) {
+    engine::Log::Error(why);
+    saveHealth = SaveHealth::Failing;
+  };
   try {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-      engine::Log::Error("cannot create " + folder + ": " + error.message());
+      failed("cannot create " + engine::Log::Escaped(folder) + ": " + error.message());
       return;
     }
-    const std::string failure = engine::AtomicFile::Write(path, PlayDataToNrbf(GetPlayData()));
+    const std::vector<std::uint8_t> bytes = PlayDataToNrbf(GetPlayData());
+    if (bytes.size() > kMaxSaveFileBytes) {
+      failed("Data not saved: the record needs " + std::to_string(bytes.size()) + " bytes, more than the " +
+             std::to_string(kMaxSaveFileBytes) + " a save file may have");
+      return;
+    }
+    const std::string failure = engine::AtomicFile::Write(path, bytes);
     if (!failure.empty()) {
-      engine::Log::Error(failure);
+      failed(failure);
       return;
     }
+    saveHealth = SaveHealth::Working;
     engine::Log::Info("Data Save Complete...");
   } catch (const std::exception& error) {
-    engine::Log::Error(std::string("cannot save ") + path + ": " + error.what());
+    failed(std::string("cannot save ") + engine::Log::Escaped(path) + ": " + error.what());
   }
 }
 
-void PlayInfo::LoadData() {
+PlayInfo::LoadOutcome PlayInfo::LoadData() {
   const std::string path = FullPath();
+  const std::string shownPath = engine::Log::Escaped(path);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    engine::Log::Error("Save file not found in " + path);
-    return;
+    engine::Log::Error("Save file not found in " + shownPath);
+    return LoadOutcome::Missing;
   }
   const engine::AtomicFile::ReadResult file = engine::AtomicFile::Read(path, kMaxSaveFileBytes);
+  using Problem = engine::AtomicFile::Problem;
+  if (file.problem == Problem::Missing) {  // gone since the look above
+    engine::Log::Error("Save file not found in " + shownPath);
+    return LoadOutcome::Missing;
+  }
+  if (file.problem == Problem::CannotRead) {
+    // Nothing was read, so nothing says the file is bad: it stays untouched, and this
+    // process writes nothing over it (the next start tries again).
+    engine::Log::Error(file.error);
+    engine::Log::Error("Load file error... " + shownPath);
+    engine::Log::Error("The save file is kept as it is; progress is not saved until it can be read");
+    unreadableSavePath = path;
+    saveHealth = SaveHealth::Blocked;
+    return LoadOutcome::Unreadable;
+  }
   std::string failure = file.error;
   std::shared_ptr<PlayData> data;
   if (failure.empty()) {
     PlayDataNrbfResult result = PlayDataFromNrbf(file.bytes);
     failure = std::move(result.error);
     data = std::move(result.data);
+    // Decoded, but no progress the store could hold (the cloud load refuses it too).
+    if (data) {
+      failure = SaveRecordProblem(*data);
+      if (!failure.empty()) data.reset();
+    }
   }
   if (!data) {
     engine::Log::Error(failure);
-    engine::Log::Error("Load file error... " + path);
-    KeepUnreadableFile(path);
-    return;
+    engine::Log::Error("Load file error... " + shownPath);
+    KeepDamagedFile(path);
+    return LoadOutcome::Damaged;
   }
   SetPlayData(*data);
+  return LoadOutcome::Loaded;
 }

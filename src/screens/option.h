@@ -9,8 +9,10 @@
 
 #include "data/define.h"
 #include "data/play_info.h"
+#include "data/save_record_rules.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/platform/cloud/cloud_location.h"
 #include "screens/menu_action.h"
 
 namespace engine {
@@ -46,8 +48,11 @@ class Option : public engine::Component {
   // build-time configuration (CATDASH_APPLICATION_ID).
   static constexpr std::string_view kStoreLinkPrefix = "market://details?id=";
   static const std::string& ApplicationId();
-  // The largest cloud copy a load accepts; a save record is about 10 KiB.
-  static constexpr std::size_t kMaxCloudCopyBytes = 1024 * 1024;
+  // A cloud copy is taken over only when the save file it makes fits kMaxSaveFileBytes,
+  // the size the game writes and reads at start-up. Its JSON is a few times larger than
+  // that file (keys, escapes), up to what a cloud store holds: more is refused before
+  // it is parsed. A cloud save never writes a copy the load would refuse.
+  static constexpr std::size_t kMaxCloudCopyBytes = engine::CloudLocation::kMaxDocumentBytes;
 
   Stage* stage = nullptr;  // the stage list on "ScriptManager" (its scene fader)
   bool useCloud = true;  // a cloud operation may start (false while a load runs)

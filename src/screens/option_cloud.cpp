@@ -13,6 +13,7 @@
 
 #include "data/common.h"
 #include "data/play_data_json.h"
+#include "data/play_data_nrbf.h"
 #include "data/play_info.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -52,12 +53,33 @@ bool IsBlank(const NullableString& text) {
 std::optional<engine::DatabaseReference> PlayerNode() {
   const std::string key = Common::GetDatabaseKey();
   if (key.find('/') != std::string::npos) {
-    LogDatabaseError({"the player key \"", key, "\" holds a '/'"});
+    LogDatabaseError({"the player key \"", engine::Log::Escaped(key), "\" holds a '/'"});
     return std::nullopt;
   }
   engine::CloudDatabase* database = Common::GetDatabaseInstance();  // logs when it cannot open
   if (database == nullptr) return std::nullopt;
   return database->GetReference(kUsersNode + key);
+}
+
+// Why a parsed cloud copy cannot replace the progress, or "". A node that lacks the
+// progress itself (a failed first save can leave only "registDate") would load as a first
+// run and wipe what the player has. The room lists may be missing: the load gives their
+// defaults.
+std::string CopyProblem(const PlayInfo::PlayData& copy) {
+  if (!copy.stageClearInfoList || copy.stageClearInfoList->empty()) {
+    return "the cloud copy holds no progress (no stageClearInfoList)";
+  }
+  if (!copy.myCatInfoList) return "the cloud copy holds no progress (no myCatInfoList)";
+  if (!copy.myGoalInfoList) return "the cloud copy holds no progress (no myGoalInfoList)";
+  if (std::string problem = SaveRecordProblem(copy); !problem.empty()) return "the cloud copy: " + problem;
+  // The copy is saved at once after the load; a file the next start could not read would
+  // lose it again.
+  const std::size_t saveBytes = PlayDataToNrbf(copy).size();
+  if (saveBytes > kMaxSaveFileBytes) {
+    return "the cloud copy makes a save file of " + std::to_string(saveBytes) + " bytes, more than the " +
+           std::to_string(kMaxSaveFileBytes) + " a save may have";
+  }
+  return "";
 }
 
 // Worker thread: what a finished read gives the main thread. Only parses; never touches
@@ -70,7 +92,7 @@ void TakeRead(const engine::CloudStatus& status, const engine::DataSnapshot& sna
     failed = true;
   } else if (const std::optional<std::string> raw = snapshot.GetRawJsonValue()) {
     if (raw->size() > Option::kMaxCloudCopyBytes) {
-      LogDatabaseError({"the cloud copy has ", std::to_string(raw->size()), " bytes, more than the ",
+      LogDatabaseError({"the cloud copy has ", std::to_string(raw->size()), " bytes of JSON, more than the ",
                         std::to_string(Option::kMaxCloudCopyBytes), " a save record may have"});
       failed = true;
     } else {
@@ -78,8 +100,8 @@ void TakeRead(const engine::CloudStatus& status, const engine::DataSnapshot& sna
       if (!parsed.data) {
         LogDatabaseError({"the cloud copy is not a save record: ", parsed.error});
         failed = true;
-      } else if (parsed.data->diamond < 0 || parsed.data->emerald < 0) {
-        LogDatabaseError({"the cloud copy has a negative balance"});
+      } else if (const std::string problem = CopyProblem(*parsed.data); !problem.empty()) {
+        LogDatabaseError({problem});
         failed = true;
       } else {
         record = std::move(parsed.data);
@@ -103,8 +125,15 @@ void Option::SaveDataToCloud() {
   if (IsBlank(PlayInfo::GetUserId())) return;
   // 4. A failed write leaves the flag off until the next change.
   ChangeData(false);
-  // 5.-6.
-  const std::string json = PlayDataToJson(PlayInfo::GetPlayData());
+  // 5.-6. Never a copy a load would refuse for its size.
+  const PlayInfo::PlayData progress = PlayInfo::GetPlayData();
+  const std::string json = PlayDataToJson(progress);
+  const std::size_t saveBytes = PlayDataToNrbf(progress).size();
+  if (json.size() > kMaxCloudCopyBytes || saveBytes > kMaxSaveFileBytes) {
+    LogDatabaseError({"the progress is too large for a cloud copy (", std::to_string(json.size()),
+                      " bytes of JSON, ", std::to_string(saveBytes), " bytes of save file)"});
+    return;
+  }
   const std::optional<engine::DatabaseReference> node = PlayerNode();
   if (!node) return;
   // 7. The date is asked for after the write, whatever its outcome; its result is not awaited.

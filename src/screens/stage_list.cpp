@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,8 +60,8 @@ void OnClick(engine::GameObject* obj, std::function<void()> action) {
       engine::PointerEventType::PointerClick, [action = std::move(action)](engine::PointerEventData&) { action(); });
 }
 
-int ParseShown(const std::string& text) {
-  int value = 0;
+std::int64_t ParseShown(const std::string& text) {
+  std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
@@ -216,15 +217,15 @@ void Stage::OnPhysicsStep() {
   if (wasDisplay) return;
   // 2.-3. The emeralds held by the open ready box count as spent already.
   UpdateCounter(assetDiamond, PlayInfo::GetDiamond());
-  UpdateCounter(assetEmerald, PlayInfo::GetEmerald() - (ready != nullptr ? ready->GetTempEmerald() : 0));
+  UpdateCounter(assetEmerald, std::int64_t{PlayInfo::GetEmerald()} - (ready != nullptr ? ready->GetTempEmerald() : 0));
   // 4.
   UpdateRewardCountdown();
 }
 
-void Stage::UpdateCounter(engine::Text* label, int target) {
+void Stage::UpdateCounter(engine::Text* label, std::int64_t target) {
   if (label == nullptr) return;
-  const int shown = ParseShown(label->text);
-  if (std::abs(target - shown) > kCounterSnapDistance) {
+  const std::int64_t shown = ParseShown(label->text);
+  if (std::llabs(target - shown) > kCounterSnapDistance) {
     label->text = std::to_string((shown + target) / 2);
   } else if (shown != target) {
     label->text = std::to_string(target);

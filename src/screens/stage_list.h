@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,7 @@ class Stage : public engine::Component {
   void AddStarImage(engine::GameObject& button, int stars);
   // The paging view that lays out `listObject`, if one does.
   ScrollSnapRect* Paging() const;
-  void UpdateCounter(engine::Text* label, int target);
+  // Balances reach the int range; the gap between two of them does not fit an int.
+  void UpdateCounter(engine::Text* label, std::int64_t target);
   void UpdateRewardCountdown();
 };

@@ -128,6 +128,9 @@ void Login::StoreIdentity(const engine::GamesService::LocalUser& user) {
 }
 
 std::string Login::UserText(const engine::GamesService::LocalUser& user) {
-  return "Username: " + user.userName + "\nUser ID: " + user.id + "\nUser E-mail: " + user.email +
+  // The name and e-mail come from the profile: they must not add or forge log lines.
+  using engine::Log;
+  return "Username: " + Log::Escaped(user.userName) + "\nUser ID: " + Log::Escaped(user.id) +
+         "\nUser E-mail: " + Log::Escaped(user.email) +
          "\nIsUnderage: " + (user.underage ? "True" : "False");
 }

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "data/play_info.h"
 #include "engine/platform/advert_service.h"
 #include "engine/platform/games_service.h"
+#include "services/login.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ void OnlineServices::Start(engine::Engine& engine, const Options& options) {
   Services& state = State();
   engine::GamesService::Settings games = engine::GamesService::SettingsFromEnvironment();
   games.playerIdOverride = options.userId;
+  // The sign-in's platform tag: a lost profile is recovered from that player's saves.
+  games.savedPlayerIds = [] { return PlayInfo::SavedUserIds(Login::kPlatform); };
   state.games = std::make_unique<engine::GamesService>(std::move(games));
   state.games->Activate();
   state.adverts = std::make_unique<engine::AdvertService>(engine, engine::AdvertService::SettingsFromEnvironment());

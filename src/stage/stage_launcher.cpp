@@ -98,8 +98,10 @@ bool StageLauncher::SignInLocally(engine::Engine& engine, std::string& error) {
     return false;
   }
   if (profile.playerId.empty()) {
-    // The first run makes the player; later runs are the same player.
-    profile.playerId = NewPlayerId();
+    // The first run makes the player; later runs are the same player. A lost profile
+    // finds its player again first, so the saves are not orphaned.
+    profile.playerId = engine::LocalProfile::RecoverPlayerId(folder, PlayInfo::SavedUserIds(kPlatform), nullptr);
+    if (profile.playerId.empty()) profile.playerId = NewPlayerId();
     if (!profile.Save(folder, &error)) return false;
   }
   PlayInfo::SetPlatform(kPlatform);

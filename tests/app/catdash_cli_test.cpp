@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "support/run_binary.h"
 
@@ -30,6 +31,22 @@ TEST(CatdashCli, BadArgumentsAreRefusedWithAMessage) {
     test::RunResult run = Catdash(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+}
+
+// A command line is readable by every user of the machine (/proc/PID/cmdline): the cloud
+// password belongs in the profile or libpq's password file, and the refusal says so
+// without repeating it.
+TEST(CatdashCli, ACloudAddressWithAPasswordIsRefused) {
+  for (const char* url : {"postgresql://catdash_p_ab:Pa55-secret@db.example/catdash",
+                          "postgres://db.example/catdash?user=catdash_p_ab&password=Pa55-secret"}) {
+    SCOPED_TRACE(url);
+    const test::RunResult run = Catdash(std::string("--headless --frames 1 --cloud '") + url + "'");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("must not hold a password"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("profile.json"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(".pgpass"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Pa55-secret"), std::string::npos) << run.output;
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "data/play_data_json.h"
 #include "data/play_data_nrbf.h"
+#include "data/save_record_rules.h"
 #include "data/save_test_records.h"
 #include "support/run_binary.h"
 
@@ -115,6 +116,8 @@ TEST_F(SaveToolTest, BadJsonLeavesTheTargetAlone) {
       {"{\"diamond\": \"many\"}", "diamond"},
       {"{\"lastAdDisplayTime\": \"yesterday\"}", "not an ISO 8601 date"},
       {"[1, 2", ""},
+      // A record the game would refuse at start-up.
+      {"{\"emerald\": -2147483648}", "emerald balance is negative"},
   };
   for (const auto& [json, reason] : cases) {
     SCOPED_TRACE(json);
@@ -124,6 +127,41 @@ TEST_F(SaveToolTest, BadJsonLeavesTheTargetAlone) {
     EXPECT_NE(result.output.find(reason), std::string::npos) << result.output;
     EXPECT_EQ(Get("target.ec"), (std::vector<std::uint8_t>{9, 9, 9}));
   }
+}
+
+// check says what the game would say at start-up: the same size limit and rules. show
+// still reads such a file, so it can be inspected and repaired.
+TEST_F(SaveToolTest, CheckKeepsToTheGamesLimitsAndShowStillShows) {
+  PlayInfo::PlayData negative = save_test::FullPlayer();
+  negative.diamond = -1;
+  Put("negative.ec", PlayDataToNrbf(negative));
+  PlayInfo::PlayData large = save_test::FullPlayer();
+  large.email = std::string(kMaxSaveFileBytes, 'x');
+  Put("large.ec", PlayDataToNrbf(large));
+  const std::pair<const char*, const char*> cases[] = {
+      {"negative.ec", "diamond balance is negative"},
+      {"large.ec", "allowed"},
+  };
+  for (const auto& [file, reason] : cases) {
+    SCOPED_TRACE(file);
+    const Result checked = Tool("check '" + Path(file) + "'");
+    EXPECT_EQ(checked.status, 1) << checked.output;
+    EXPECT_NE(checked.output.find(reason), std::string::npos) << checked.output;
+    EXPECT_EQ(Tool("show '" + Path(file) + "' >/dev/null").status, 0);
+  }
+}
+
+TEST_F(SaveToolTest, WriteNeverMakesASaveTheGameWouldNotRead) {
+  PlayInfo::PlayData large = save_test::FullPlayer();
+  large.email = std::string(kMaxSaveFileBytes, 'x');
+  const std::string json = PlayDataToJson(large);
+  Put("large.json", std::vector<std::uint8_t>(json.begin(), json.end()));
+  Put("target.ec", {9, 9, 9});
+  const Result result = Tool("write '" + Path("large.json") + "' '" + Path("target.ec") + "'");
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("more than the " + std::to_string(kMaxSaveFileBytes)), std::string::npos)
+      << result.output;
+  EXPECT_EQ(Get("target.ec"), (std::vector<std::uint8_t>{9, 9, 9}));
 }
 
 }  // namespace

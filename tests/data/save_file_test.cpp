@@ -7,11 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/common.h"
 #include "data/play_data_nrbf.h"
 #include "data/play_info.h"
+#include "data/save_record_rules.h"
 #include "data/save_test_records.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
@@ -258,6 +260,85 @@ TEST(SaveFilePath, NoIdentityLeavesTheSaveFolder) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "distinct ids, distinct files";
   PlayInfo::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveFile, SavedUserIdsAreTheNamesOfThePlatformsSaves) {
+  const std::vector<std::uint8_t> any{1};
+  for (const char* name : {"PlayData_g_123.ec", "PlayData_g_%2Ehidden.ec", "PlayData_g_a%20b.ec", "PlayData_x_999.ec",
+                           "PlayData_g_123.ec.broken-20261222-231500", "PlayData_g_77.ec.tmp.AbC123",
+                           "PlayData_g_.ec", "PlayData_g_aaaa~0123456789ABCDEF.ec", "PlayData_g_bad%2.ec",
+                           "notes.txt"}) {
+    WriteBytes(folder_ / "Datas" / name, any);
+  }
+  std::vector<std::string> ids = PlayInfo::SavedUserIds("g");
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{".hidden", "123", "a b"}));
+  EXPECT_EQ(PlayInfo::SavedUserIds("x"), std::vector<std::string>{"999"});
+  fs::remove_all(folder_);
+  EXPECT_EQ(PlayInfo::SavedUserIds("g"), std::vector<std::string>{}) << "no folder, no ids";
+}
+
+// A file the system will not let us read is not damaged: it stays, and nothing is
+// written over it in this process, not even the first-run progress.
+TEST_F(SaveFile, AnUnopenableSaveIsKeptAndNeverWrittenOver) {
+  fs::create_directories(SavePath() / "inside");  // there, but not a file we can read
+  engine::LogCapture log;
+  Common::Initialize();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Load file error... " + SavePathText()));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "Unreadable save file kept as"));
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "Data Save Complete..."));
+  EXPECT_EQ(PlayInfo::GetSaveHealth(), PlayInfo::SaveHealth::Blocked);
+  ASSERT_NE(PlayInfo::GetStageClearInfoList(), nullptr) << "play goes on with the first-run progress";
+  PlayInfo::SetEmerald(5);
+  PlayInfo::SaveData();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Data not saved: " + SavePathText()));
+  EXPECT_TRUE(fs::is_directory(SavePath() / "inside"));
+  EXPECT_EQ(KeptFiles().size(), 0u);
+  EXPECT_EQ(PlayInfo::GetSaveHealth(), PlayInfo::SaveHealth::Blocked);
+}
+
+TEST_F(SaveFile, SaveHealthFollowsTheLastSave) {
+  EXPECT_EQ(PlayInfo::GetSaveHealth(), PlayInfo::SaveHealth::Working);
+  fs::create_directories(folder_);
+  WriteBytes(folder_ / "Datas", {1});  // a file where the folder should be
+  engine::LogCapture log;
+  PlayInfo::SaveData();
+  EXPECT_EQ(PlayInfo::GetSaveHealth(), PlayInfo::SaveHealth::Failing);
+  fs::remove(folder_ / "Datas");
+  PlayInfo::SaveData();
+  EXPECT_EQ(PlayInfo::GetSaveHealth(), PlayInfo::SaveHealth::Working);
+  EXPECT_TRUE(fs::exists(SavePath()));
+}
+
+// The game never writes a save it would refuse to read at the next start.
+TEST_F(SaveFile, ARecordTooLargeToReadBackIsNotWritten) {
+  PlayInfo::SetPlayData(Player());
+  PlayInfo::SaveData();
+  const std::vector<std::uint8_t> before = ReadBytes(SavePath());
+  PlayInfo::SetEmail(std::string(kMaxSaveFileBytes, 'x'));
+  engine::LogCapture log;
+  PlayInfo::SaveData();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Data not saved: the record needs"));
+  EXPECT_EQ(PlayInfo::GetSaveHealth(), PlayInfo::SaveHealth::Failing);
+  EXPECT_EQ(ReadBytes(SavePath()), before) << "the last good save stays";
+}
+
+TEST_F(SaveFile, ANegativeBalanceIsNoSave) {
+  for (const auto& [diamond, emerald] : {std::pair{-1, 10}, std::pair{10, -2147483647 - 1}}) {
+    SCOPED_TRACE(std::to_string(diamond) + " " + std::to_string(emerald));
+    PlayInfo::PlayData data = Player();
+    data.diamond = diamond;
+    data.emerald = emerald;
+    WriteBytes(SavePath(), PlayDataToNrbf(data));
+    engine::LogCapture log;
+    EXPECT_EQ(PlayInfo::LoadData(), PlayInfo::LoadOutcome::Damaged);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "balance is negative"));
+  }
+  EXPECT_EQ(KeptFiles().size(), 2u);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// The options box's cloud save and load against a real PostgreSQL server. The game's
-// cloud address names the server and a provisioned player's role, as the --cloud flag of
-// an installation would; the box is the real one, in its preview scene on the real
-// engine loop. One server serves the whole suite; each test has its own player keys.
+// The options box's cloud save and load against a real PostgreSQL server. Each phone's
+// profile names the server and a provisioned player's role and password, as an
+// installation's profile.json does (never the command line); the box is the real one, in
+// its preview scene on the real engine loop. One server serves the whole suite; each test
+// has its own player keys.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +33,7 @@
 #include "engine/platform/cloud/cloud_store_factory.h"
 #include "engine/platform/cloud/postgres_connection.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/games_service.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/text_language.h"
 #include "screens/history_manager.h"
@@ -85,7 +89,10 @@ class OptionCloudPostgres : public testing::Test {
 
  protected:
   void SetUp() override {
-    if (!startError_.empty()) GTEST_SKIP() << "PostgreSQL unavailable: " << startError_;
+    if (!startError_.empty()) {
+      if (cloud_test::PostgresTestServer::MustStart()) GTEST_FAIL() << "PostgreSQL unavailable under CI: " << startError_;
+      GTEST_SKIP() << "PostgreSQL unavailable: " << startError_;
+    }
     const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
     root = fs::temp_directory_path() / ("catdash_option_pg_" + std::to_string(::getpid()) + "_" + test);
     fs::remove_all(root);
@@ -97,6 +104,7 @@ class OptionCloudPostgres : public testing::Test {
   }
   void TearDown() override {
     Common::SetDatabaseUrl("");
+    games.reset();
     HistoryManager::RemoveAllMenuHistory();
     Common::assetResources = nullptr;
     Common::localizedText.reset();
@@ -119,23 +127,35 @@ class OptionCloudPostgres : public testing::Test {
     }
     return it->second;
   }
-  // The address an installation of player `key` is given: the server's socket and that
-  // player's role ("postgresql://role:password@/postgres?host=…").
-  static std::string AddressOf(const std::string& key) {
+  // What the profile of an installation of player `key` holds: the server's socket, that
+  // player's role and, unless `withPassword` is false, its password.
+  static nlohmann::json CloudOf(const std::string& key, bool withPassword = true) {
     const auto& player = PlayerFor(key);
-    std::string url = server_->Url();
-    url.insert(std::string("postgresql://").size(), player.role + ":" + player.password + "@");
-    return url;
+    nlohmann::json cloud = {{"url", server_->Url()}, {"user", player.role}};
+    if (withPassword) cloud["password"] = player.password;
+    return cloud;
+  }
+  // Signs the phone in with its profile, as the sign-in scene does; the cloud database
+  // opens from the profile's settings.
+  void StartGamesService(const std::string& userId, const nlohmann::json& cloud) {
+    std::ofstream(folder / "profile.json") << nlohmann::json{{"playerId", userId}, {"cloud", cloud}}.dump();
+    games.reset();
+    engine::GamesService::Settings settings;
+    settings.dataFolder = folder;
+    games = std::make_unique<engine::GamesService>(settings);
+    games->InitializeInstance(eng, {});
+    games->Activate();
+    Common::SetDatabaseUrl("");  // closes the last phone's database; the next opens from the profile
   }
 
-  // A phone: its own data folder, signed in as `userId` on platform "g", its cloud
-  // address that of player `cloudKey`, the options box started on `progress`.
+  // A phone: its own data folder, signed in as `userId` on platform "g", its profile's
+  // cloud settings those of player `cloudKey`, the options box started on `progress`.
   void OpenPhone(const std::string& name, const std::string& userId, const std::string& cloudKey,
                  const std::function<void()>& progress = [] {}) {
     folder = root / name;
     fs::create_directories(folder);
     engine::DataFolder::SetOverride(folder.string());
-    Common::SetDatabaseUrl(AddressOf(cloudKey));
+    StartGamesService(userId, CloudOf(cloudKey));
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId(userId);
@@ -146,7 +166,9 @@ class OptionCloudPostgres : public testing::Test {
   void OpenCountingPhone(const std::string& name, const std::string& userId) {
     OpenPhone(name, userId, "g:" + userId);
     engine::CloudConfig config;
-    config.url = AddressOf("g:" + userId);
+    config.url = server_->Url();
+    config.user = PlayerFor("g:" + userId).role;
+    config.password = PlayerFor("g:" + userId).password;
     std::string error;
     auto store = engine::OpenCloudStore(config, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -222,6 +244,7 @@ class OptionCloudPostgres : public testing::Test {
   std::atomic<int> reads{0};
   engine::Engine eng;
   engine::HeadlessDriver frames{eng};
+  std::unique_ptr<engine::GamesService> games;  // after eng: it goes first
   engine::Scene* scene = nullptr;  // the scene the box was started in
   Option* option = nullptr;
 };
@@ -372,6 +395,66 @@ TEST_F(OptionCloudPostgres, AServerStoppedBetweenSaveAndLoadFailsTheLoadAndARetr
   EXPECT_EQ(PlayInfo::GetEmerald(), 500);
   EXPECT_EQ(PlayInfo::GetDiamond(), 10);
   EXPECT_TRUE(SaveFileExists());
+}
+
+// The password may also live in libpq's own password file; the profile then holds only
+// the address and the role. Without a password anywhere the server refuses, and neither
+// failure nor success logs a secret.
+TEST_F(OptionCloudPostgres, ThePasswordMayComeFromLibpqsPasswordFile) {
+  const auto& player = PlayerFor("g:5001");
+  const fs::path passFile = root / "pgpass";
+  fs::create_directories(root);
+  std::ofstream(passFile) << "*:*:*:" << player.role << ":" << player.password << "\n";
+  fs::permissions(passFile, fs::perms::owner_read | fs::perms::owner_write);
+  struct PassFile {
+    explicit PassFile(const fs::path& file) { ::setenv("PGPASSFILE", file.c_str(), 1); }
+    ~PassFile() { ::unsetenv("PGPASSFILE"); }
+  };
+
+  engine::LogCapture log;
+  {
+    PassFile pass(root / "no-such-file");
+    folder = root / "phone-without";
+    fs::create_directories(folder);
+    engine::DataFolder::SetOverride(folder.string());
+    StartGamesService("5001", CloudOf("g:5001", /*withPassword=*/false));
+    PlayInfo::Reset();
+    PlayInfo::SetPlatform("g");
+    PlayInfo::SetUserId("5001");
+    SomeProgress();
+    StartBox();
+    ConfirmSave();
+    ASSERT_TRUE(frames.RunUntil(
+        [&log] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return log.Contains(engine::LogLevel::Error, "Database Error : ");
+        },
+        kFrameBudget));
+    EXPECT_FALSE(StoredRow("g:5001")) << "no password, no write";
+  }
+  {
+    PassFile pass(passFile);
+    OpenPhone("phone", "5001", "g:5001", SomeProgress);
+    StartGamesService("5001", CloudOf("g:5001", /*withPassword=*/false));
+    ConfirmSave();
+    const auto row = RowWithDate("g:5001");
+    ASSERT_TRUE(row) << "the password file answered";
+    EXPECT_EQ(row->doc["emerald"], 500);
+  }
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find(player.password), std::string::npos) << "credentials never logged: " << line.text;
+  }
+}
+
+// An address given apart from the profile (the --cloud flag, which may hold no
+// password) still signs in with the profile's role and password.
+TEST_F(OptionCloudPostgres, AnAddressFromTheCommandLineUsesTheProfilesCredentials) {
+  OpenPhone("phone", "6001", "g:6001", SomeProgress);
+  Common::SetDatabaseUrl(server_->Url());
+  ConfirmSave();
+  const auto row = RowWithDate("g:6001");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->doc["userId"], "6001");
 }
 
 }  // namespace

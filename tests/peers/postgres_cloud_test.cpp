@@ -36,7 +36,10 @@ class PostgresCloud : public testing::Test {
 
  protected:
   void SetUp() override {
-    if (!startError_.empty()) GTEST_SKIP() << "PostgreSQL unavailable: " << startError_;
+    if (!startError_.empty()) {
+      if (cloud_test::PostgresTestServer::MustStart()) GTEST_FAIL() << "PostgreSQL unavailable under CI: " << startError_;
+      GTEST_SKIP() << "PostgreSQL unavailable: " << startError_;
+    }
   }
 
   static const CloudProvisioning::Player& PlayerFor(const std::string& key) {

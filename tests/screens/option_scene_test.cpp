@@ -15,6 +15,7 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
+#include "data/save_record_rules.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -259,30 +260,86 @@ TEST_F(OptionSceneTest, LoadOfAMissingNodeReloadsTheSceneWithUnchangedProgress) 
   EXPECT_TRUE(HistoryManager::menuHistory.empty());
 }
 
+// What a cloud save of a played game holds: the progress lists and the balances.
+nlohmann::json ProgressCopy() {
+  return {{"platform", "g"},
+          {"userId", "999"},
+          {"diamond", 77},
+          {"emerald", 3},
+          {"stageClearInfoList",
+           nlohmann::json::array({{{"stageNumber", 1}, {"stageName", "Stage1"}, {"stars", 3}, {"isClear", true}},
+                                  {{"stageNumber", 2}, {"stageName", "Stage2"}, {"stars", 0}, {"isClear", false}}})},
+          {"myCatInfoList", nlohmann::json::array({{{"catIdx", 1}, {"catName", "Cat1"}, {"useYN", "Y"}}})},
+          {"myGoalInfoList", nlohmann::json::array({{{"goalIdx", 1}, {"goalName", "Goal1"}, {"useYN", "Y"}}})},
+          {"language", 1}};
+}
+
 TEST_F(OptionSceneTest, LoadTakesOverTheCloudCopyButKeepsTheSignedInIdentity) {
-  nlohmann::json copy = {{"platform", "g"}, {"userId", "999"}, {"diamond", 77}, {"emerald", 3}, {"language", 1}};
-  PutNode(copy);
+  PutNode(ProgressCopy());
   ConfirmLoad();
   ASSERT_TRUE(RunUntilLoadHandled());
   EXPECT_EQ(PlayInfo::GetDiamond(), 77);
   EXPECT_EQ(PlayInfo::GetEmerald(), 3);
   EXPECT_EQ(PlayInfo::GetLanguage(), Define::Language::KR);
   EXPECT_EQ(PlayInfo::GetUserId(), "123");
+  EXPECT_EQ(PlayInfo::GetStageClearInfoList()->size(), 2u);
   EXPECT_EQ(Common::GetLocalizedText("OK"), "확인");
   EXPECT_TRUE(SaveFileExists());
 }
 
+// The load takes what the save file can hold, however long its JSON: a record whose
+// escapes make the JSON larger than the save file it makes is still one the game wrote.
+TEST_F(OptionSceneTest, LoadAcceptsACopyWhoseJsonIsLargerThanItsSaveFile) {
+  nlohmann::json copy = ProgressCopy();
+  copy["email"] = std::string(kMaxSaveFileBytes / 4, '\x01');  // six bytes of JSON each
+  PutNode(copy);
+  engine::LogCapture log;
+  ConfirmLoad();
+  ASSERT_TRUE(RunUntilLoadHandled());
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Database Error : "));
+  EXPECT_EQ(PlayInfo::GetDiamond(), 77);
+  EXPECT_TRUE(SaveFileExists());
+}
+
+TEST_F(OptionSceneTest, CloudSaveNeverWritesACopyTheLoadWouldRefuse) {
+  PlayInfo::SetEmail(std::string(kMaxSaveFileBytes, 'x'));
+  engine::LogCapture log;
+  option->DisplayOptionConfirm("SAVE");
+  option->OptionConfirmOk();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Database Error : the progress is too large"));
+  EXPECT_FALSE(Node().has_value());
+}
+
 TEST_F(OptionSceneTest, BadCloudCopiesAreRefusedAndLocalProgressStaysUntouched) {
+  const auto with = [](const char* key, nlohmann::json value) {
+    nlohmann::json copy = ProgressCopy();
+    copy[key] = std::move(value);
+    return copy;
+  };
+  const auto without = [](const char* key) {
+    nlohmann::json copy = ProgressCopy();
+    copy.erase(key);
+    return copy;
+  };
+  // Empty strings are 3 bytes of JSON and more than 5 bytes of save file each.
+  const nlohmann::json manySiblings(kMaxSaveFileBytes / 4, "");
   const struct {
     const char* what;
     nlohmann::json copy;
+    const char* why;
   } cases[] = {
-      {"not an object", "{\"diamond\": 99"},
-      {"a list", nlohmann::json::array({1, 2, 3})},
-      {"a wrong type", {{"diamond", "lots"}}},
-      {"out of range", {{"emerald", 1e30}}},
-      {"a negative balance", {{"diamond", -5}}},
-      {"too large", {{"email", std::string(Option::kMaxCloudCopyBytes, 'x')}}},
+      {"not an object", "{\"diamond\": 99", "not a save record"},
+      {"a list", nlohmann::json::array({1, 2, 3}), "not a save record"},
+      {"a wrong type", with("diamond", "lots"), "\"diamond\""},
+      {"out of range", with("emerald", 1e30), "\"emerald\""},
+      {"a negative balance", with("diamond", -5), "negative"},
+      {"the lowest int as a balance", with("emerald", -2147483648LL), "negative"},
+      {"only the date of a failed first save", {{"registDate", 1766000000000LL}}, "no progress"},
+      {"no stage records", without("stageClearInfoList"), "no stageClearInfoList"},
+      {"an empty stage list", with("stageClearInfoList", nlohmann::json::array()), "no stageClearInfoList"},
+      {"no cats", without("myCatInfoList"), "no myCatInfoList"},
+      {"no goals", without("myGoalInfoList"), "no myGoalInfoList"},
+      {"a save file too large to read back", with("activeRoomItemSiblings", manySiblings), "makes a save file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,6 +350,7 @@ TEST_F(OptionSceneTest, BadCloudCopiesAreRefusedAndLocalProgressStaysUntouched) 
     EXPECT_EQ(&eng.scene(), scene);  // no reload
     EXPECT_TRUE(option->useCloud);   // may be tried again
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Database Error : "));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.why));
     EXPECT_EQ(PlayInfo::GetDiamond(), 10);
     EXPECT_EQ(PlayInfo::GetEmerald(), 500);
     EXPECT_FALSE(SaveFileExists());

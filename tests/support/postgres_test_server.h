@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,7 +27,9 @@ namespace cloud_test {
 
 class PostgresTestServer {
  public:
-  static constexpr const char* kBinDir = "/usr/lib/postgresql/15/bin";
+  static constexpr const char* kDefaultBinDir = "/usr/lib/postgresql/15/bin";
+  // Names another folder of server programs (tests of this harness point it nowhere).
+  static constexpr const char* kBinDirVariable = "CATDASH_TEST_PG_BIN";
   static constexpr const char* kAdminUser = "catdash_admin";
   static constexpr int kPort = 5432;  // only names the socket file inside our own folder
 
@@ -39,11 +42,19 @@ class PostgresTestServer {
   PostgresTestServer(const PostgresTestServer&) = delete;
   PostgresTestServer& operator=(const PostgresTestServer&) = delete;
 
+  // Whether a server that cannot start must fail the tests instead of skipping them: under
+  // CI (the variable CI set, as CI services do) a skip would hide a broken set-up; a
+  // developer's machine may simply have no PostgreSQL.
+  static bool MustStart() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0';
+  }
+
   // initdb + start + the cloud schema. False with `error` when PostgreSQL is missing or
   // refuses to start.
   bool Start(std::string& error) {
-    if (::access((std::string(kBinDir) + "/initdb").c_str(), X_OK) != 0) {
-      error = "PostgreSQL 15 server binaries not found in " + std::string(kBinDir);
+    if (::access((BinDir() + "/initdb").c_str(), X_OK) != 0) {
+      error = "PostgreSQL 15 server binaries not found in " + BinDir();
       return false;
     }
     std::string pattern = (std::filesystem::temp_directory_path() / "catdash-pg-XXXXXX").string();
@@ -76,7 +87,7 @@ class PostgresTestServer {
         }
       }
     }
-    if (Run({std::string(kBinDir) + "/initdb", "-D", Data(), "-U", kAdminUser,
+    if (Run({BinDir() + "/initdb", "-D", Data(), "-U", kAdminUser,
              "--pwfile=" + pwFile.string(), "--auth=scram-sha-256", "-E", "UTF8",
              "--locale=C", "--no-sync"}) != 0) {
       error = "initdb failed; see " + Log();
@@ -104,14 +115,14 @@ class PostgresTestServer {
 
   // Starts the server again after Stop.
   bool Resume() {
-    running_ = Run({std::string(kBinDir) + "/pg_ctl", "-D", Data(), "-l", Log(), "-w", "-t",
+    running_ = Run({BinDir() + "/pg_ctl", "-D", Data(), "-l", Log(), "-w", "-t",
                     "60", "-s", "start"}) == 0;
     return running_;
   }
   // Stops it; `immediate` kills it as a crash would.
   void Stop(bool immediate = false) {
     if (!running_) return;
-    Run({std::string(kBinDir) + "/pg_ctl", "-D", Data(), "-m", immediate ? "immediate" : "fast",
+    Run({BinDir() + "/pg_ctl", "-D", Data(), "-m", immediate ? "immediate" : "fast",
          "-w", "-s", "stop"});
     running_ = false;
   }
@@ -156,6 +167,10 @@ class PostgresTestServer {
   const std::string& AdminPassword() const { return adminPassword_; }
 
  private:
+  static std::string BinDir() {
+    const char* dir = std::getenv(kBinDirVariable);
+    return dir != nullptr && *dir != '\0' ? dir : kDefaultBinDir;
+  }
   std::string Data() const { return (folder_ / "data").string(); }
   std::string Log() const { return (folder_ / "server.log").string(); }
 

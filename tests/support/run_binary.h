@@ -2,6 +2,7 @@
 
 // Runs one of the project's programs as players do, for tests of the binaries.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -21,9 +22,15 @@ inline std::filesystem::path BuildBinary(const std::string& name) {
 }
 
 // `arguments` is passed to the shell as it stands: tests quote what they build.
-inline RunResult RunBinary(const std::filesystem::path& program, const std::string& arguments) {
+// `asPlayer`: file permissions hold for the program even when the tests run as root (it
+// loses the capabilities that pass them by), so a mode-000 file or a read-only folder
+// refuses it as it would a player.
+inline RunResult RunBinary(const std::filesystem::path& program, const std::string& arguments,
+                           bool asPlayer = false) {
   RunResult result;
-  FILE* pipe = ::popen(("'" + program.string() + "' " + arguments + " 2>&1").c_str(), "r");
+  const std::string prefix =
+      asPlayer && ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+  FILE* pipe = ::popen((prefix + "'" + program.string() + "' " + arguments + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return result;
   std::array<char, 4096> buffer{};
   std::size_t got;

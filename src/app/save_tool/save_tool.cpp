@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "data/play_data_json.h"
 #include "data/play_data_nrbf.h"
+#include "data/save_record_rules.h"
 #include "engine/platform/atomic_file.h"
 
 namespace {
@@ -15,8 +17,8 @@ constexpr char kDateKey[] = "lastAdDisplayTime";
 constexpr char kDateAfterKey[] = "language";
 constexpr int kJsonIndent = 2;
 
-PlayDataNrbfResult LoadSave(const std::string& saveFile) {
-  const engine::AtomicFile::ReadResult file = engine::AtomicFile::Read(saveFile, SaveTool::kMaxInputBytes);
+PlayDataNrbfResult LoadSave(const std::string& saveFile, std::size_t maxBytes) {
+  const engine::AtomicFile::ReadResult file = engine::AtomicFile::Read(saveFile, maxBytes);
   if (!file.error.empty()) return {nullptr, file.error};
   return PlayDataFromNrbf(file.bytes);
 }
@@ -27,7 +29,8 @@ std::size_t Count(const auto& list) { return list ? list->size() : 0; }
 
 int SaveTool::Show(const std::string& saveFile, std::ostream& out, std::ostream& err) {
   try {
-    const PlayDataNrbfResult save = LoadSave(saveFile);
+    // Larger files than the game reads still show, so they can be inspected and repaired.
+    const PlayDataNrbfResult save = LoadSave(saveFile, kMaxInputBytes);
     if (!save.data) {
       err << saveFile << ": " << save.error << "\n";
       return kFailed;
@@ -73,7 +76,18 @@ int SaveTool::Write(const std::string& jsonFile, const std::string& saveFile, st
       }
       data.lastAdDisplayTime = *when;
     }
-    const std::string failure = engine::AtomicFile::Write(saveFile, PlayDataToNrbf(data));
+    // Never a file the game would refuse at start-up.
+    if (const std::string problem = SaveRecordProblem(data); !problem.empty()) {
+      err << jsonFile << ": " << problem << "\n";
+      return kFailed;
+    }
+    const std::vector<std::uint8_t> bytes = PlayDataToNrbf(data);
+    if (bytes.size() > kMaxSaveFileBytes) {
+      err << jsonFile << ": the save file would have " << bytes.size() << " bytes, more than the "
+          << kMaxSaveFileBytes << " the game reads\n";
+      return kFailed;
+    }
+    const std::string failure = engine::AtomicFile::Write(saveFile, bytes);
     if (!failure.empty()) {
       err << failure << "\n";
       return kFailed;
@@ -88,9 +102,14 @@ int SaveTool::Write(const std::string& jsonFile, const std::string& saveFile, st
 
 int SaveTool::Check(const std::string& saveFile, std::ostream& out, std::ostream& err) {
   try {
-    const PlayDataNrbfResult save = LoadSave(saveFile);
+    // "OK" means the game loads it: the same size limit and rules as at start-up.
+    const PlayDataNrbfResult save = LoadSave(saveFile, kMaxSaveFileBytes);
     if (!save.data) {
       err << saveFile << ": " << save.error << "\n";
+      return kFailed;
+    }
+    if (const std::string problem = SaveRecordProblem(*save.data); !problem.empty()) {
+      err << saveFile << ": " << problem << "\n";
       return kFailed;
     }
     const PlayInfo::PlayData& d = *save.data;

@@ -9,16 +9,18 @@
 struct SaveTool {
   static constexpr int kOk = 0;
   static constexpr int kFailed = 1;
-  // Larger than any real save by far; the game itself refuses much less.
+  // What show and write read at most (a JSON file or an oversized save to inspect).
+  // check and write keep to the game's own limit for save files, kMaxSaveFileBytes.
   static constexpr std::size_t kMaxInputBytes = 16 * 1024 * 1024;
 
   // The record as pretty JSON (the cloud copy's form) plus "lastAdDisplayTime" as an
   // ISO 8601 date for reading.
   static int Show(const std::string& saveFile, std::ostream& out, std::ostream& err);
   // Writes the record in `jsonFile` (the form Show prints; an ISO "lastAdDisplayTime" is
-  // taken when present) to `saveFile`, replacing it atomically.
+  // taken when present) to `saveFile`, replacing it atomically. A record the game would
+  // refuse (a negative balance, a file above kMaxSaveFileBytes) is not written.
   static int Write(const std::string& jsonFile, const std::string& saveFile, std::ostream& out,
                    std::ostream& err);
-  // 0 when the file loads as a save record, else 1 and the reason.
+  // 0 when the game would load the file at start-up, else 1 and the reason.
   static int Check(const std::string& saveFile, std::ostream& out, std::ostream& err);
 };

@@ -19,6 +19,11 @@ class Log {
   static void Error(std::string_view message);
   static void Write(LogLevel level, std::string_view message);
 
+  // `text` made safe to put inside a log line: control characters and DEL become \n, \r,
+  // \t or \xHH and a backslash becomes \\, so an id or a path from outside can neither
+  // break a line nor forge one. Every other byte (UTF-8 included) stays.
+  static std::string Escaped(std::string_view text);
+
   // Lines go to stderr as "[info] …" / "[error] …" unless turned off (tests turn it off).
   static void SetEchoToConsole(bool echo);
 

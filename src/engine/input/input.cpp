@@ -252,12 +252,12 @@ int Input::LoadControllerMappings(const std::string& contentDir) {
   auto load = [&](const std::string& path, bool required) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (file == nullptr) {
-      if (required) Log::Error("Input : controller mappings not found: " + path);
+      if (required) Log::Error("Input : controller mappings not found: " + Log::Escaped(path));
       return;
     }
     int n = SDL_GameControllerAddMappingsFromRW(file, 1);
     if (n < 0) {
-      Log::Error("Input : bad controller mappings in " + path + ": " + SDL_GetError());
+      Log::Error("Input : bad controller mappings in " + Log::Escaped(path) + ": " + SDL_GetError());
     } else {
       added += n;
     }

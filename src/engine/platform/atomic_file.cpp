@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -29,8 +31,9 @@ void Reached(AtomicFile::Step step) {
   if (StepHook()) StepHook()(step);
 }
 
+// Texts for the log: the path is escaped (a data folder may hold any byte).
 std::string Failure(const char* what, const std::string& path, int error) {
-  return std::string("cannot ") + what + " " + path + ": " + std::strerror(error);
+  return std::string("cannot ") + what + " " + Log::Escaped(path) + ": " + std::strerror(error);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -160,17 +163,22 @@ AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::size_t max
   ReadResult result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    result.error = Failure("open", path, errno);
+    const int error = errno;
+    result.error = Failure("open", path, error);
+    result.problem = (error == ENOENT || error == ENOTDIR) ? Problem::Missing : Problem::CannotRead;
     return result;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     result.error = Failure("inspect", path, errno);
+    result.problem = Problem::CannotRead;
   } else if (!S_ISREG(info.st_mode)) {
-    result.error = "cannot read " + path + ": not a regular file";
+    result.error = "cannot read " + Log::Escaped(path) + ": not a regular file";
+    result.problem = Problem::CannotRead;
   } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    result.error = "cannot read " + path + ": " + std::to_string(info.st_size) +
+    result.error = "cannot read " + Log::Escaped(path) + ": " + std::to_string(info.st_size) +
                    " bytes is more than the " + std::to_string(maxBytes) + " allowed";
+    result.problem = Problem::TooLarge;
   } else {
     result.bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
@@ -179,6 +187,7 @@ AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::size_t max
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         result.error = Failure("read", path, errno);
+        result.problem = Problem::CannotRead;
         break;
       }
       if (got == 0) break;  // shrank while we read: take what is there
@@ -213,7 +222,8 @@ std::string AtomicFile::MoveAside(const std::string& path, const std::string& su
     error = Failure("move aside", path, errno);
     return "";
   }
-  error = "cannot move aside " + path + ": every name " + path + suffix + "-N is taken";
+  error = "cannot move aside " + Log::Escaped(path) + ": every name " + Log::Escaped(path + suffix) +
+          "-N is taken";
   return "";
 }
 

@@ -39,9 +39,14 @@ class AtomicFile {
   static int RemoveStaleTemporaries(const std::string& path,
                                     std::chrono::seconds minAge = kStaleTemporaryAge);
 
+  // Why a read gave no bytes. CannotRead: the system refused (permissions, I/O error, too
+  // many open files, not a regular file): the content is unknown and must be left alone.
+  // TooLarge: the file is there and bigger than the caller allows.
+  enum class Problem { None, Missing, CannotRead, TooLarge };
   struct ReadResult {
     std::vector<std::uint8_t> bytes;
     std::string error;  // empty on success
+    Problem problem = Problem::None;
   };
   // The whole file, refused when it is larger than `maxBytes` (checked before reading).
   static ReadResult Read(const std::string& path, std::size_t maxBytes);

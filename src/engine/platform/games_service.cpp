@@ -25,13 +25,7 @@ constexpr std::size_t kNameSuffixDigits = 4;
 constexpr float kRowSpacing = 4.0f;  // canvas units between list rows
 
 // Ids travel into file names and database keys; keep them to plain characters.
-bool IsValidPlayerId(std::string_view id) {
-  if (id.empty() || id.size() > GamesService::kMaxPlayerIdLength) return false;
-  return std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-           c == '.';
-  });
-}
+bool IsValidPlayerId(std::string_view id) { return LocalProfile::IsValidPlayerId(id); }
 
 // From the kernel's generator: ids of different machines must not meet in the cloud.
 std::string NewPlayerId() {
@@ -95,11 +89,16 @@ void GamesService::InitializeInstance(Engine& engine, const ClientConfiguration&
   engine_ = &engine;
   configuration_ = configuration;
 
-  // 1. The profile; a damaged one was moved aside and we go on with a new one.
+  // 1. The profile; a damaged one was moved aside and we go on with a new one. One we
+  // may not read stays as it is: writing ours would destroy it.
   const LocalProfile::LoadResult loaded = profile_.Load(Folder());
-  if (loaded.status == LocalProfile::LoadStatus::Damaged || loaded.status == LocalProfile::LoadStatus::Failed) {
+  profileWritable_ = loaded.status != LocalProfile::LoadStatus::Failed;
+  if (loaded.status == LocalProfile::LoadStatus::Damaged) {
     Log::Error("GamesService: the profile could not be used (" + loaded.error +
                "); a new profile is made at sign-in");
+  } else if (loaded.status == LocalProfile::LoadStatus::Failed) {
+    Log::Error("GamesService: the profile could not be used (" + loaded.error +
+               "); it is left as it is and not written until it can be read");
   }
 
   // 2. A known player needs no request, as a device that remembers its account.
@@ -158,7 +157,8 @@ bool GamesService::SignInLocalUser(std::string& message) {
   // 1. The identity: --user wins; otherwise the profile's, or a new one.
   const std::string wanted = settings_.playerIdOverride;
   if (!wanted.empty() && !IsValidPlayerId(wanted)) {
-    message = "Sign-in refused: the player id \"" + wanted + "\" may only hold letters, digits, '-', '_' and '.' (" +
+    message = "Sign-in refused: the player id \"" + Log::Escaped(wanted) +
+              "\" may only hold letters, digits, '-', '_' and '.' (" +
               std::to_string(kMaxPlayerIdLength) + " at most)";
     Log::Error("GamesService: " + message);
     return false;
@@ -174,7 +174,15 @@ bool GamesService::SignInLocalUser(std::string& message) {
     changed = true;
   }
   if (profile_.playerId.empty()) {
-    profile_.playerId = NewPlayerId();
+    // A lost profile must not orphan the player's saves: find the id again first.
+    std::string source;
+    profile_.playerId = LocalProfile::RecoverPlayerId(
+        Folder(), settings_.savedPlayerIds ? settings_.savedPlayerIds() : std::vector<std::string>{}, &source);
+    if (profile_.playerId.empty()) {
+      profile_.playerId = NewPlayerId();
+    } else {
+      Log::Info("GamesService: the player id " + profile_.playerId + " was recovered from " + source);
+    }
     changed = true;
   }
   if (profile_.displayName.empty()) {
@@ -186,10 +194,7 @@ bool GamesService::SignInLocalUser(std::string& message) {
 
   // 2. Keep it, so the next run is the same player. A profile that cannot be written
   // still lets this run play; the error says why the next one may not know the player.
-  if (changed) {
-    std::string error;
-    if (!profile_.Save(Folder(), &error)) Log::Error("GamesService: the profile could not be saved: " + error);
-  }
+  if (changed) SaveProfile();
 
   user_.id = profile_.playerId;
   user_.userName = profile_.displayName;
@@ -198,6 +203,15 @@ bool GamesService::SignInLocalUser(std::string& message) {
   authenticated_ = true;
   message = "Signed in as " + user_.userName;
   return true;
+}
+
+void GamesService::SaveProfile() {
+  if (!profileWritable_) {
+    Log::Error("GamesService: the profile is not saved: the file there could not be read");
+    return;
+  }
+  std::string error;
+  if (!profile_.Save(Folder(), &error)) Log::Error("GamesService: the profile could not be saved: " + error);
 }
 
 void GamesService::SetAchievements(std::vector<AchievementInfo> achievements) {
@@ -217,8 +231,7 @@ bool GamesService::ReportProgress(std::string_view id, double progress, ReportCa
     int& stored = profile_.achievements[std::string(id)];
     if (percent > stored) {
       stored = percent;
-      std::string error;
-      if (!profile_.Save(Folder(), &error)) Log::Error("GamesService: the profile could not be saved: " + error);
+      SaveProfile();
       if (stored == kFullProgress) Log::Info("Achievement unlocked: " + std::string(id));
     }
     success = true;

@@ -34,8 +34,8 @@ class GamesService {
  public:
   static constexpr int kDeliveryFrames = 2;
   static constexpr int kPlayerIdDigits = 19;
-  // Longest id accepted from --user; ids are file-name and database-key parts.
-  static constexpr std::size_t kMaxPlayerIdLength = 64;
+  // Longest id accepted from --user or the profile; ids are file-name and database-key parts.
+  static constexpr std::size_t kMaxPlayerIdLength = LocalProfile::kMaxPlayerIdLength;
   static constexpr int kFullProgress = 100;  // %
   static constexpr const char* kFailuresVariable = "CATDASH_SIGNIN_FAILS";
   static constexpr const char* kAchievementsTemplate = "Prefabs/Achievements";
@@ -46,6 +46,10 @@ class GamesService {
     std::string playerIdOverride;      // --user; empty: the profile's (or a new) id
     int failFirstAttempts = 0;         // sign-in attempts that fail before any succeeds
     bool autoSignIn = true;            // a known player is signed in at initialisation
+    // The ids of the players with a save file in the data folder (the game knows their
+    // names). When the profile holds no id, these help find the player again before a
+    // new id is made (LocalProfile::RecoverPlayerId). Empty: only the id copy helps.
+    std::function<std::vector<std::string>()> savedPlayerIds;
   };
   // Default settings with failFirstAttempts from CATDASH_SIGNIN_FAILS (a bad value is
   // logged and counts as 0).
@@ -84,7 +88,8 @@ class GamesService {
   static GamesService* Active();
 
   // Reads the profile (a damaged one is logged, kept aside by LocalProfile, and replaced
-  // by a new profile at the next sign-in) and signs a known player in silently.
+  // at the next sign-in by one with the recovered or a new id; one that cannot be read is
+  // left alone and never written in this process) and signs a known player in silently.
   void InitializeInstance(Engine& engine, const ClientConfiguration& configuration);
   bool isInitialized() const { return engine_ != nullptr; }
   // Logs each request and result at information level.
@@ -106,6 +111,8 @@ class GamesService {
 
   // Valid after a successful sign-in.
   const LocalUser& localUser() const { return user_; }
+  // The cloud address and credentials the profile holds (empty fields when it has none).
+  const LocalProfile::Cloud& cloudSettings() const { return profile_.cloud; }
 
   // The achievements the list shows, in order. Reports for other ids are refused.
   void SetAchievements(std::vector<AchievementInfo> achievements);
@@ -128,6 +135,7 @@ class GamesService {
   Sequence DeliverReport(ReportCallback done, bool success);
   void Deliver(Sequence sequence);
   bool SignInLocalUser(std::string& message);
+  void SaveProfile();
   void DebugLog(std::string_view message) const;
   std::filesystem::path Folder() const;
 
@@ -142,6 +150,7 @@ class GamesService {
   int failuresLeft_ = 0;
   bool authenticated_ = false;
   bool debugLog_ = false;
+  bool profileWritable_ = true;  // false when the file exists but could not be read
 };
 
 }  // namespace engine

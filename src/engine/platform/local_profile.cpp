@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -37,12 +38,43 @@ void Take(const nlohmann::json& object, const char* key, T& field) {
 }  // namespace
 
 std::string LocalProfile::RedactedSummary() const {
-  std::string text = "player " + playerId;
+  std::string text = "player " + Log::Escaped(playerId);
   if (!cloud.url.empty()) {
-    text += ", cloud " + CloudUrl::Redacted(cloud.url);
-    if (!cloud.user.empty()) text += " as " + cloud.user;
+    text += ", cloud " + Log::Escaped(CloudUrl::Redacted(cloud.url));
+    if (!cloud.user.empty()) text += " as " + Log::Escaped(cloud.user);
   }
   return text;
+}
+
+bool LocalProfile::IsValidPlayerId(std::string_view id) {
+  if (id.empty() || id.size() > kMaxPlayerIdLength) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
+           c == '.';
+  });
+}
+
+std::string LocalProfile::RecoverPlayerId(const std::filesystem::path& dataFolder,
+                                          const std::vector<std::string>& savedIds, std::string* source) {
+  const auto copyFile = dataFolder / kIdFileName;
+  const AtomicFile::ReadResult copy = AtomicFile::Read(copyFile.string(), kMaxPlayerIdLength + 2);
+  if (copy.error.empty()) {
+    std::string id(copy.bytes.begin(), copy.bytes.end());
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    if (IsValidPlayerId(id)) {
+      if (source) *source = Log::Escaped(copyFile.string());
+      return id;
+    }
+  }
+  std::vector<std::string> valid;
+  for (const std::string& id : savedIds) {
+    if (IsValidPlayerId(id) && std::find(valid.begin(), valid.end(), id) == valid.end()) valid.push_back(id);
+  }
+  if (valid.size() == 1) {
+    if (source) *source = "the one save file in " + Log::Escaped((dataFolder / "Datas").string());
+    return valid.front();
+  }
+  return "";
 }
 
 LocalProfile::LoadResult LocalProfile::Load(const std::filesystem::path& dataFolder) {
@@ -53,7 +85,7 @@ LocalProfile::LoadResult LocalProfile::Load(const std::filesystem::path& dataFol
   if (::stat(file.c_str(), &info) != 0) {
     if (errno == ENOENT) return result;
     result.status = LoadStatus::Failed;
-    result.error = "Profile not readable: " + file.string() + ": " + std::strerror(errno);
+    result.error = "Profile not readable: " + Log::Escaped(file.string()) + ": " + std::strerror(errno);
     Log::Error(result.error);
     return result;
   }
@@ -62,12 +94,15 @@ LocalProfile::LoadResult LocalProfile::Load(const std::filesystem::path& dataFol
 
   auto read = AtomicFile::Read(file.string(), kMaxFileBytes);
   std::string problem = read.error;
+  bool badId = false;
+  LocalProfile kept;  // what survives of a damaged profile
   if (problem.empty()) {
     try {
       auto json = nlohmann::json::parse(read.bytes.begin(), read.bytes.end());
       if (!json.is_object()) throw std::runtime_error("not a JSON object");
       LocalProfile loaded;
       Take(json, "playerId", loaded.playerId);
+      badId = !loaded.playerId.empty() && !IsValidPlayerId(loaded.playerId);
       Take(json, "displayName", loaded.displayName);
       Take(json, "email", loaded.email);
       Take(json, "underAge", loaded.underAge);
@@ -78,24 +113,33 @@ LocalProfile::LoadResult LocalProfile::Load(const std::filesystem::path& dataFol
         Take(*it, "user", loaded.cloud.user);
         Take(*it, "password", loaded.cloud.password);
       }
-      *this = std::move(loaded);
-      result.status = LoadStatus::Loaded;
-      return result;
+      if (!badId) {
+        *this = std::move(loaded);
+        result.status = LoadStatus::Loaded;
+        return result;
+      }
+      // A bad id never travels on into file names and keys; the rest of the profile
+      // (cloud settings, achievements) is still the player's.
+      problem = "the player id \"" + Log::Escaped(loaded.playerId) + "\" is not valid";
+      loaded.playerId.clear();
+      kept = std::move(loaded);
     } catch (const std::exception& e) {
       problem = e.what();
     }
-  } else if (read.bytes.empty() && info.st_size <= static_cast<off_t>(kMaxFileBytes)) {
-    // Not a damaged profile but an unreadable file: leave it where it is.
-    result.status = LoadStatus::Failed;
+  } else if (read.problem != AtomicFile::Problem::TooLarge) {
+    // Not a damaged profile but a file we may not read: leave it where it is.
+    result.status = read.problem == AtomicFile::Problem::Missing ? LoadStatus::Missing : LoadStatus::Failed;
+    if (result.status == LoadStatus::Missing) return result;
     result.error = "Profile not readable: " + problem;
     Log::Error(result.error);
     return result;
   }
   std::string moveError;
   const std::string aside = AtomicFile::MoveAside(file.string(), ".damaged-" + UtcStamp(), moveError);
+  *this = std::move(kept);
   result.status = LoadStatus::Damaged;
-  result.error = "Profile damaged: " + file.string() + " (" + problem + ")" +
-                 (aside.empty() ? "; could not move it aside: " + moveError : "; kept as " + aside);
+  result.error = "Profile damaged: " + Log::Escaped(file.string()) + " (" + problem + ")" +
+                 (aside.empty() ? "; could not move it aside: " + moveError : "; kept as " + Log::Escaped(aside));
   Log::Error(result.error);
   return result;
 }
@@ -125,6 +169,15 @@ bool LocalProfile::Save(const std::filesystem::path& dataFolder, std::string* er
   if (!failure.empty()) {
     if (error) *error = failure;
     return false;
+  }
+  // The id copy: rewritten only when it changes. Its failure costs only the recovery.
+  const auto copyFile = dataFolder / kIdFileName;
+  const AtomicFile::ReadResult copy = AtomicFile::Read(copyFile.string(), kMaxPlayerIdLength + 2);
+  const std::string wanted = playerId + "\n";
+  if (!playerId.empty() && std::string(copy.bytes.begin(), copy.bytes.end()) != wanted) {
+    const std::string copyFailure = AtomicFile::Write(
+        copyFile.string(), std::span(reinterpret_cast<const std::uint8_t*>(wanted.data()), wanted.size()));
+    if (!copyFailure.empty()) Log::Error("Profile: the copy of the player id was not written: " + copyFailure);
   }
   return true;
 }

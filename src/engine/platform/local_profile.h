@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -25,7 +27,9 @@ class LocalProfile {
   enum class LoadStatus {
     Loaded,   // the file was read
     Missing,  // no file yet: the profile is empty
-    Damaged,  // not a profile: moved aside to "profile.json.damaged-<UTC time>"; empty
+    Damaged,  // not a profile: moved aside to "profile.json.damaged-<UTC time>"; empty.
+              // A profile whose only fault is a player id IsValidPlayerId refuses is
+              // moved aside too, but keeps its other fields (the id is empty).
     Failed,   // could not be read at all (permissions, I/O); left in place; empty
   };
 
@@ -35,6 +39,11 @@ class LocalProfile {
   };
 
   static constexpr const char* kFileName = "profile.json";
+  // A second copy of the player id, beside the profile, written by Save: the id survives
+  // a damaged profile, so the player's saves are found again.
+  static constexpr const char* kIdFileName = "profile-id.txt";
+  // Longest player id; ids are file-name and database-key parts.
+  static constexpr std::size_t kMaxPlayerIdLength = 64;
   // A profile is a few hundred bytes; anything far larger is not one.
   static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
@@ -48,11 +57,23 @@ class LocalProfile {
   // Replaces this profile by the one in `dataFolder` (or an empty one). A damaged file is
   // moved aside and the error is logged; a file readable by others is made private.
   LoadResult Load(const std::filesystem::path& dataFolder);
-  // Writes the profile; false with `error` set on failure (the old file then stays).
+  // Writes the profile, and the id copy when it differs; false with `error` set on
+  // failure (the old file then stays).
   bool Save(const std::filesystem::path& dataFolder, std::string* error) const;
 
   // "player <id>, cloud <url> as <user>" with no password: what may be logged.
   std::string RedactedSummary() const;
+
+  // 1 to kMaxPlayerIdLength letters, digits, '-', '_' or '.': the only ids used, whether
+  // they come from --user, the profile or its copy.
+  static bool IsValidPlayerId(std::string_view id);
+
+  // The id of the player whose profile was lost: the copy kept in kIdFileName when it is
+  // valid, else the one valid id of `savedIds` (the players with a save file in the data
+  // folder) when there is exactly one; "" when neither tells. `source` (if given) says
+  // where the id came from, for the log.
+  static std::string RecoverPlayerId(const std::filesystem::path& dataFolder,
+                                     const std::vector<std::string>& savedIds, std::string* source);
 
   friend bool operator==(const LocalProfile&, const LocalProfile&) = default;
 };

@@ -95,7 +95,7 @@ bool SceneRenderer::SaveScreenshot(const std::string& path) {
     }
     ok = IMG_SavePNG(shot, path.c_str()) == 0;
   }
-  if (!ok) Log::Error("Screenshot : could not write " + path + ": " + SDL_GetError());
+  if (!ok) Log::Error("Screenshot : could not write " + Log::Escaped(path) + ": " + SDL_GetError());
   SDL_FreeSurface(shot);
   return ok;
 }

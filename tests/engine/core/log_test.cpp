@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -18,6 +19,22 @@ TEST(Log, CaptureSeesLevelsAndTextUntilItEnds) {
   }
   LogCapture later;
   EXPECT_TRUE(later.Lines().empty());
+}
+
+TEST(Log, EscapedTextCannotBreakOrForgeALine) {
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"PlayData_g_123.ec", "PlayData_g_123.ec"},
+      {"a\n[error] forged", "a\\n[error] forged"},
+      {"cr\r tab\t", "cr\\r tab\\t"},
+      {std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
+      {"esc\x1b[2J del\x7f", "esc\\x1B[2J del\\x7F"},
+      {"back\\slash", "back\\\\slash"},
+      {"\xE3\x81\xAD\xE3\x81\x93 caf\xC3\xA9", "\xE3\x81\xAD\xE3\x81\x93 caf\xC3\xA9"},  // UTF-8 stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(Log::Escaped(c.in), c.out) << c.in;
 }
 
 TEST(Log, LinesFromOtherThreadsAllArrive) {

@@ -5,6 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 
@@ -51,11 +56,12 @@ TEST_F(LocalProfileTest, RoundTripsEveryFieldInAPrivateFile) {
   LocalProfile loaded;
   EXPECT_EQ(loaded.Load(folder_).status, LocalProfile::LoadStatus::Loaded);
   EXPECT_EQ(loaded, saved);
-  // Saving again replaces the file and leaves no temporary behind.
+  // Saving again replaces the file and leaves no temporary behind: the profile and the
+  // copy of its id are all there is.
   ASSERT_TRUE(saved.Save(folder_, &error));
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_)) ++files;
-  EXPECT_EQ(files, 1);
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder_)) files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{LocalProfile::kFileName, LocalProfile::kIdFileName}));
 }
 
 TEST_F(LocalProfileTest, MissingFileGivesAnEmptyProfile) {
@@ -116,6 +122,72 @@ TEST_F(LocalProfileTest, ThePasswordNeverAppearsInTheSummaryOrTheLog) {
     EXPECT_EQ(summary.find(secret), std::string::npos) << summary;
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(secret), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LocalProfileTest, AnIdThatIsNoIdIsKeptAsideButTheRestOfTheProfileStays) {
+  for (const char* id : {"../123", "12\n3", "a b", "x%41"}) {
+    SCOPED_TRACE(id);
+    TearDown();
+    SetUp();
+    nlohmann::json json = {{"playerId", id}, {"displayName", "Nabi"}, {"cloud", {{"user", "catdash_p_ab"}}}};
+    Write(json.dump());
+    LogCapture log;
+    LocalProfile profile;
+    const auto result = profile.Load(folder_);
+    EXPECT_EQ(result.status, LocalProfile::LoadStatus::Damaged);
+    EXPECT_EQ(profile.playerId, "");
+    EXPECT_EQ(profile.displayName, "Nabi");
+    EXPECT_EQ(profile.cloud.user, "catdash_p_ab");
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_NE(result.error.find(Log::Escaped(id)), std::string::npos) << result.error;
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+  }
+}
+
+TEST_F(LocalProfileTest, ALostIdIsRecoveredFromItsCopyOrFromTheOneSave) {
+  const struct {
+    const char* what;
+    const char* copy;  // nullptr: no copy file
+    std::vector<std::string> saves;
+    const char* expected;
+  } cases[] = {
+      {"the copy", "123\n", {}, "123"},
+      {"the copy wins over the saves", "123\n", {"456"}, "123"},
+      {"one save", nullptr, {"456"}, "456"},
+      {"one save, twice listed", nullptr, {"456", "456"}, "456"},
+      {"a bad copy, one save", "../x\n", {"456"}, "456"},
+      {"two saves: no telling", nullptr, {"456", "789"}, ""},
+      {"a save whose id is no id", nullptr, {"a/b"}, ""},
+      {"nothing", nullptr, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(folder_ / LocalProfile::kIdFileName);
+    if (c.copy != nullptr) std::ofstream(folder_ / LocalProfile::kIdFileName) << c.copy;
+    std::string source;
+    EXPECT_EQ(LocalProfile::RecoverPlayerId(folder_, c.saves, &source), c.expected);
+    EXPECT_EQ(source.empty(), std::string(c.expected).empty()) << source;
+  }
+}
+
+TEST_F(LocalProfileTest, SavingKeepsACopyOfTheId) {
+  LocalProfile profile = Sample();
+  std::string error;
+  ASSERT_TRUE(profile.Save(folder_, &error)) << error;
+  Write("{damaged");
+  LocalProfile loaded;
+  EXPECT_EQ(loaded.Load(folder_).status, LocalProfile::LoadStatus::Damaged);
+  EXPECT_EQ(LocalProfile::RecoverPlayerId(folder_, {}, nullptr), "123");
+  // A new id replaces the copy.
+  profile.playerId = "456";
+  ASSERT_TRUE(profile.Save(folder_, &error)) << error;
+  EXPECT_EQ(LocalProfile::RecoverPlayerId(folder_, {}, nullptr), "456");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/platform/cloud/cloud_url.h"
 
+#include <optional>
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -41,32 +44,47 @@ std::string CloudUrl::DefaultFor(const std::filesystem::path& dataFolder) {
   return std::string(kSqliteScheme) + (dataFolder / kDefaultFileName).string();
 }
 
+namespace {
+
+constexpr std::string_view kPasswordItem = "password=";
+
+// Where the password of "scheme://user:password@host" sits: [first, last) inside `text`,
+// or none.
+std::optional<std::pair<std::size_t, std::size_t>> UserInfoPassword(std::string_view text) {
+  std::size_t authority = text.find("://");
+  if (authority == std::string_view::npos) return std::nullopt;
+  authority += 3;
+  std::size_t authorityEnd = text.find_first_of("/?", authority);
+  if (authorityEnd == std::string_view::npos) authorityEnd = text.size();
+  const std::size_t at = text.rfind('@', authorityEnd);
+  if (at == std::string_view::npos || at < authority) return std::nullopt;
+  const std::size_t colon = text.find(':', authority);
+  if (colon == std::string_view::npos || colon >= at) return std::nullopt;
+  return std::make_pair(colon + 1, at);
+}
+
+}  // namespace
+
 std::string CloudUrl::Redacted(std::string_view text) {
   std::string out(text);
   // "scheme://user:password@host": mask between the first ':' after "//" and the last '@'
   // of the authority.
-  std::size_t authority = out.find("://");
-  if (authority != std::string::npos) {
-    authority += 3;
-    std::size_t authorityEnd = out.find_first_of("/?", authority);
-    if (authorityEnd == std::string::npos) authorityEnd = out.size();
-    std::size_t at = out.rfind('@', authorityEnd);
-    if (at != std::string::npos && at >= authority) {
-      std::size_t colon = out.find(':', authority);
-      if (colon != std::string::npos && colon < at) {
-        out.replace(colon + 1, at - colon - 1, kMask);
-      }
-    }
+  if (const auto password = UserInfoPassword(out)) {
+    out.replace(password->first, password->second - password->first, kMask);
   }
   // "password=…" in a query string or a keyword list, up to '&' or white space.
-  for (std::size_t pos = out.find("password="); pos != std::string::npos;
-       pos = out.find("password=", pos + 1)) {
-    std::size_t start = pos + 9;
+  for (std::size_t pos = out.find(kPasswordItem); pos != std::string::npos;
+       pos = out.find(kPasswordItem, pos + 1)) {
+    std::size_t start = pos + kPasswordItem.size();
     std::size_t end = out.find_first_of("& ", start);
     if (end == std::string::npos) end = out.size();
     out.replace(start, end - start, kMask);
   }
   return out;
+}
+
+bool CloudUrl::HasPassword(std::string_view text) {
+  return UserInfoPassword(text).has_value() || text.find(kPasswordItem) != std::string_view::npos;
 }
 
 }  // namespace engine

@@ -26,6 +26,11 @@ class CloudUrl {
   // "password=" query item): the only form that may be logged or shown.
   static std::string Redacted(std::string_view text);
 
+  // True when the address carries a password ("user:password@" or a "password=" item).
+  // Such an address must not be given on a command line, where every local user can read
+  // it (/proc/PID/cmdline); the profile or libpq's password file hold it instead.
+  static bool HasPassword(std::string_view text);
+
   Kind GetKind() const { return kind_; }
   // The whole address as given.
   const std::string& Text() const { return text_; }

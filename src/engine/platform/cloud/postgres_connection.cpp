@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/core/log.h"
 #include "engine/platform/cloud/cloud_url.h"
 
 namespace engine {
@@ -52,8 +53,8 @@ PostgresConnection::PostgresConnection(CloudConfig config) : config_(std::move(c
 PostgresConnection::~PostgresConnection() { Close(); }
 
 std::string PostgresConnection::Describe() const {
-  std::string text = "PostgreSQL " + CloudUrl::Redacted(config_.url);
-  if (!config_.user.empty()) text += " as " + config_.user;
+  std::string text = "PostgreSQL " + Log::Escaped(CloudUrl::Redacted(config_.url));
+  if (!config_.user.empty()) text += " as " + Log::Escaped(config_.user);
   return text;
 }
 

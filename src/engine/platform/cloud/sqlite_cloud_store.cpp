@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "engine/core/log.h"
 #include "engine/platform/cloud/cloud_location.h"
 #include "engine/platform/cloud/cloud_tree.h"
 #include "engine/platform/cloud/server_value.h"
@@ -96,7 +97,8 @@ SqliteCloudStore::SqliteCloudStore(std::filesystem::path file, CloudConfig confi
 
 SqliteCloudStore::~SqliteCloudStore() { Close(); }
 
-std::string SqliteCloudStore::Describe() const { return "sqlite:" + file_.string(); }
+// The file lives in the data folder, which may be named with any byte: safe for the log.
+std::string SqliteCloudStore::Describe() const { return "sqlite:" + Log::Escaped(file_.string()); }
 
 void SqliteCloudStore::Close() {
   if (db_) sqlite3_close_v2(db_);

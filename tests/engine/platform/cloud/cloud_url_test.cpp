@@ -60,6 +60,26 @@ TEST(CloudUrl, RedactionMasksEveryPassword) {
   }
 }
 
+TEST(CloudUrl, APasswordIsFoundWhereverTheAddressHoldsOne) {
+  struct Row {
+    const char* text;
+    bool hasPassword;
+  };
+  for (const Row& row : std::vector<Row>{
+           {"postgresql://alice:s3cret@db:5432/catdash", true},
+           {"postgres://alice:@db/catdash", true},
+           {"postgresql://a:p@ss@db/x", true},
+           {"postgresql://db/catdash?user=a&password=s3cret", true},
+           {"postgresql://alice@db/catdash", false},
+           {"postgresql:///postgres?host=/tmp/pg&port=5432", false},
+           {"postgresql://db:5432/catdash", false},
+           {"postgresql://[::1]:5432/catdash", false},
+           {"sqlite:/data/cloud.sqlite3", false},
+       }) {
+    EXPECT_EQ(CloudUrl::HasPassword(row.text), row.hasPassword) << row.text;
+  }
+}
+
 CloudConfig At(const char* url) {
   CloudConfig config;
   config.url = url;
