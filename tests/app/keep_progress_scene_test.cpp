@@ -74,6 +74,7 @@ class KeepProgress : public testing::Test {
     record.userId = userId;
     record.diamond = diamond;
     record.emerald = emerald;
+    record.language = Define::Language::EN;  // the notices are checked in English
     const std::vector<std::uint8_t> bytes = PlayDataToNrbf(record);
     std::ofstream(Saves() / ("PlayData_g_" + userId + ".ec"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
