@@ -16,6 +16,7 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
 #include "screens/audio_manager.h"
+#include "screens/scene_changer.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void HistoryManager::CloseQuitBox() {
 void HistoryManager::OnFrame() {
   if (!engine::Input::Current().GetButtonUp(engine::InputBindings::kBack)) return;
   if (menuHistory.empty()) {
+    if (SceneChanger::IsLeaving(scene())) return;
     OpenQuitBox();
   } else if (!isBackDisable) {
     // A copy: the action removes itself from the list while it runs.

@@ -11,7 +11,9 @@ class GameObject;
 
 // The back key's meaning. Every box that opens pushes its close action; the back key
 // runs the most recent one (which removes itself); with nothing open it offers to quit
-// through the quit box "Prefabs/QuitCanvas".
+// through the quit box "Prefabs/QuitCanvas", except while the scene fades out to the
+// next one (the box would open in a scene that is about to go). A played stage keeps an
+// entry of its own at the bottom, so the back key never asks to quit from a stage.
 //
 // The history is class-wide and survives scene loads (SceneChanger::FadeTo empties it);
 // each scene where the back key should work carries one HistoryManager component, which

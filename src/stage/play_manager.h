@@ -200,7 +200,14 @@ class PlayManager : public engine::Component {
   void SetMusicPaused(bool paused);
   void LeaveStage(std::string_view targetScene);
   // While play runs, the back key pauses through the history (PauseGame is its entry).
-  void RegisterPauseKey(bool on);
+  // The stage's entry at the bottom of the back history, from set-up until the scene
+  // ends (OnBackKey).
+  void RegisterBackKey(bool on);
+  // The back key with no box of the stage open above: it pauses the countdown and the
+  // play (never the quit box while a stage is played); once the fail box or the clear
+  // screen's buttons are shown it leaves through their list button; while the cat dies
+  // or the clear screen builds up, and once the player is leaving, it does nothing.
+  void OnBackKey();
 
   // Lights Star<n> with its stamp.
   void LightStar(int n, const char* stampName);
@@ -218,7 +225,9 @@ class PlayManager : public engine::Component {
   bool isPauseBoxOpen_ = false;   // between PauseGame and ResumeGame
   bool isHintOpen_ = false;       // a hint has frozen the game
   bool isSetUpDone_ = false;
-  bool isPauseKeyRegistered_ = false;
+  bool isBackKeyRegistered_ = false;
+  bool isPlayOver_ = false;          // the clear or the fail sequence has begun
+  bool isClearButtonsShown_ = false; // the clear screen offers restart, list and next
   // The open hint: its closing action and the input button that also closes it.
   std::function<void()> closeHint_;
   engine::Animator* hintHand_ = nullptr;  // the open hint's hand, played on real time

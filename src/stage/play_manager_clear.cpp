@@ -60,7 +60,7 @@ engine::Sequence PlayManager::ClearStage() {
   // 1. Play is over.
   PlaySound("StageClear");
   player_->isPlayStage = false;
-  RegisterPauseKey(false);
+  isPlayOver_ = true;
   pauseButton->SetActive(false);
   if (engine::GameObject* controls = scene().Find("Canvas_Button")) controls->SetActive(false);
   StartSequence(CameraScaleEnd());
@@ -150,6 +150,7 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 10. The clear screen's buttons.
   AttachClearButtons();
+  isClearButtonsShown_ = true;
 }
 
 void PlayManager::LightStar(int n, const char* stampName) {
@@ -243,7 +244,7 @@ engine::Sequence PlayManager::FailStage() {
 
   // 1. Play is over; the cat flies off.
   player_->isPlayStage = false;
-  RegisterPauseKey(false);
+  isPlayOver_ = true;
   pauseButton->SetActive(false);
   player_->DoDie();
   co_await engine::Wait(kDyingSeconds);
