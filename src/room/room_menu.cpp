@@ -96,11 +96,7 @@ void Room::ShowRoomMenu(engine::GameObject* menu) {
   if (menu == nullptr) return;
   // One entry stands for whichever room menu is open (opening one closes the others).
   HistoryManager::isBackDisable = true;
-  const MenuAction close = CloseRoomMenuAction();
-  if (std::find(HistoryManager::menuHistory.begin(), HistoryManager::menuHistory.end(), close) ==
-      HistoryManager::menuHistory.end()) {
-    HistoryManager::AddMenuHistory(close);
-  }
+  if (!HistoryManager::HasMenuHistory(CloseRoomMenuAction())) HistoryManager::AddMenuHistory(CloseRoomMenuAction());
   menu->SetActive(true);
   HistoryManager::isBackDisable = false;
 }
@@ -112,11 +108,7 @@ void Room::CloseRoomMenu() {
 }
 
 void Room::ForgetRoomMenu() {
-  const MenuAction close = CloseRoomMenuAction();
-  if (std::find(HistoryManager::menuHistory.begin(), HistoryManager::menuHistory.end(), close) !=
-      HistoryManager::menuHistory.end()) {
-    HistoryManager::RemoveMenuHistory(close);
-  }
+  if (HistoryManager::HasMenuHistory(CloseRoomMenuAction())) HistoryManager::RemoveMenuHistory(CloseRoomMenuAction());
 }
 
 void Room::OpenScreenShotMode() {
