@@ -41,6 +41,10 @@ class Player;
 // Actors never change the flow themselves: they set the one-step requests isClear /
 // isFail (DoClearStage, DoFailStage) that the next physics step consumes.
 //
+// Content: on "PlayManager" the LocalizationManager comes before this component, so it
+// takes the labels of the control buttons and boxes that the set-up hides (a button not
+// yet taught, the pause and fail boxes) while they are still active.
+//
 // Files: play_manager.cpp (set-up, physics step, operations), play_manager_controls.cpp
 // (button, keyboard and focus events), play_manager_clear.cpp (clear, fail, rewards),
 // play_manager_effects.cpp (hints, pause box, dust, warnings, bullets, zoom).
@@ -212,6 +216,8 @@ class PlayManager : public engine::Component {
   // Lights Star<n> with its stamp.
   void LightStar(int n, const char* stampName);
   void AttachClearButtons();
+  // Writes the clear screen's labels in the current language and keeps them following it.
+  void LocalizeClearScreen();
 
   Player* playerComponent() const;
   CameraController* cameraController() const;

@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "screens/audio_manager.h"
 #include "services/achievements.h"
+#include "services/localization_manager.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
 
@@ -82,6 +83,7 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 3. Clear screen; the missions.
   clearCanvas_ = scene().Instantiate(kClearCanvasTemplate);
+  LocalizeClearScreen();
   if (engine::GameObject* effect = scene().Instantiate(kClearEffectTemplate)) {
     effect->transform().SetPosition(mainCamera->transform().position());
   }
@@ -151,6 +153,18 @@ engine::Sequence PlayManager::ClearStage() {
   // 10. The clear screen's buttons.
   AttachClearButtons();
   isClearButtonsShown_ = true;
+}
+
+void PlayManager::LocalizeClearScreen() {
+  // The scene's labels were localized when it started; the clear screen comes later.
+  if (clearCanvas_ == nullptr) return;
+  auto* localization = GetComponent<LocalizationManager>();
+  for (engine::Text* label : clearCanvas_->GetComponentsInChildren<engine::Text>(true)) {
+    if (!label->gameObject().CompareTag(LocalizationManager::kTextTag)) continue;
+    const std::string key = label->text;
+    if (localization != nullptr) localization->AddLocalizeText(key, &label->gameObject());
+    label->text = Common::GetLocalizedText(key);
+  }
 }
 
 void PlayManager::LightStar(int n, const char* stampName) {
