@@ -156,4 +156,49 @@ TEST_F(ShippedContent, LoadsWithoutAnErrorLine) {
   frames_.RunFrames(1);
 }
 
+// The dog's and the bosses' controllers keep what they are for: an attack plays and
+// returns to the idle or running loop after its exit time, and a death stays.
+TEST_F(ShippedContent, DogsAndBossesAttackReturnAndDieForGood) {
+  struct Case {
+    const char* controller;
+    const char* attack;  // triggers
+    const char* die;
+    const char* loopState;
+    const char* attackState;
+    const char* dieState;
+    double backAfterSeconds;  // exit time of the attack state
+  };
+  const Case cases[] = {
+      {"Animators/Dog", "EnemyAttack", "EnemyDie", "DogIdle", "DogAttack", "DogDie", 1.5},
+      {"Animators/Boss1", "BossAttack", "BossDie", "BossRun", "BossAttack", "BossDie", 0.375},
+      {"Animators/Boss5", "BossAttack", "BossDie", "BossRun", "BossAttack", "BossDie", 0.375},
+  };
+  ASSERT_TRUE(eng_.LoadSceneNow("Demo"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controller);
+    engine::LogCapture log;
+    engine::GameObject& object = eng_.scene().CreateObject("Animated");
+    object.AddComponent<engine::SpriteRenderer>();
+    auto* animator = object.AddComponent<engine::Animator>();
+    animator->controller = c.controller;
+    ASSERT_TRUE(animator->Load());
+    EXPECT_TRUE(animator->IsCurrentState(c.loopState));
+    animator->SetTrigger(c.attack);
+    frames_.RunFrames(2);
+    EXPECT_TRUE(animator->IsCurrentState(c.attackState));
+    frames_.RunSeconds(c.backAfterSeconds + 0.2);
+    EXPECT_TRUE(animator->IsCurrentState(c.loopState)) << "back from the attack";
+    animator->SetTrigger(c.attack);
+    frames_.RunFrames(2);
+    animator->SetTrigger(c.die);
+    frames_.RunFrames(2);
+    EXPECT_TRUE(animator->IsCurrentState(c.dieState));
+    frames_.RunSeconds(c.backAfterSeconds + 1.0);
+    EXPECT_TRUE(animator->IsCurrentState(c.dieState)) << "a death is for good";
+    object.Destroy();
+    frames_.RunFrames(1);
+    EXPECT_EQ(ErrorLines(log), "");
+  }
+}
+
 }  // namespace
