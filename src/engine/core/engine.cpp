@@ -99,7 +99,10 @@ void Engine::RunFrame(float unscaledDt) {
   time_.BeginFrame(unscaledDt);
   audio_->Update(unscaledDt);
 
-  // (1) fixed steps
+  // (1) input first, so that a press made before this frame acts in its first step
+  if (input_ != nullptr) input_->Update(*this);
+  scheduler_.RunInput();
+  // (2) fixed steps
   const FrameTimer::Steps steps = frameTimer_.Advance(time_.deltaTime());
   interpolation_ = steps.interpolation;
   for (int i = 0; i < steps.physicsSteps; ++i) {
@@ -115,8 +118,6 @@ void Engine::RunFrame(float unscaledDt) {
     sequences_.ResumePhysicsStepWaiters();
     time_.SetInPhysicsStep(false);
   }
-  // (2) input
-  if (input_ != nullptr) input_->Update(*this);
   // (3) starts, frame hooks, frame and seconds waits
   scheduler_.RunStarts();
   scheduler_.RunFrame();
