@@ -72,7 +72,7 @@ class Component {
   // the object or destroying the component ends them).
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const;  // inline below (called for every hook of every frame)
 
   // The name this type was registered under in the ComponentRegistry ("" if none).
   std::string_view typeName() const;
@@ -98,10 +98,15 @@ class Component {
   bool isDestroyRequested() const { return destroyRequested_; }
   // OnStart has run.
   bool hasStarted() const { return started_; }
+  // What kind of transform watcher this is (GameObject::AddTransformWatcher); 0 = none.
+  // Set by the engine parts that watch (physics: body, collider) so they can find their
+  // own among an object's components without a cast per component.
+  uint8_t watchKind() const { return watchKind_; }
 
 
  protected:
   Component() = default;
+  void SetWatchKind(uint8_t kind) { watchKind_ = kind; }
 
  private:
   friend class GameObject;
@@ -120,6 +125,7 @@ class Component {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyRequested_ = false;
   bool destroyed_ = false;      // OnDestroy ran
+  uint8_t watchKind_ = 0;
 };
 
 namespace detail {

@@ -72,6 +72,7 @@ bool Engine::SwitchScene(std::string_view name) {
       GameObject* g = stack.back();
       stack.pop_back();
       g->scene_ = scene_.get();
+      g->moveQueued_ = false;  // listed with the old scene only
       for (const auto& child : g->children_) stack.push_back(child.get());
     }
   }

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,55 @@ namespace {
 constexpr std::size_t kMaxResourcePathLength = 512;
 // Sheets beyond this many frames are certainly bad data (a typo in "count").
 constexpr int kMaxSheetFrames = 4096;
+
+// Parsed documents shared by every Resources of the process, so that the next engine
+// (the next stage run of a benchmark or a tool) does not parse the same templates and
+// convert the same maps again. An entry is used only while its file keeps the size and
+// modification time it had when parsed. Documents are immutable once made.
+class SharedDocuments {
+ public:
+  struct Stamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written{};
+    bool operator==(const Stamp&) const = default;
+  };
+
+  static std::optional<Stamp> StampOf(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return std::nullopt;
+    const auto written = std::filesystem::last_write_time(file, error);
+    if (error) return std::nullopt;
+    return Stamp{size, written};
+  }
+
+  std::shared_ptr<const nlohmann::json> Find(const std::string& key, const Stamp& stamp) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || !(it->second.stamp == stamp)) return nullptr;
+    return it->second.document;
+  }
+
+  void Put(const std::string& key, const Stamp& stamp, std::shared_ptr<const nlohmann::json> document) {
+    std::lock_guard lock(mutex_);
+    if (entries_.size() >= kMaxEntries) entries_.clear();  // a bound, not a policy: far above the content
+    entries_[key] = {stamp, std::move(document)};
+  }
+
+  static SharedDocuments& Get() {
+    static SharedDocuments documents;
+    return documents;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 4096;
+  struct Entry {
+    Stamp stamp;
+    std::shared_ptr<const nlohmann::json> document;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
 
 std::string Stem(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -160,12 +211,22 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view resou
   };
   if (!IsValidPath(resourcePath)) return fail("not a valid resource path");
   if (auto it = json_.find(resourcePath); it != json_.end()) return it->second;
+  const auto file = Locate(resourcePath, ".json");
+  const auto stamp = file ? SharedDocuments::StampOf(*file) : std::nullopt;
+  const std::string key = file ? file->string() : std::string();
+  if (stamp) {
+    if (auto known = SharedDocuments::Get().Find(key, *stamp)) {
+      json_.emplace(std::string(resourcePath), known);
+      return known;
+    }
+  }
   auto text = ReadFile(resourcePath, ".json", nullptr);
   if (!text) return fail("file not found");
   auto parsed = nlohmann::json::parse(*text, nullptr, false);
   if (parsed.is_discarded()) return fail("not valid JSON");
   auto shared = std::make_shared<const nlohmann::json>(std::move(parsed));
   json_.emplace(std::string(resourcePath), shared);
+  if (stamp) SharedDocuments::Get().Put(key, *stamp, shared);
   return shared;
 }
 
@@ -174,8 +235,20 @@ std::shared_ptr<const nlohmann::json> Resources::LoadTemplateJson(std::string_vi
       !Exists(resourcePath, TiledMap::kExtension)) {
     return LoadJson(resourcePath, error);
   }
+  // A converted map is shared like a parsed document, keyed by the map file (the
+  // conversion reads nothing else that changes while the game runs).
+  const auto file = Locate(resourcePath, TiledMap::kExtension);
+  const auto stamp = file ? SharedDocuments::StampOf(*file) : std::nullopt;
+  const std::string key = file ? file->string() + "#template" : std::string();
+  if (stamp) {
+    if (auto known = SharedDocuments::Get().Find(key, *stamp)) {
+      json_.emplace(std::string(resourcePath), known);
+      return known;
+    }
+  }
   std::string mapError;
   auto converted = TiledMap::LoadTemplate(*this, resourcePath, mapError);
+  if (converted && stamp) SharedDocuments::Get().Put(key, *stamp, converted);
   if (!converted) {
     if (error != nullptr) {
       *error = mapError;
