@@ -37,5 +37,9 @@ struct PlayDataNrbfResult {
 // missing members or values of the wrong type are errors naming the field. Null
 // entries in a list carry nothing and are dropped. Never throws.
 PlayDataNrbfResult PlayDataFromNrbf(std::span<const std::uint8_t> bytes);
+// The direct path of PlayDataFromNrbf alone: the record when the stream has the layout
+// this game and .NET write (see play_data_nrbf.cpp), else null, and the general reader
+// would have to decide. For tests and benchmarks that check which path a file takes.
+std::shared_ptr<PlayInfo::PlayData> PlayDataFromNrbfDirect(std::span<const std::uint8_t> bytes);
 // The same from a stream already parsed.
 PlayDataNrbfResult PlayDataFromGraph(const engine::nrbf::Graph& graph);
