@@ -22,24 +22,19 @@ constexpr int kMaxSheetFrames = 4096;
 
 // Parsed documents shared by every Resources of the process, so that the next engine
 // (the next stage run of a benchmark or a tool) does not parse the same templates and
-// convert the same maps again. An entry is used only while its file keeps the size and
-// modification time it had when parsed. Documents are immutable once made.
+// convert the same maps again. An entry is used only for a file of the same path whose
+// bytes have the same length and hash as when it was parsed (reading and hashing cost
+// a small part of parsing), so a rewritten file is parsed again. Documents are
+// immutable once made.
 class SharedDocuments {
  public:
   struct Stamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written{};
+    std::size_t size = 0;
+    std::size_t hash = 0;
     bool operator==(const Stamp&) const = default;
   };
 
-  static std::optional<Stamp> StampOf(const std::filesystem::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) return std::nullopt;
-    const auto written = std::filesystem::last_write_time(file, error);
-    if (error) return std::nullopt;
-    return Stamp{size, written};
-  }
+  static Stamp StampOf(std::string_view bytes) { return {bytes.size(), std::hash<std::string_view>{}(bytes)}; }
 
   std::shared_ptr<const nlohmann::json> Find(const std::string& key, const Stamp& stamp) {
     std::lock_guard lock(mutex_);
@@ -211,22 +206,20 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view resou
   };
   if (!IsValidPath(resourcePath)) return fail("not a valid resource path");
   if (auto it = json_.find(resourcePath); it != json_.end()) return it->second;
-  const auto file = Locate(resourcePath, ".json");
-  const auto stamp = file ? SharedDocuments::StampOf(*file) : std::nullopt;
-  const std::string key = file ? file->string() : std::string();
-  if (stamp) {
-    if (auto known = SharedDocuments::Get().Find(key, *stamp)) {
-      json_.emplace(std::string(resourcePath), known);
-      return known;
-    }
-  }
-  auto text = ReadFile(resourcePath, ".json", nullptr);
+  std::filesystem::path file;
+  auto text = ReadFile(resourcePath, ".json", &file);
   if (!text) return fail("file not found");
+  const std::string key = file.string();
+  const SharedDocuments::Stamp stamp = SharedDocuments::StampOf(*text);
+  if (auto known = SharedDocuments::Get().Find(key, stamp)) {
+    json_.emplace(std::string(resourcePath), known);
+    return known;
+  }
   auto parsed = nlohmann::json::parse(*text, nullptr, false);
   if (parsed.is_discarded()) return fail("not valid JSON");
   auto shared = std::make_shared<const nlohmann::json>(std::move(parsed));
   json_.emplace(std::string(resourcePath), shared);
-  if (stamp) SharedDocuments::Get().Put(key, *stamp, shared);
+  SharedDocuments::Get().Put(key, stamp, shared);
   return shared;
 }
 
@@ -237,9 +230,10 @@ std::shared_ptr<const nlohmann::json> Resources::LoadTemplateJson(std::string_vi
   }
   // A converted map is shared like a parsed document, keyed by the map file (the
   // conversion reads nothing else that changes while the game runs).
-  const auto file = Locate(resourcePath, TiledMap::kExtension);
-  const auto stamp = file ? SharedDocuments::StampOf(*file) : std::nullopt;
-  const std::string key = file ? file->string() + "#template" : std::string();
+  std::filesystem::path file;
+  const auto mapText = ReadFile(resourcePath, TiledMap::kExtension, &file);
+  const std::string key = file.string() + "#template";
+  const auto stamp = mapText ? std::optional(SharedDocuments::StampOf(*mapText)) : std::nullopt;
   if (stamp) {
     if (auto known = SharedDocuments::Get().Find(key, *stamp)) {
       json_.emplace(std::string(resourcePath), known);
