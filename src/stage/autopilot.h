@@ -46,8 +46,13 @@ class Autopilot : public engine::Component {
   static constexpr float kHalfWidth = 0.45f;       // body half width
   static constexpr float kHeight = 1.1f;           // standing
   static constexpr float kCrouchHeight = 0.6f;
+  // A wall whose top is lower than this above the feet is a step to jump; a taller one
+  // turns the cat round (the jump's apex is 2.59).
+  static constexpr float kJumpClear = 2.5f;
   // ---- planning ------------------------------------------------------------------------
-  static constexpr int kLatencySteps = 2;          // press → the jump step
+  // Physics steps from a press to the step that acts on it: the press is read in the
+  // frame after the one that made it, and that frame's physics steps ran before input.
+  static constexpr int kLatencySteps = 2;
   static constexpr int kCandidates = 16;           // later take-offs looked at
   static constexpr int kCandidateStride = 2;       // steps between two of them
   static constexpr int kAfterSteps = 45;           // steps looked at after the last one
@@ -56,6 +61,9 @@ class Autopilot : public engine::Component {
   static constexpr float kAttackNear = 1.0f;
   static constexpr float kAttackFar = 1.4f;
   static constexpr float kAttackRepeatSeconds = 0.3f;
+  // An arrow sign is clawed once its near edge is this far ahead (the claw reaches from
+  // 0.15 to 1.05 ahead of the cat's centre).
+  static constexpr float kSignReach = 0.95f;
   static constexpr float kJumpRepeatSeconds = 0.12f;  // the press needs a moment to act
   // Claw and jump together when an unfired cannon's near edge is this far ahead: the two
   // act two steps later, 0.24 on, where the claw (out to 1.05 ahead) reaches it and the
@@ -66,6 +74,9 @@ class Autopilot : public engine::Component {
   static constexpr int64_t kReplanSteps = 3;
   static constexpr float kReplanNear = 0.6f;
   static constexpr float kStuckSeconds = 0.25f;       // standing still this long: caught
+  // Hide while a paper plane flying at the cat is this near ahead (units; it closes at
+  // about 16 units/s) and until it has passed.
+  static constexpr float kHideAhead = 4.0f;
 
   void OnFrame() override;
 
@@ -100,6 +111,10 @@ class Autopilot : public engine::Component {
     Box box;
     float power = 0;
   };
+  struct Sign {
+    Box box;
+    bool turns = false;  // clawed now, it would turn the cat
+  };
   struct View {
     Box rect;
     std::vector<Box> solids;   // blocks and steps, besides the solid tiles
@@ -108,15 +123,21 @@ class Autopilot : public engine::Component {
     std::vector<Target> targets;
     std::vector<Mushroom> mushrooms;
     std::vector<Box> cannons;  // not fired yet
+    std::vector<Sign> signs;   // arrow signs not clawed yet
   };
   struct Outcome {
     int surviveSteps = 0;
     int score = 0;
+    int turns = 0;  // walls and signs that turn the cat; a step not jumped counts twice
     float takeOffX = 0;
     float endX = 1e30f;  // where it ends, if it does
-    bool operator==(const Outcome& o) const { return surviveSteps == o.surviveSteps && score == o.score; }
+    bool operator==(const Outcome& o) const {
+      return surviveSteps == o.surviveSteps && turns == o.turns && score == o.score;
+    }
     bool BetterThan(const Outcome& o) const {
-      return surviveSteps != o.surviveSteps ? surviveSteps > o.surviveSteps : score > o.score;
+      if (surviveSteps != o.surviveSteps) return surviveSteps > o.surviveSteps;
+      if (turns != o.turns) return turns < o.turns;
+      return score > o.score;
     }
   };
 
@@ -124,10 +145,14 @@ class Autopilot : public engine::Component {
   void Look();
   bool Solid(float x, float y) const;
   bool SolidBox(const Box& box) const;
-  bool TrapBox(const Box& box, float t) const;
+  bool TrapBox(const Box& box, float t, bool hiding) const;
+  // A box of the world in the running direction's frame (x grows ahead of the cat).
+  Box Mirror(const Box& b) const {
+    return sign_ > 0 ? b : Box{-b.x1, b.y0, -b.x0, b.y1};
+  }
   bool PitBelow(float x, float y) const;
   // Runs `runSteps` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`.
-  Outcome Simulate(int jumpAt, int steps, bool holdCrouch) const;
+  Outcome Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding) const;
 
   void Decide();
   void CloseHint();
@@ -143,6 +168,9 @@ class Autopilot : public engine::Component {
   View view_;
   std::vector<std::string> tapped_;  // released on the next frame
   bool crouchHeld_ = false;
+  bool hideHeld_ = false;
+  float sign_ = 1.0f;                // +1 while the cat runs right, −1 while it runs left
+  float planSign_ = 1.0f;            // the direction the plan below was made in
   float jumpTargetX_ = 0.0f;         // planned take-off, when set
   bool hasJumpTarget_ = false;
   double lastAttack_ = -10.0;

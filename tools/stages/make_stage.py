@@ -34,99 +34,223 @@ JUMP_APEX, JUMP_LEN = 2.59, 3.96
 SUPER_APEX, SUPER_LEN = 5.41, 5.76
 
 
+# Which tile sheet each ten-stage world draws its ground with. The worlds' own sheets
+# keep the frame layout of Sprites/Stage/tiles; until they are in the content, every
+# world uses that one: set USE_WORLD_SHEETS to True once they are.
+USE_WORLD_SHEETS = False
+WORLD_SHEETS = {1: "Sprites/Stage/tiles",
+                2: "Sprites/Stage/Worlds/Town/tiles",
+                3: "Sprites/Stage/Worlds/Seaside/tiles",
+                4: "Sprites/Stage/Worlds/Forest/tiles",
+                5: "Sprites/Stage/Worlds/Snow/tiles"}
+
+
+def world_of(number):
+    return (number - 1) // 10 + 1
+
+
+def sheet_of(number):
+    return WORLD_SHEETS[world_of(number)] if USE_WORLD_SHEETS else WORLD_SHEETS[1]
+
+
+# Stages whose hint item teaches an action (the action's first stage); a hint anywhere
+# else shows nothing.
+HINT_STAGES = (1, 4, 7, 10, 11, 14, 24, 41)
+BOSS_STAGES = (10, 20, 30, 40, 50)
+
+FLIP = 0x80000000     # Tiled's horizontal flip bit on a tile object's gid
+
+
 class Stage:
-    def __init__(self, number):
+    """A stage laid out by a cursor that runs along the track: x is the cursor's edge,
+    d the running direction (+1 right, -1 left), g the ground height there. Under an
+    upper lane (roof set) the ground is carved out up to the roof instead of filled."""
+
+    def __init__(self, number, height=HEIGHT):
         self.number = number
+        self.height = height
         self.x = 0                     # cursor, in whole units
+        self.d = 1                     # running direction
         self.g = BASE                  # ground height at the cursor
+        self.roof = None               # bottom of the lane above, when under one
         self.cols = {}                 # x -> ground height (0 = none)
+        self.carved = {}               # x -> [(y0, y1)] cells emptied under upper lanes
         self.water = set()             # columns holding a water pool
+        self.water_y = {}              # x -> height of the pool's surface tile
         self.ceiling = {}              # x -> (bottom, top) of a low ceiling
-        self.blocks = set()            # extra solid cells (x, y)
+        self.blocks = set()            # extra solid cells (x, y): walls
         self.decor = {}                # (x, y) -> frame
-        self.items = []                # (class, x, y, name, properties)
+        self.items = []                # (class, x, y, name, properties, flipped)
         self.enemies = []
+        self.path = 0                  # units the cat runs, for the timing
+        self.turns = 0
+
+    # ---- the cursor ----------------------------------------------------------------------
+    def col(self, i):
+        """World column of the i-th column ahead of the cursor."""
+        return self.x + i if self.d > 0 else self.x - 1 - i
+
+    def at(self, u):
+        """World x of the point u units ahead of the cursor."""
+        return self.x + self.d * u
+
+    def advance(self, n):
+        self.x += self.d * n
+        self.path += n
+
+    def ground_col(self, c, h):
+        """Column c has its floor at h (0: a pit). Under a roof the cells from h up to the
+        roof are carved out, and the lane above keeps its own ground."""
+        if self.roof is None or self.cols.get(c, 0) <= h:
+            self.cols[c] = h
+        else:
+            self.carved.setdefault(c, []).append((h, self.roof))
+
+    def put(self, cls, u, y, name="", props=None, flip=False, enemy=False):
+        entry = (cls, self.at(u), y, name, props, flip)
+        (self.enemies if enemy else self.items).append(entry)
+
+    @property
+    def back(self):
+        """Objects that face the running direction are flipped on lanes that run left."""
+        return self.d < 0
 
     # ---- ground -----------------------------------------------------------------------
     def flat(self, n, coins=False, coin_y=0.5, every=1):
         for i in range(n):
-            self.cols[self.x + i] = self.g
+            self.ground_col(self.col(i), self.g)
             if coins and i % every == 0 and 0 < i < n - 1:
-                self.coin(self.x + i + 0.5, self.g + coin_y)
-        self.x += n
+                self.coin(self.at(i + 0.5), self.g + coin_y)
+        self.advance(n)
 
     def gap(self, w, arc=True):
         """A pit w units wide; a coin arc follows the jump over it."""
-        start = self.x
         for i in range(w):
-            self.cols[self.x + i] = 0
-        self.x += w
+            self.ground_col(self.col(i), 0)
+        take_off = self.at(-0.6)
+        self.advance(w)
         if arc:
-            self.arc(start - 0.6, self.g, count=4)
+            self.arc(take_off, self.g, count=4)
 
     def water_pool(self, w, arc=True):
-        start = self.x
+        take_off = self.at(-0.6)
         for i in range(w):
-            self.cols[self.x + i] = self.g - 2
-            self.water.add(self.x + i)
-        self.x += w
+            c = self.col(i)
+            self.ground_col(c, self.g - 2)
+            self.water.add(c)
+            self.water_y[c] = self.g - 2
+        self.advance(w)
         if arc:
-            self.arc(start - 0.6, self.g, count=4)
+            self.arc(take_off, self.g, count=4)
 
     def step(self, dh, n=4, coins=True):
         """The ground rises (dh > 0: jump up) or falls by dh, then runs n units."""
         if dh > 0 and coins:
-            self.arc(self.x - 1.4, self.g, count=3, rise=dh)
+            self.arc(self.at(-1.4), self.g, count=3, rise=dh)
         self.g += dh
         self.flat(n, coins=coins and dh < 0)
 
     def arc(self, take_off, ground, count=4, rise=0.0, apex=JUMP_APEX, length=JUMP_LEN):
         """Coins along the path of a jump that leaves the ground at x = take_off."""
         for k in range(count):
-            d = length * (k + 1.0) / (count + 1.0)
-            t = d / length
+            dist = length * (k + 1.0) / (count + 1.0)
+            t = dist / length
             h = 4.0 * apex * t * (1.0 - t)
             if rise > 0 and t > 0.5:
                 h = max(h, rise + 0.2)
-            self.coin(take_off + d, ground + 0.55 + h)
+            self.coin(take_off + self.d * dist, ground + 0.55 + h)
+
+    # ---- height -------------------------------------------------------------------------
+    def climb(self, steps, rise=2, n=4, coins=True):
+        """A staircase of jumps: `steps` rises of `rise`, each n units deep."""
+        for _ in range(steps):
+            self.step(rise, n=n, coins=coins)
+
+    def descend(self, steps, fall=2, n=4, coins=True):
+        for _ in range(steps):
+            self.step(-fall, n=n, coins=coins)
+
+    def drop(self, h, n=5):
+        """The track falls h in one go; the fall lands in the first units: no coins."""
+        self.g -= h
+        self.flat(n)
+
+    def switchback(self, drop=5, land=4, sign=False):
+        """The lane ends: the cat drops `drop` onto a lane below, which it runs back along
+        under the one it came from. A wall beyond the landing turns the cat (a grounded cat
+        turns at a wall); with `sign` an arrow sign stands there instead, over water that
+        it must not run into: the claw on the sign turns it."""
+        assert drop >= 5, "the lane below needs four units of headroom for a jump"
+        top = self.g
+        self.g -= drop
+        upper_roof = self.roof
+        for i in range(land):
+            c = self.col(i)
+            self.cols[c] = self.g
+            if upper_roof is not None:
+                self.carved.setdefault(c, []).append((self.g, upper_roof))
+        if sign:
+            self.put("ArrowSign", land - 0.5, self.g, flip=self.d < 0)
+            for i in range(land, land + 6):
+                c = self.col(i)
+                self.cols[c] = self.g - 2
+                self.water.add(c)
+                self.water_y[c] = self.g - 2
+            wall = land + 6
+        else:
+            wall = land
+        c = self.col(wall)
+        self.cols[c] = self.g
+        for y in range(self.g, top + 3 if upper_roof is None else upper_roof):
+            self.blocks.add((c, y))
+        # Turn round at the landing's far end.
+        self.x = self.x + self.d * land
+        self.path += land
+        self.d = -self.d
+        self.roof = top - 1
+        self.turns += 1
+
+    def leave_roof(self):
+        self.roof = None
 
     # ---- things on the track ----------------------------------------------------------
     def coin(self, x, y):
-        self.items.append(("Coin", x, y, "", None))
+        self.items.append(("Coin", x, y, "", None, False))
 
     def bear(self, x, y):
-        self.items.append(("Bear", x, y, "", None))
+        self.items.append(("Bear", x, y, "", None, False))
 
     def spikes(self, n=1, arc=True):
-        start = self.x
         for i in range(n):
-            self.cols[self.x + i] = self.g
-            self.items.append(("Spikes", self.x + i + 0.5, self.g, "", None))
-        self.x += n
+            self.ground_col(self.col(i), self.g)
+            self.put("Spikes", i + 0.5, self.g)
+        take_off = self.at(n / 2.0 - JUMP_LEN / 2.0)
+        self.advance(n)
         if arc:
-            self.arc(start + n / 2.0 - JUMP_LEN / 2.0, self.g, count=3)
+            self.arc(take_off, self.g, count=3)
 
     def low_ceiling(self, n, coins=True, lead=3):
         """A passage one unit high: the cat must crouch."""
         self.flat(lead)
         for i in range(n):
-            self.cols[self.x + i] = self.g
-            self.ceiling[self.x + i] = (self.g + 1, self.g + 3)
+            c = self.col(i)
+            self.ground_col(c, self.g)
+            self.ceiling[c] = (self.g + 1, self.g + 3)
             if coins and i % 2 == 1:
-                self.coin(self.x + i + 0.5, self.g + 0.4)
-        self.x += n
+                self.coin(self.at(i + 0.5), self.g + 0.4)
+        self.advance(n)
 
     def stairs(self, steps=2, width=4, top=4, coins=True):
         """Wooden steps that appear when the cat reaches them, up to a ledge and down."""
+        assert self.d > 0, "the wooden steps stand 1.5 right of their object"
         for s in range(steps):
             for w in range(width):
-                # the Stairs object stands 1.5 left of its block
                 bx = self.x + 1 + w
-                self.items.append(("Stairs", bx - 1.0, self.g + s, "", None))
-                self.cols[self.x + w] = self.g
+                self.items.append(("Stairs", bx - 1.0, self.g + s, "", None, False))
+                self.ground_col(self.col(w), self.g)
             if coins:
                 self.coin(self.x + 1 + width / 2.0, self.g + s + 1.6)
-            self.x += width
+            self.advance(width)
         self.flat(1)
         self.g += steps
         self.flat(top, coins=coins)
@@ -138,73 +262,90 @@ class Stage:
         of that point and back down to it about 4 ahead, so the ledge starts 3.4 ahead
         (2.5 past the mushroom) and a plain run onto the mushroom lands on it."""
         assert ledge <= 4, "a higher ledge leaves no room for the landing"
-        mx = self.x + 1.5
         self.flat(3)
-        self.items.append(("Mushroom", mx, self.g, "", None))
+        self.put("Mushroom", -1.5, self.g)
         if coins:
-            touch = mx - 0.9
+            touch = -1.5 - 0.9
             for t in (0.15, 0.3, 0.45, 0.6):
-                self.coin(touch + 6.0 * t - 0.3 + 0.3 * math.exp(-t / 0.05),
+                self.coin(self.at(touch + 6.0 * t - 0.3 + 0.3 * math.exp(-t / 0.05)),
                           self.g + 0.55 + 21.65 * t - 22.55 * t * t)
         self.flat(1)
         self.g += ledge
         self.flat(n, coins=coins)
         if bear:
-            self.bear(self.x - 2.5, self.g + 0.5)
+            self.bear(self.at(-2.5), self.g + 0.5)
         self.g -= ledge
         self.flat(3)                   # the drop off the ledge lands here: no coins
+
+    def super_mushroom(self, ledge=8, n=8, coins=True, bear=False, stay=False):
+        """The big mushroom's throw (apex about 9.4) onto a ledge 6-8 high, 3 past the
+        mushroom. With `stay` the track goes on up there."""
+        assert ledge <= 8
+        self.flat(3)
+        self.put("SuperMushroom", -1.5, self.g)
+        self.flat(2)
+        self.g += ledge
+        self.flat(n, coins=coins)
+        if bear:
+            self.bear(self.at(-2.5), self.g + 0.5)
+        if not stay:
+            self.g -= ledge
+            self.flat(4)
+
     def super_gap(self, w=4, coins=True):
         """A mushroom on the edge of a pit: a normal jump has to leave before the mushroom
         and falls short, the mushroom's throw (5.76 from where the cat touches it, 1.4
         before the edge) lands just past it."""
-        mx = self.x + 2.5
         self.flat(3)
-        self.items.append(("Mushroom", mx, self.g, "", None))
-        start = self.x
+        self.put("Mushroom", -0.5, self.g)
+        mx = self.at(-0.5)
         for i in range(w):
-            self.cols[self.x + i] = 0
-        self.x += w
+            self.ground_col(self.col(i), 0)
+        self.advance(w)
         if coins:
-            self.arc(mx - 0.4, self.g, count=5, apex=SUPER_APEX, length=SUPER_LEN)
+            self.arc(mx - self.d * 0.4, self.g, count=5, apex=SUPER_APEX, length=SUPER_LEN)
 
     def high_coins(self, n=3, h=2.2):
         """A little row of coins above the track: jump for it."""
         for i in range(n):
-            self.coin(self.x + 1.5 + 0.7 * i, self.g + h)
+            self.coin(self.at(1.5 + 0.7 * i), self.g + h)
         self.flat(n + 3)
 
     def high_bear(self, h=2.3):
-        self.bear(self.x + 2.0, self.g + h)
+        self.bear(self.at(2.0), self.g + h)
         self.flat(5)
 
     def dog(self, hp=1, lead=3):
         self.flat(lead)
         props = None if hp == 1 else {"enemyHP": hp}
-        self.enemies.append(("Dog", self.x + 0.5, self.g, "", props))
+        self.put("Dog", 0.5, self.g, props=props, flip=self.back, enemy=True)
         self.flat(3)
 
-    def plane(self, high=False, run=14):
-        """A paper plane comes from ahead: low ones are jumped, high ones crouched under."""
-        props = {"isManualPosY": True, "posY": self.g + 0.9} if high else {"isManualPosY": True, "posY": self.g + 0.25}
-        self.enemies.append(("PaperPlane", self.x + 0.5, self.g, "", props))
+    def plane(self, high=False, run=14, hide=False):
+        """A paper plane comes from ahead: low ones are jumped, high ones crouched under,
+        chest-high ones (`hide`) only hidden from."""
+        y = self.g + (0.5 if hide else 0.9 if high else 0.25)
+        self.put("PaperPlane", 0.5, self.g, props={"isManualPosY": True, "posY": float(y)},
+                 flip=self.back, enemy=True)
         self.flat(run)
 
     def cannon(self, lead=3):
         self.flat(lead)
-        self.items.append(("Cannon", self.x + 0.5, self.g, "", None))
+        self.put("Cannon", 0.5, self.g)
         self.flat(4)
 
     def obstacle(self, lead=2):
         """A crate on the track that the boss throws into the cat's way."""
         self.flat(lead)
-        self.items.append(("Obstacle", self.x + 0.5, self.g + 0.4, "", None))
+        self.put("Obstacle", 0.5, self.g + 0.4)
         self.flat(4)
 
     def hint(self):
-        self.items.append(("Hint", self.x + 0.5, self.g, "", None))
+        assert self.number in HINT_STAGES, "stage %d teaches nothing" % self.number
+        self.put("Hint", 0.5, self.g)
 
     def fly_marker(self, at):
-        self.items.append(("Fly", at, self.g, "", None))
+        self.items.append(("Fly", at, self.g, "", None, False))
 
     def flower(self, x=None):
         x = self.x if x is None else x
@@ -212,15 +353,21 @@ class Stage:
 
     # ---- output -----------------------------------------------------------------------
     def finish(self):
-        width = self.x
-        ground = [[0] * width for _ in range(HEIGHT)]   # rows top to bottom, gid 0 = empty
-        water = [[0] * width for _ in range(HEIGHT)]
-        fall = [[0] * width for _ in range(HEIGHT)]
-        decor = [[0] * width for _ in range(HEIGHT)]
+        width = max([c for c in self.cols] + [c for c, _ in self.blocks]) + 1
+        H = self.height
+        ground = [[0] * width for _ in range(H)]   # rows top to bottom, gid 0 = empty
+        water = [[0] * width for _ in range(H)]
+        fall = [[0] * width for _ in range(H)]
+        decor = [[0] * width for _ in range(H)]
 
         def put(grid, x, y, frame):
-            if 0 <= x < width and 0 <= y < HEIGHT:
-                grid[HEIGHT - 1 - y][x] = frame + 1
+            if 0 <= x < width and 0 <= y < H:
+                grid[H - 1 - y][x] = frame + 1
+
+        def get(grid, x, y):
+            if 0 <= x < width and 0 <= y < H:
+                return grid[H - 1 - y][x]
+            return 0
 
         def height(x):
             return self.cols.get(x, 0)
@@ -238,25 +385,54 @@ class Stage:
                     frame = DIRT_M if left and right else DIRT_L if right else DIRT_R if left else DIRT_1
                 put(ground, x, y, frame)
             if x in self.water:
-                put(water, x, h, WATER_TOP)
-            if h == 0:
-                put(fall, x, 0, THORN)
+                put(water, x, self.water_y.get(x, h), WATER_TOP)
             if x in self.ceiling:
                 bottom, top = self.ceiling[x]
                 for y in range(bottom, top):
                     put(ground, x, y, CEILING)
+        # Lanes under lanes: carve, raise the walls, then draw the cells around them anew.
+        redraw = set()
+        for x, spans in self.carved.items():
+            for (y0, y1) in spans:
+                for y in range(y0, y1):
+                    put(ground, x, y, -1)
+            redraw.update((x - 1, x, x + 1))
         for (x, y) in self.blocks:
             put(ground, x, y, STONE)
+        if redraw:
+            solid = lambda x, y: get(ground, x, y) != 0
+            for x in sorted(redraw):
+                for y in range(H):
+                    f = get(ground, x, y) - 1
+                    if f < 0 or f in (STONE, CEILING):
+                        continue
+                    left, right = solid(x - 1, y), solid(x + 1, y)
+                    if not solid(x, y + 1):
+                        frame = GRASS_M if left and right else GRASS_L if right else GRASS_R if left else GRASS_1
+                    elif not solid(x, y - 1) and y > 0:
+                        frame = 9 if left and right else 8 if right else 10 if left else 9
+                    else:
+                        frame = DIRT_M if left and right else DIRT_L if right else DIRT_R if left else DIRT_1
+                    put(ground, x, y, frame)
+        for x in range(width):
+            if get(ground, x, 0) == 0 and x not in self.water:
+                put(fall, x, 0, THORN)
         for (x, y), frame in self.decor.items():
             if height(x) == y:
                 put(decor, x, y, frame)
 
         oid = [1]
 
-        def obj(cls, x, y, name, props):
-            o = {"id": oid[0], "name": name, "type": cls, "point": True,
-                 "x": round(x * PX, 1), "y": round((HEIGHT - y) * PX, 1),
-                 "width": 0, "height": 0, "rotation": 0, "visible": True}
+        def obj(cls, x, y, name, props, flip=False):
+            if flip:
+                # A mirrored tile object: it stands at the bottom centre of its tile.
+                o = {"id": oid[0], "name": name, "type": cls, "gid": FLIP | (SIGN + 1),
+                     "x": round(x * PX - PX / 2, 1), "y": round((H - y) * PX, 1),
+                     "width": PX, "height": PX, "rotation": 0, "visible": True}
+            else:
+                o = {"id": oid[0], "name": name, "type": cls, "point": True,
+                     "x": round(x * PX, 1), "y": round((H - y) * PX, 1),
+                     "width": 0, "height": 0, "rotation": 0, "visible": True}
             if props:
                 plist = []
                 for k, v in props.items():
@@ -272,7 +448,7 @@ class Stage:
 
         def tile_layer(lid, name, grid, props, visible=True):
             return {"id": lid, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": width,
-                    "height": HEIGHT, "opacity": 1, "visible": visible, "data": csv(grid),
+                    "height": H, "opacity": 1, "visible": visible, "data": csv(grid),
                     "properties": props}
 
         items = [obj(*i) for i in self.items]
@@ -293,26 +469,28 @@ class Stage:
             {"id": 6, "name": "Enemies", "type": "objectgroup", "opacity": 1, "visible": True, "x": 0, "y": 0,
              "draworder": "topdown", "objects": enemies},
         ]
+        sheet = sheet_of(self.number)
+        image = "../../" + sheet + ".svg"
         return {
             "type": "map", "version": "1.8", "tiledversion": "1.8.2", "orientation": "orthogonal",
             "renderorder": "right-down", "infinite": False, "compressionlevel": -1,
-            "width": width, "height": HEIGHT, "tilewidth": PX, "tileheight": PX,
+            "width": width, "height": H, "tilewidth": PX, "tileheight": PX,
             "nextlayerid": 7, "nextobjectid": oid[0],
             "properties": [],
             "tilesets": [{
-                "firstgid": 1, "name": "tiles", "image": "../../Sprites/Stage/tiles.svg",
+                "firstgid": 1, "name": "tiles", "image": image,
                 "imagewidth": 800, "imageheight": 400, "margin": 0, "spacing": 0,
                 "columns": 8, "tilecount": 26, "tilewidth": PX, "tileheight": PX,
-                "properties": [{"name": "sheet", "type": "string", "value": "Sprites/Stage/tiles"}],
+                "properties": [{"name": "sheet", "type": "string", "value": sheet}],
             }],
             "layers": layers,
         }
 
 
-def begin(number):
-    s = Stage(number)
+def begin(number, height=HEIGHT):
+    s = Stage(number, height)
     s.flat(3)
-    s.items.append(("Start", 3.0, BASE, "Start", None))
+    s.items.append(("Start", 3.0, BASE, "Start", None, False))
     s.flat(9)
     return s
 
@@ -321,7 +499,7 @@ def end(s, run=10):
     # No coins on the last stretch: a coin still flying to the counter when the clear
     # screen counts would miss the count.
     s.flat(12)
-    s.items.append(("Goal", s.x + 1.0, s.g, "", None))
+    s.put("Goal", 1.0, s.g)
     s.flat(run)
     return s
 
@@ -737,8 +915,8 @@ def stage10():
     s = begin(10)
     # The boss starts ahead of the cat; it carries the stage's bear (kept out of sight
     # above the map) until it is beaten, then drops it on the track.
-    s.items.append(("Boss", s.x + 4.0, s.g, "", None))
-    s.items.append(("Bear", s.x + 4.0, HEIGHT + 3.0, "Bear", None))
+    s.items.append(("Boss", s.x + 4.0, s.g, "", None, False))
+    s.items.append(("Bear", s.x + 4.0, s.height + 3.0, "Bear", None, False))
     s.flat(8, coins=True)
     s.hint()                      # cannons beat the boss
     s.flat(6)
