@@ -158,7 +158,8 @@ void Autopilot::Look() {
     }
     if (auto* enemy = object.GetComponent<Enemy>()) {
       // A dog in front gets the claw; one that cannot be clawed is jumped over.
-      if (enemy->isAlive && (!canAttack || box.x1 < catX)) {
+      // A dog that takes more than one claw is jumped over as well.
+      if (enemy->isAlive && (!canAttack || box.x1 < catX || enemy->enemyHP > 1)) {
         view_.traps.push_back({box.x0, box.y0, box.x1, box.y1 + 0.6f});
       }
       continue;
@@ -542,7 +543,9 @@ void Autopilot::Decide() {
                                                    engine::PhysicsLayers::LayerMask({"Enemy", "Item"}));
     for (engine::Collider2D* collider : seen) {
       engine::GameObject& object = collider->gameObject();
-      if (auto* enemy = object.GetComponent<Enemy>(); enemy != nullptr && enemy->isAlive) inReach = true;
+      if (auto* enemy = object.GetComponent<Enemy>(); enemy != nullptr && enemy->isAlive && enemy->enemyHP <= 1) {
+        inReach = true;
+      }
       if (auto* item = object.GetComponent<Item>();
           item != nullptr && item->itemStatus == Item::Status::CANNON && !item->isComplete) {
         inReach = true;

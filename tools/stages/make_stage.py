@@ -178,37 +178,35 @@ class Stage:
     def switchback(self, drop=5, land=4, sign=False):
         """The lane ends: the cat drops `drop` onto a lane below, which it runs back along
         under the one it came from. A wall beyond the landing turns the cat (a grounded cat
-        turns at a wall); with `sign` an arrow sign stands there instead, over water that
-        it must not run into: the claw on the sign turns it."""
+        turns at a wall); with `sign` an arrow sign stands at the landing's end, before a
+        row of spikes and the wall: the claw on the sign turns the cat in time."""
         assert drop >= 5, "the lane below needs four units of headroom for a jump"
         top = self.g
         self.g -= drop
         upper_roof = self.roof
+        if sign:
+            land = 6
         for i in range(land):
-            c = self.col(i)
-            self.cols[c] = self.g
-            if upper_roof is not None:
-                self.carved.setdefault(c, []).append((self.g, upper_roof))
+            self.ground_col(self.col(i), self.g)
+        wall = land
         if sign:
             self.put("ArrowSign", land - 0.5, self.g, flip=self.d < 0)
-            for i in range(land, land + 6):
-                c = self.col(i)
-                self.cols[c] = self.g - 2
-                self.water.add(c)
-                self.water_y[c] = self.g - 2
-            wall = land + 6
-        else:
-            wall = land
+            for i in range(land, land + 3):
+                self.ground_col(self.col(i), self.g)
+                self.put("Spikes", i + 0.5, self.g)
+            wall = land + 3
         c = self.col(wall)
-        self.cols[c] = self.g
+        self.ground_col(c, self.g)
         for y in range(self.g, top + 3 if upper_roof is None else upper_roof):
             self.blocks.add((c, y))
+        wall_x = c
         # Turn round at the landing's far end.
         self.x = self.x + self.d * land
         self.path += land
         self.d = -self.d
         self.roof = top - 1
         self.turns += 1
+        return wall_x
 
     def leave_roof(self):
         self.roof = None
@@ -955,8 +953,283 @@ def stage10():
     return end(s)
 
 
+def loop(s, up_run=30, coins=True, back=None, top=None, bottom=None, sign=False):
+    """Up a staircase of five 2-unit jumps, along a high lane, down to a lane below that
+    runs back under it, and down again to the starting height running on: the track
+    turns twice and passes the same stretch three times, at three heights.
+    `top`, `back` and `bottom` lay out the three lanes (each a function of the stage)."""
+    s.flat(4, coins=coins)
+    s.climb(5)
+    start = s.x
+    s.flat(4)
+    if top:
+        top(s)
+    s.flat(max(4, up_run - abs(s.x - start)), coins=coins, every=2)
+    first_wall = s.switchback(sign=sign)
+    s.flat(8)
+    # The lane back, up to the next landing and its wall, stays off the staircase.
+    def room():
+        return abs(s.x - start) - 5 - 4
+    if back:
+        back(s, room)
+    assert room() >= 0, "the lane back is longer than the lane above it"
+    s.flat(room(), coins=coins, every=2)
+    s.switchback()
+    s.flat(8)
+    if bottom:
+        bottom(s)
+    s.flat(max(2, first_wall + 2 - s.x))    # out from under the lanes above
+    s.leave_roof()
+
+
+# ---- stages 11-50: the campaign ---------------------------------------------------------
+#
+# Each stage is a list of patterns drawn from the pool its number allows, with what the
+# stage introduces first; a seeded random choice per stage keeps the maps reproducible.
+# The pools grow and the runs between patterns shrink with the stage number (STAGES.md).
+
+import copy
+import random
+
+# Which pattern comes in on which stage (the first stage that may use it).
+INTRODUCED = {
+    "gap": 1, "high_coins": 1, "step": 1, "spikes": 3, "stairs": 2, "mushroom": 3,
+    "dog": 4, "water": 5, "super_gap": 5, "ceiling": 7, "plane": 8,
+    "loop": 11, "tower": 12, "hide_plane": 14, "dog2": 16, "double": 18,
+    "super_climb": 24, "sign_loop": 41,
+}
+
+
+def rest(s, k, coins=True):
+    """The run between two patterns: shorter as the stages go on."""
+    s.flat(max(3, int(round(8 - 5 * k))), coins=coins, every=2)
+
+
+def pattern(s, name, r, k, roofed=False):
+    """One pattern on the lane the cursor is on. On a lane under another (roofed) only
+    what fits under four units of headroom."""
+    if name == "gap":
+        s.flat(2)
+        s.gap(r.choice([2, 3] if k < 0.5 else [3, 3, 2]))
+    elif name == "double":
+        s.flat(2)
+        s.gap(3)
+        s.flat(r.choice([2, 3]))
+        s.gap(r.choice([2, 3]))
+    elif name == "spikes":
+        s.flat(2)
+        s.spikes(r.choice([1, 2]))
+    elif name == "water":
+        s.flat(2)
+        s.water_pool(r.choice([2, 3]))
+    elif name == "step":
+        up = r.choice([1, 2])
+        s.step(up, n=r.choice([4, 6]))
+        s.flat(2, coins=True)
+        s.step(-up, n=4)
+    elif name == "stairs":
+        s.stairs(top=r.choice([4, 6]))
+    elif name == "mushroom":
+        s.mushroom(ledge=r.choice([3, 4]))
+        s.flat(3)
+    elif name == "super_gap":
+        s.super_gap()
+        s.flat(4)
+    elif name == "ceiling":
+        s.low_ceiling(r.choice([6, 8, 10]))
+        s.flat(3)
+    elif name == "plane":
+        s.plane(high=r.random() < 0.5)
+    elif name == "hide_plane":
+        s.plane(hide=True)
+    elif name == "dog":
+        s.dog()
+    elif name == "dog2":
+        s.dog(hp=2)
+    elif name == "high_coins":
+        s.high_coins(r.choice([3, 4]), h=1.8 if roofed else 2.2)
+    else:
+        raise ValueError(name)
+
+
+OPEN = ["gap", "double", "spikes", "water", "step", "stairs", "mushroom", "super_gap", "ceiling",
+        "plane", "hide_plane", "dog", "dog2", "high_coins"]
+UPPER = ["spikes", "plane", "hide_plane", "dog", "dog2", "high_coins", "ceiling"]
+UNDER = ["gap", "spikes", "water", "plane", "hide_plane", "dog", "dog2", "high_coins"]
+
+
+def allowed(pool, n):
+    return [p for p in pool if INTRODUCED[p] <= n]
+
+
+def lane(s, r, k, pool, count, roofed=False):
+    for _ in range(count):
+        pattern(s, r.choice(pool), r, k, roofed)
+        rest(s, k)
+
+
+def lane_fit(s, r, k, pool, room, tries=4):
+    """Patterns that fit in the room left (room() is the units still free)."""
+    for _ in range(tries):
+        name = r.choice(pool)
+        state = r.getstate()
+        trial = copy.deepcopy(s)
+        pattern(trial, name, r, k)
+        rest(trial, k)
+        if abs(trial.x - s.x) > room():
+            continue
+        r.setstate(state)
+        pattern(s, name, r, k)
+        rest(s, k)
+
+
+def tower(s, r, k, n):
+    """Up four 2-unit jumps, a stretch up there, and down again."""
+    s.flat(3, coins=True)
+    s.climb(4)
+    s.flat(3)
+    lane(s, r, k, allowed(UPPER, n), 2)
+    s.flat(2)
+    if r.random() < 0.5:
+        s.descend(4)
+    else:
+        s.drop(8)
+        s.flat(3)
+
+
+def super_climb(s, r, k, n):
+    """The big mushroom's throw onto a ledge eight units up; down by steps later."""
+    s.flat(4, coins=True)
+    s.super_mushroom(ledge=8, n=6, coins=False, stay=True)
+    s.bear(s.at(-3.0), s.g + 2.3)
+    lane(s, r, k, allowed(UPPER, n), 2)
+    s.flat(2)
+    s.descend(4)
+
+
+def campaign_loop(s, r, k, n, sign=False):
+    up = allowed(UPPER, n)
+    under = allowed(UNDER, n)
+    bear_lane = r.choice(["top", "back"])
+
+    def top(st):
+        lane(st, r, k, up, 2)
+        if bear_lane == "top":
+            st.high_bear()
+
+    def back(st, room):
+        if bear_lane == "back" and room() > 12:
+            st.high_bear(h=2.0)
+        lane_fit(st, r, k, up, room)
+
+    def bottom(st):
+        lane(st, r, k, under, 2, roofed=True)
+
+    loop(s, up_run=34 + int(8 * k), top=top, back=back, bottom=bottom, sign=sign)
+
+
+def campaign_stage(n, intro=(), seed=0, loops=0, towers=0, climbs=0, sign_loops=0, patterns=None, height=20):
+    """A stage of the campaign: `intro` patterns first (after the hint, if the stage has
+    one), then a shuffled mix of the pool, loops, towers and big-mushroom climbs."""
+    k = (n - 11) / 39.0
+    r = random.Random(n * 1000 + seed)
+    s = begin(n, height=height)
+    s.flat(4, coins=True)
+    pool = allowed(OPEN, n)
+    if patterns is None:
+        patterns = 10 + int(8 * k)
+    hint_action = {11: "loop", 14: "hide_plane", 24: "super_climb", 41: "sign_loop"}.get(n)
+    blocks = ["loop"] * loops + ["tower"] * towers + ["climb"] * climbs + ["sign"] * sign_loops
+    picks = [r.choice(pool) for _ in range(patterns)] + blocks
+    r.shuffle(picks)
+    picks = list(intro) + picks
+    high_bear_at = r.randrange(1, max(2, len(picks)))
+    for i, name in enumerate(picks):
+        if i == 0 and hint_action is not None:
+            s.flat(3)
+            s.hint()              # the hint stands right before what it teaches
+            s.flat(8)
+        if name in ("loop", "sign_loop", "sign"):
+            campaign_loop(s, r, k, n, sign=name != "loop")
+        elif name in ("tower",):
+            tower(s, r, k, n)
+        elif name in ("climb", "super_climb"):
+            super_climb(s, r, k, n)
+        else:
+            pattern(s, name, r, k)
+        if i == high_bear_at:
+            s.high_bear()
+        rest(s, k)
+    s.flat(4, coins=True)
+    return end(s)
+
+
+# Per stage: what it introduces first, and how much of each block (patterns: the count
+# of single patterns besides the blocks). The seed picks one of the valid layouts.
+CAMPAIGN = {
+    11: dict(intro=["loop"]),
+    12: dict(intro=["tower"], loops=1),
+    13: dict(loops=1, towers=1),
+    14: dict(intro=["hide_plane"], loops=1),
+    15: dict(loops=1, towers=1),
+    16: dict(intro=["dog2"], loops=1, towers=1),
+    17: dict(loops=2),
+    18: dict(intro=["double"], loops=1, towers=1),
+    19: dict(loops=2, towers=1),
+    21: dict(loops=1, towers=1),
+    22: dict(loops=2),
+    23: dict(loops=2, towers=1),
+    24: dict(intro=["super_climb"], loops=1),
+    25: dict(loops=1, climbs=1, towers=1),
+    26: dict(loops=2, climbs=1),
+    27: dict(loops=2, towers=1),
+    28: dict(loops=1, climbs=2),
+    29: dict(loops=2, climbs=1),
+    31: dict(loops=2, climbs=1),
+    32: dict(loops=2, towers=1),
+    33: dict(loops=2, climbs=1, towers=1),
+    34: dict(loops=3),
+    35: dict(loops=2, climbs=2),
+    36: dict(loops=2, towers=1, climbs=1),
+    37: dict(loops=3, climbs=1),
+    38: dict(loops=2, climbs=1, towers=1),
+    39: dict(loops=3, towers=1),
+    41: dict(intro=["sign_loop"], loops=1),
+    42: dict(loops=1, sign_loops=1, climbs=1),
+    43: dict(loops=1, sign_loops=1, towers=1),
+    44: dict(loops=1, sign_loops=2),
+    45: dict(loops=1, sign_loops=1, climbs=1, towers=1),
+    46: dict(loops=1, sign_loops=1, climbs=1, towers=1),
+    47: dict(loops=2, sign_loops=1, towers=1),
+    48: dict(loops=1, sign_loops=2, climbs=1),
+    49: dict(loops=1, sign_loops=2, towers=1),
+}
+# Seeds that replaced a layout the autopilot could not clear with three stars.
+SEEDS = {}
+
+
+def stage_target(n):
+    """Units the cat runs on stage n: about 55 s on stage 11 up to 100 s on stage 49."""
+    return min(600, 330 + 7 * (n - 11))
+
+
+def make_campaign(n):
+    def build():
+        # As many single patterns as bring the run closest to the stage's length.
+        best = None
+        for count in range(0, 40):
+            st = campaign_stage(n, seed=SEEDS.get(n, 0), patterns=count, **CAMPAIGN[n])
+            if best is None or abs(st.path - stage_target(n)) < abs(best.path - stage_target(n)):
+                best = st
+            if st.path > stage_target(n):
+                break
+        return best
+    return build
+
+
 STAGES = {1: stage1, 2: stage2, 3: stage3, 4: stage4, 5: stage5, 6: stage6, 7: stage7, 8: stage8,
           9: stage9, 10: stage10}
+STAGES.update({n: make_campaign(n) for n in CAMPAIGN})
 
 
 def main(argv):
@@ -973,8 +1246,8 @@ def main(argv):
             f.write("\n")
         coins = sum(1 for i in stage.items if i[0] == "Coin")
         bears = sum(1 for i in stage.items if i[0] == "Bear")
-        print("Stage%d: %d units (%.0f s at 6 units/s), %d coins, %d bears" %
-              (n, stage.x, stage.x / 6.0, coins, bears))
+        print("Stage%d: %d units run (%.0f s at 6 units/s), %d turns, %d coins, %d bears" %
+              (n, stage.path, stage.path / 6.0, stage.turns, coins, bears))
 
 
 if __name__ == "__main__":
