@@ -1205,7 +1205,208 @@ CAMPAIGN = {
     49: dict(loops=1, sign_loops=2, towers=1),
 }
 # Seeds that replaced a layout the autopilot could not clear with three stars.
-SEEDS = {}
+SEEDS = {11: 1, 16: 1, 18: 1, 19: 1, 22: 2, 32: 1, 37: 1}
+
+
+# ---- the boss stages 20-50 ----------------------------------------------------------------
+#
+# The boss keeps its lead ahead of the cat to the right, so boss stages run one way. Each
+# boss fights in its own way (its template: Prefabs/Enemies/BossN): the crow (20) and the
+# bat (50) fly at a fixed height and ignore the ground, the wolf (30) throws crates high
+# and often, the bear (40) runs further ahead and leaps wide pits at its markers.
+
+def boss_begin(n, fly_height=0.0):
+    s = begin(n)
+    s.items.append(("Boss", s.x + 4.0, s.g + fly_height, "", None, False))
+    s.items.append(("Bear", s.x + 4.0, s.height + 3.0, "Bear", None, False))
+    s.flat(8, coins=True)
+    return s
+
+
+def boss_stretch(s, obstacle=True):
+    """A stretch before the last cannon: the fight goes on a while."""
+    s.flat(8, coins=True, every=2)
+    s.spikes(1)
+    s.flat(8, coins=True)
+    if obstacle:
+        s.obstacle()
+    s.flat(8, coins=True, every=2)
+    s.high_coins(3)
+    s.flat(6, coins=True)
+
+
+def boss_end(s):
+    s.flat(30, coins=True)        # the beaten boss drops its bear on this stretch
+    s.high_coins(3)
+    s.flat(16, coins=True, every=2)
+    return end(s)
+
+
+def stage20():
+    """The crow flies 2 above the track and throws crates from high up; it does not care
+    about pits, steps or water."""
+    s = boss_begin(20, fly_height=2.0)
+    s.flat(6, coins=True)
+    s.cannon()
+    s.flat(8, coins=True)
+    s.obstacle()
+    s.step(1)
+    s.flat(6, coins=True)
+    s.gap(2)
+    s.flat(6, coins=True)
+    s.step(-1)
+    s.obstacle()
+    s.flat(8, coins=True, every=2)
+    s.water_pool(2)
+    s.flat(8, coins=True)
+    s.dog()
+    s.flat(6, coins=True)
+    s.cannon()
+    s.flat(10, coins=True, every=2)
+    s.obstacle()
+    s.flat(4)
+    s.plane(high=True)
+    s.spikes(1)
+    s.flat(8, coins=True)
+    s.step(1)
+    s.obstacle()
+    s.flat(4, coins=True)
+    s.gap(3)
+    s.flat(8, coins=True)
+    s.step(-1)
+    s.flat(10, coins=True, every=2)
+    boss_stretch(s)
+    s.cannon()
+    return boss_end(s)
+
+
+def stage30():
+    """The wolf throws a crate at nearly every stretch and leaps the water at its
+    markers; four cannons."""
+    s = boss_begin(30)
+    s.flat(6, coins=True)
+    s.cannon()
+    s.obstacle()
+    s.flat(4, coins=True)
+    s.obstacle()
+    s.flat(8, coins=True, every=2)
+    s.fly_marker(s.x - 1.5)
+    s.water_pool(2)
+    s.flat(6, coins=True)
+    s.obstacle()
+    s.flat(6)
+    s.dog()
+    s.flat(6, coins=True)
+    s.cannon()
+    s.flat(8, coins=True, every=2)
+    s.obstacle()
+    s.flat(4)
+    s.fly_marker(s.x - 1.5)
+    s.gap(2)
+    s.flat(8, coins=True)
+    s.obstacle()
+    s.flat(6, coins=True)
+    s.plane(hide=True)
+    s.cannon()
+    s.flat(8, coins=True, every=2)
+    s.obstacle()
+    s.flat(4, coins=True)
+    s.obstacle()
+    s.flat(6)
+    s.fly_marker(s.x - 1.5)
+    s.water_pool(2)
+    s.flat(8, coins=True)
+    s.spikes(1)
+    s.flat(10, coins=True, every=2)
+    boss_stretch(s)
+    s.cannon()
+    return boss_end(s)
+
+
+def stage40():
+    """The bear runs ten ahead and leaps pits three wide at its markers; dogs on the
+    way, four cannons."""
+    s = boss_begin(40)
+    s.flat(6, coins=True)
+    s.cannon()
+    s.flat(6, coins=True)
+    s.fly_marker(s.x - 0.5)   # the bear leaps late and far
+    s.gap(3)
+    s.flat(8, coins=True)
+    s.dog(hp=2)
+    s.flat(6, coins=True)
+    s.obstacle()
+    s.flat(6, coins=True, every=2)
+    s.fly_marker(s.x - 0.5)   # the bear leaps late and far
+    s.gap(3)
+    s.flat(6, coins=True)
+    s.cannon()
+    s.flat(6)
+    s.low_ceiling(6)
+    s.flat(8, coins=True, every=2)
+    s.fly_marker(s.x - 0.5)   # the bear leaps late and far
+    s.water_pool(3)
+    s.flat(6, coins=True)
+    s.dog()
+    s.flat(6, coins=True)
+    s.obstacle()
+    s.flat(8, coins=True)
+    s.cannon()
+    s.flat(6, coins=True, every=2)
+    s.fly_marker(s.x - 0.5)   # the bear leaps late and far
+    s.gap(3)
+    s.flat(8, coins=True)
+    s.plane(hide=True)
+    s.spikes(2)
+    s.flat(8, coins=True, every=2)
+    boss_stretch(s)
+    s.cannon()
+    return boss_end(s)
+
+
+def stage50():
+    """The bat: five cannons, crates from high up, planes to hide from, big dogs and low
+    ceilings; it flies over everything."""
+    s = boss_begin(50, fly_height=2.0)
+    s.flat(6, coins=True)
+    s.cannon()
+    s.obstacle()
+    s.flat(6, coins=True)
+    s.gap(3)
+    s.flat(6, coins=True)
+    s.plane(hide=True)
+    s.cannon()
+    s.flat(6, coins=True, every=2)
+    s.dog(hp=2)
+    s.flat(6, coins=True)
+    s.obstacle()
+    s.flat(4)
+    s.water_pool(3)
+    s.flat(6, coins=True)
+    s.low_ceiling(8)
+    s.flat(6)
+    s.cannon()
+    s.flat(6, coins=True)
+    s.step(1)
+    s.obstacle()
+    s.flat(4)
+    s.gap(2)
+    s.flat(6, coins=True)
+    s.step(-1)
+    s.plane(hide=True)
+    s.cannon()
+    s.flat(6, coins=True, every=2)
+    s.spikes(2)
+    s.flat(6)
+    s.dog()
+    s.flat(6, coins=True)
+    s.obstacle()
+    s.flat(6, coins=True)
+    s.gap(3)
+    s.flat(8, coins=True, every=2)
+    boss_stretch(s)
+    s.cannon()
+    return boss_end(s)
 
 
 def stage_target(n):
@@ -1230,6 +1431,7 @@ def make_campaign(n):
 STAGES = {1: stage1, 2: stage2, 3: stage3, 4: stage4, 5: stage5, 6: stage6, 7: stage7, 8: stage8,
           9: stage9, 10: stage10}
 STAGES.update({n: make_campaign(n) for n in CAMPAIGN})
+STAGES.update({20: stage20, 30: stage30, 40: stage40, 50: stage50})
 
 
 def main(argv):
