@@ -53,11 +53,6 @@ float SmoothDamp(float current, float target, float& rate, float smoothTime, flo
   return output;
 }
 
-// The upward speed a jump of `power` gives in its step (force for one step, gravity in
-// the same step).
-float JumpSpeed(float power) {
-  return power * Player::kJumpForceFactor / Autopilot::kMass * kDt - Autopilot::kGravity * kDt;
-}
 
 }  // namespace
 
@@ -78,6 +73,7 @@ bool Autopilot::Attach() {
   if (cat_ == nullptr) return false;
   playManager_ = pm;
   camera_ = pm->mainCamera;
+
   // The drawn tile layers: solid ground, or water and spikes. (The fall zone under the
   // pits is not drawn during play; a pit is seen as a pit.)
   const int trapLayer = engine::PhysicsLayers::NameToLayer("Trap");
@@ -351,7 +347,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
     bool jump = false;
-    float power = kJumpPower;
+    float power = jumpPower_;
     const bool ceiling = Solid(x - 0.3f, y + 1.02f) || Solid(x + 0.3f, y + 1.02f);
     if (grounded && i == jumpAt) {
       jump = !ceiling;
@@ -366,7 +362,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     if (pendingPower >= 0.0f) {
       jump = true;
-      power = kJumpPower + pendingPower;
+      power = jumpPower_ + pendingPower;
       pendingPower = -1.0f;
     }
     // 3. Crouching under a ceiling (or while the autopilot holds it).
@@ -408,11 +404,12 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     vx = SmoothDamp(vx, crouch ? kCrouchSpeed : kRunSpeed, rate, kSmoothTime, kDt);
     if (jump) {
-      vy = JumpSpeed(power);
+      // The force acts for one step, gravity in the same step.
+      vy = power * Player::kJumpForceFactor / mass_ * kDt - gravity_ * kDt;
     } else if (grounded) {
       vy = 0.0f;
     } else {
-      vy -= kGravity * kDt;
+      vy -= gravity_ * kDt;
     }
     x += f * vx * kDt;
     y += vy * kDt;
@@ -490,6 +487,11 @@ void Autopilot::OnFrame() {
 }
 
 void Autopilot::Decide() {
+  // The cat's own numbers, which its template sets (its body exists once it started).
+  if (cat_->rgbody == nullptr) return;
+  mass_ = cat_->rgbody->mass;
+  gravity_ = -engine::PhysicsWorldDef{}.gravityY * cat_->rgbody->gravityScale;
+  jumpPower_ = cat_->jumpPower;
   Look();
   const engine::Vec3 world = cat_->transform().position();
   // The cat's position in the running direction's frame (x grows ahead).

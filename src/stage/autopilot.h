@@ -37,12 +37,10 @@ class Player;
 // line is StageReport's.
 class Autopilot : public engine::Component {
  public:
-  // ---- what it assumes about the cat (content values of Prefabs/Cats/Cat) -------------
-  static constexpr float kRunSpeed = 6.0f;         // units/s
+  // ---- what it knows about the cat: the mass, gravity scale and jump power are read
+  // from the cat itself (its template, Prefabs/Cats/Cat, is their one source) ---------
+  static constexpr float kRunSpeed = 6.0f;         // units/s: CatRunSpeed 30 × step × 10
   static constexpr float kCrouchSpeed = 4.2f;      // units/s
-  static constexpr float kGravity = 9.81f * 4.6f;  // units/s² (gravity × gravityScale)
-  static constexpr float kMass = 2.35f;
-  static constexpr float kJumpPower = 185.0f;      // force = power × 10, for one step
   static constexpr float kHalfWidth = 0.45f;       // body half width
   static constexpr float kHeight = 1.1f;           // standing
   static constexpr float kCrouchHeight = 0.6f;
@@ -170,6 +168,9 @@ class Autopilot : public engine::Component {
   bool crouchHeld_ = false;
   bool hideHeld_ = false;
   float sign_ = 1.0f;                // +1 while the cat runs right, −1 while it runs left
+  float mass_ = 1.0f;                // the cat's, read when the stage starts
+  float gravity_ = 9.81f;            // units/s²: the world's pull × the cat's gravity scale
+  float jumpPower_ = 0.0f;           // force = power × 10, for one step
   float planSign_ = 1.0f;            // the direction the plan below was made in
   float jumpTargetX_ = 0.0f;         // planned take-off, when set
   bool hasJumpTarget_ = false;

@@ -16,6 +16,8 @@ import math
 import os
 import sys
 
+import cat_tuning
+
 HEIGHT = 14          # map height in tiles (world units)
 BASE = 3             # ground top of the running track
 PX = 100             # pixels per unit
@@ -29,9 +31,11 @@ WATER_TOP = 20
 THORN = 23
 FLOWER, SIGN = 24, 25
 
-# Jump of the cat (src/stage/player.h): apex 2.59, length 3.96; mushroom 5.41 / 5.76.
-JUMP_APEX, JUMP_LEN = 2.59, 3.96
-SUPER_APEX, SUPER_LEN = 5.41, 5.76
+# The cat's jump from its template (cat_tuning.py): apex 2.59, gap 3.96; on a mushroom
+# 5.41 / 5.76; on the big mushroom 9.26 / 7.68.
+JUMP_APEX, JUMP_LEN = cat_tuning.NORMAL.apex, cat_tuning.NORMAL.gap
+SUPER_APEX, SUPER_LEN = cat_tuning.MUSHROOM.apex, cat_tuning.MUSHROOM.gap
+BIG_APEX = cat_tuning.SUPER.apex
 
 
 # Which tile sheet each ten-stage world draws its ground with. The worlds' own sheets
