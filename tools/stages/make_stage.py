@@ -220,6 +220,8 @@ class Stage:
         self.items.append(("Coin", x, y, "", None, False))
 
     def bear(self, x, y):
+        # The bear takes the place of a coin laid there.
+        self.items = [i for i in self.items if not (i[0] == "Coin" and abs(i[1] - x) < 0.35 and abs(i[2] - y) < 0.35)]
         self.items.append(("Bear", x, y, "", None, False))
 
     def spikes(self, n=1, arc=True):
@@ -915,6 +917,7 @@ def stage9():
 
 def stage10():
     s = begin(10)
+    s.flat(6, coins=True)
     # The boss starts ahead of the cat; it carries the stage's bear (kept out of sight
     # above the map) until it is beaten, then drops it on the track.
     s.items.append(("Boss", s.x + 4.0, s.g, "", None, False))
