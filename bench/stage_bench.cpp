@@ -1,6 +1,8 @@
-// Stage play headless. Goals: stages 1-10 under the autopilot simulate at >= 1000x real
+// Stage play headless. Goals: every stage under the autopilot simulates at >= 1000x real
 // time (counter "speedup" = game seconds per real second); one stage's set-up (scene
-// load, map and templates, the controller's set-up) takes <= 30 ms.
+// load, map and templates, the controller's set-up) takes <= 30 ms; the recorded clears
+// of all 50 stages (tests/stage/fixtures/replays) replay in one process in <= 5 s of CPU
+// (BM_CampaignReplay's CPU time).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/presentation.h"
 #include "engine/resources/resources.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
@@ -84,7 +87,38 @@ void BM_StageAutoplay(benchmark::State& state) {
   }
   state.counters["speedup"] = realSeconds > 0.0 ? gameSeconds / realSeconds : 0.0;
 }
-BENCHMARK(BM_StageAutoplay)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StageAutoplay)->DenseRange(1, 50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The recorded clear of every stage played back, one after another in this process, the
+// way `catdash --replay FILE --headless` plays one.
+void BM_CampaignReplay(benchmark::State& state) {
+  const fs::path replays = fs::path(__FILE__).parent_path().parent_path() / "tests" / "stage" / "fixtures" / "replays";
+  BenchFolder folder;
+  int cleared = 0;
+  for (auto _ : state) {
+    cleared = 0;
+    for (int stage = 1; stage <= 50; ++stage) {
+      engine::Engine engine;
+      LoadLayers(engine);
+      Common::assetResources = &engine.resources();
+      std::string error;
+      StageLaunchOptions options;
+      options.replayFile = (replays / ("Stage" + std::to_string(stage) + ".rec")).string();
+      if (!StageLauncher::Launch(engine, options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      engine::PresentationOptions presentation;
+      presentation.headless = true;
+      presentation.scriptFile = options.replayFile;
+      engine::Presentation::Run(engine, presentation);
+      cleared += StageLauncher::ExitStatus(0) == 0 ? 1 : 0;
+      Common::assetResources = nullptr;
+    }
+  }
+  state.counters["cleared"] = cleared;
+}
+BENCHMARK(BM_CampaignReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Scene "Stage" loaded and its first frame run: the map, the templates and the set-up.
 void BM_StageSetUp(benchmark::State& state) {
