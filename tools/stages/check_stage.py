@@ -18,6 +18,7 @@ drops off ledges and rides mushrooms. The jump numbers come from the cat's templ
 
     python3 tools/stages/check_stage.py [MAP.tmj ...]   # default: every stage map
     python3 tools/stages/check_stage.py --self-test     # the checker's own cases
+    python3 tools/stages/check_stage.py --tiled [MAP ...]  # Tiled's tmxrasterizer draws each map
 
 Exit status 0 when every map passes, 1 otherwise.
 """
@@ -338,9 +339,38 @@ def self_test():
     return 1 if failed else 0
 
 
+def rasterize(paths):
+    """Tiled's own renderer (tmxrasterizer, Debian package tiled) draws each map."""
+    import shutil
+    import subprocess
+    import tempfile
+    tool = shutil.which("tmxrasterizer")
+    if tool is None:
+        print("tmxrasterizer is not installed (Debian package tiled)")
+        return 1
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    bad = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for path in paths:
+            out = os.path.join(tmp, os.path.basename(path) + ".png")
+            run = subprocess.run([tool, "--scale", "0.05", path, out], capture_output=True, text=True, env=env)
+            if run.returncode != 0 or not os.path.exists(out) or os.path.getsize(out) == 0:
+                print("%s: tmxrasterizer could not draw it: %s" % (os.path.basename(path), run.stderr.strip()))
+                bad += 1
+    print("%d map(s) drawn by tmxrasterizer, %d failed" % (len(paths), bad))
+    return 1 if bad else 0
+
+
+def all_maps():
+    return sorted(glob.glob(os.path.join(CONTENT, "Prefabs", "Stages", "Stage*.tmj")),
+                  key=lambda p: int(re.findall(r"\d+", os.path.basename(p))[0]))
+
+
 def main(argv):
     if argv == ["--self-test"]:
         return self_test()
+    if argv[:1] == ["--tiled"]:
+        return rasterize(argv[1:] or all_maps())
     paths = argv or sorted(glob.glob(os.path.join(CONTENT, "Prefabs", "Stages", "Stage*.tmj")),
                            key=lambda p: int(re.findall(r"\d+", os.path.basename(p))[0]))
     classes = load_classes()
