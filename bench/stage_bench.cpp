@@ -92,7 +92,7 @@ BENCHMARK(BM_StageAutoplay)->DenseRange(1, 50)->Unit(benchmark::kMillisecond)->I
 // The recorded clear of every stage played back, one after another in this process, the
 // way `catdash --replay FILE --headless` plays one.
 void BM_CampaignReplay(benchmark::State& state) {
-  const fs::path replays = fs::path(__FILE__).parent_path().parent_path() / "tests" / "stage" / "fixtures" / "replays";
+  const fs::path replays = fs::path(CATDASH_TESTS_DIR) / "stage" / "fixtures" / "replays";
   BenchFolder folder;
   int cleared = 0;
   for (auto _ : state) {

@@ -24,14 +24,20 @@ class Player;
 //
 // What it sees, inside the camera view only: the ground and ceilings (solid tiles and
 // blocks, the wooden steps), water, spikes, visible crates and cannons, dogs, paper
-// planes, mushrooms, coins and bears. On the ground it predicts the cat's path for the
-// next second and a half with the cat's own jump and run numbers (src/stage/player.h)
+// planes, mushrooms, arrow signs, coins and bears. Everything is taken in the running
+// direction's frame (x grows ahead of the cat), so a cat running left plans like one
+// running right. On the ground it predicts the cat's path for the next second and a
+// half with the cat's own numbers (mass, gravity scale and jump power read from the cat)
 // for "keep running" and for "jump after k more steps", and jumps when jumping now is
-// the middle of the best window: the one that survives longest, then collects the most
-// coins and bears. A clean "keep running" or an unchanged plan whose take-off is not
-// close yet is weighed again only every few physics steps. Dogs and cannons in reach
-// get the claw (a cannon is clawed and jumped in one go), low ceilings and head-high
-// planes a crouch; a cat standing still on the ground is caught on something and jumps.
+// the middle of the best window: the one that survives longest, then turns round least
+// (a wall of a jump's height not jumped counts against it; taller walls and clawed signs
+// turn the predicted cat as they turn the real one), then collects the most coins and
+// bears. A clean "keep running" or an unchanged plan whose take-off is not close yet is
+// weighed again only every few physics steps. Dogs and cannons in reach get the claw (a
+// cannon is clawed and jumped in one go; a dog that takes two claws is jumped), so do
+// arrow signs that point the other way; low ceilings and head-high planes a crouch,
+// planes flying at the cat a hide once the hide button is shown; a cat standing still on
+// the ground is caught on something and jumps.
 //
 // Lives on a persistent object made before "Stage" opens (StageLauncher); the result
 // line is StageReport's.
@@ -64,9 +70,9 @@ class Autopilot : public engine::Component {
   static constexpr float kSignReach = 0.95f;
   static constexpr float kJumpRepeatSeconds = 0.12f;  // the press needs a moment to act
   // Claw and jump together when an unfired cannon's near edge is this far ahead: the two
-  // act two steps later, 0.24 on, where the claw (out to 1.05 ahead) reaches it and the
-  // jump still clears it (the cat's front passes its edge 0.6 after the take-off).
-  static constexpr float kCannonPressDistance = 1.2f;
+  // act kLatencySteps later, 0.12 on per step, where the claw (out to 1.05 ahead) reaches
+  // it and the jump still clears it (the cat's front passes its edge 0.6 after take-off).
+  static constexpr float kCannonPressDistance = 0.96f + kLatencySteps * 0.12f;
   // Take-offs are weighed again after this many physics steps, or every step once the
   // planned one is this close or the "keep running" outcome changes.
   static constexpr int64_t kReplanSteps = 3;

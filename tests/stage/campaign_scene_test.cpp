@@ -32,7 +32,7 @@ constexpr double kShortest = 45.0;  // s of play the autopilot takes at least, p
 constexpr double kLongest = 120.0;  // and at most
 
 fs::path ReplayFile(int stage) {
-  return fs::path(__FILE__).parent_path() / "fixtures" / "replays" / ("Stage" + std::to_string(stage) + ".rec");
+  return fs::path(CATDASH_TESTS_DIR) / "stage" / "fixtures" / "replays" / ("Stage" + std::to_string(stage) + ".rec");
 }
 
 // The line a fixture's replay must print ("# result: ..." after the recording).
