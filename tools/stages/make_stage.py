@@ -575,6 +575,10 @@ def stage2():
     s.flat(12, coins=True)
     s.stairs()
     s.flat(12, coins=True, every=2)
+    s.climb(2)                    # a little height: up four by jumps, and down again
+    s.flat(8, coins=True, every=2)
+    s.descend(2)
+    s.flat(4)
     s.high_coins(4)
     s.gap(3)
     s.flat(10, coins=True)
@@ -758,6 +762,11 @@ def stage6():
     s.flat(10, coins=True)
     s.water_pool(3)
     s.flat(4)
+    s.climb(3)                    # up six by jumps, and one drop back down
+    s.flat(8, coins=True, every=2)
+    s.drop(6)
+    s.flat(3)
+    s.flat(4)
     s.dog()
     s.flat(10, coins=True, every=2)
     s.high_coins(4)
@@ -900,6 +909,10 @@ def stage9():
     s.flat(8, coins=True)
     s.mushroom(ledge=4, bear=True)
     s.flat(6)
+    s.climb(4)                    # the highest climb of the meadow: eight up
+    s.flat(8, coins=True, every=2)
+    s.descend(4)
+    s.flat(4)
     s.dog()
     s.plane(high=False)
     s.stairs(top=6)
