@@ -2,7 +2,8 @@
 // and `catdash --replay FILE` play it: the autopilot clears every stage with three stars
 // in 45-120 s, and the recorded clear of each stage (tests/stage/fixtures/replays,
 // written by tools/stages/record_replays.py) replays to exactly its recorded result, so
-// a change of physics or content that breaks a stage shows here.
+// a change of physics or content that breaks a stage shows here. The recordings hold
+// nothing but presses and releases of the four control buttons: what a player can give.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "data/common.h"
 #include "data/play_info.h"
@@ -45,6 +47,20 @@ std::string RecordedResult(const fs::path& file) {
     if (line.rfind(tag, 0) == 0) result = line.substr(tag.size());
   }
   return result;
+}
+
+// The commands of a recording that are not a press or release of one of the four
+// control buttons a player has (an empty list: the run used only those).
+std::vector<std::string> NonPlayerInputs(const fs::path& file) {
+  static const std::regex kLine(R"(\s*[0-9.]+\s+(press|release)\s+(Jump|Attack|Crouch|Hide)\s*(#.*)?)");
+  std::ifstream in(file);
+  std::vector<std::string> odd;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (!std::regex_match(line, kLine)) odd.push_back(line);
+  }
+  return odd;
 }
 
 // One run of the app's direct stage start, in a data folder of its own.
@@ -100,6 +116,7 @@ TEST(Campaign, TheAutopilotClearsEveryStageWithThreeStarsAndEachRecordedClearRep
     const fs::path replay = ReplayFile(stage);
     const std::string recorded = RecordedResult(replay);
     ASSERT_FALSE(recorded.empty()) << replay << " has no \"# result:\" line";
+    EXPECT_EQ(NonPlayerInputs(replay), std::vector<std::string>{}) << replay;
     StageLaunchOptions playback;
     playback.replayFile = replay.string();
     EXPECT_EQ(PlayStage(playback, dir / ("replay" + std::to_string(stage))), recorded) << replay;
