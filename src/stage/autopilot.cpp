@@ -53,7 +53,6 @@ float SmoothDamp(float current, float target, float& rate, float smoothTime, flo
   return output;
 }
 
-
 }  // namespace
 
 // ---- seeing ---------------------------------------------------------------------------
@@ -73,7 +72,6 @@ bool Autopilot::Attach() {
   if (cat_ == nullptr) return false;
   playManager_ = pm;
   camera_ = pm->mainCamera;
-
   // The drawn tile layers: solid ground, or water and spikes. (The fall zone under the
   // pits is not drawn during play; a pit is seen as a pit.)
   const int trapLayer = engine::PhysicsLayers::NameToLayer("Trap");
@@ -127,7 +125,7 @@ void Autopilot::Look() {
         case Item::Status::COIN:
           view_.targets.push_back({box, 1});
           if (DecisionLog() && item->isFirst && box.x1 < catX - 2.0f && box.x1 > catX - 2.2f) {
-            engine::Log::Info("autopilot: missed coin at x=" + std::to_string(box.x0) + " y=" + std::to_string(box.y0));
+            engine::Log::Info("autopilot: missed coin at x=" + std::to_string(r.x) + " y=" + std::to_string(r.y));
           }
           break;
         case Item::Status::BEAR:
@@ -605,7 +603,7 @@ void Autopilot::Decide() {
     if (target.box.x1 > p.x - kHalfWidth) ahead += target.weight;
   }
   if (DecisionLog() && engine().time().frameCount() % 4 == 0) {
-    engine::Log::Info("autopilot: x=" + std::to_string(p.x) + " run=" + std::to_string(run.surviveSteps) + "/" +
+    engine::Log::Info("autopilot: x=" + std::to_string(world.x) + " run=" + std::to_string(run.surviveSteps) + "/" +
                       std::to_string(run.score) + " ahead=" + std::to_string(ahead) + " grids=" +
                       std::to_string(grids_.size()) + " view=" + std::to_string(view_.rect.x0) + ".." +
                       std::to_string(view_.rect.x1) + " solid below=" + std::to_string(Solid(p.x, p.y - 0.05f)));
