@@ -313,30 +313,57 @@ bool Autopilot::PitBelow(float x, float y) const {
 
 // ---- predicting -----------------------------------------------------------------------
 
-Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding) const {
+Autopilot::SimState Autopilot::StartState(int steps) const {
   const engine::Vec3 p = cat_->transform().position();
-  float x = sign_ * p.x;
-  float y = p.y;
+  SimState s;
+  s.x = sign_ * p.x;
+  s.y = p.y;
+  s.vx = cat_->rgbody != nullptr ? sign_ * cat_->rgbody->velocity().x : kRunSpeed;
+  s.vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
+  s.rate = sign_ * cat_->velocity.x;
+  s.grounded = cat_->isGrounded;
+  s.taken.assign(view_.targets.size(), false);
+  s.used.assign(view_.mushrooms.size(), false);
+  s.clawed.assign(view_.signs.size(), false);
+  s.lastGroundY = s.y;
+  s.groundedSteps = s.grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
+  s.out.takeOffX = s.x;
+  s.out.surviveSteps = steps;
+  s.step = 0;
+  return s;
+}
+
+Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding, const SimState* from,
+                                       std::vector<SimState>* snapshots) const {
+  SimState s = from != nullptr ? *from : StartState(steps);
   // Speeds along the running direction; `face` turns to −1 when a wall or a clawed sign
   // turns the cat round.
-  float vx = cat_->rgbody != nullptr ? sign_ * cat_->rgbody->velocity().x : kRunSpeed;
-  float vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
-  float rate = sign_ * cat_->velocity.x;
-  float face = 1.0f;
-  bool turnPending = false;
-  bool grounded = cat_->isGrounded;
+  float& x = s.x;
+  float& y = s.y;
+  float& vx = s.vx;
+  float& vy = s.vy;
+  float& rate = s.rate;
+  float& face = s.face;
+  bool& turnPending = s.turnPending;
+  bool& grounded = s.grounded;
   const int reflexFrom = jumpAt >= 0 ? jumpAt + 1 : kLatencySteps + kCandidates * kCandidateStride + 1;
-  std::vector<bool> taken(view_.targets.size(), false);
-  std::vector<bool> used(view_.mushrooms.size(), false);
-  std::vector<bool> clawed(view_.signs.size(), false);
-  float pendingPower = -1.0f;
-  float lastGroundY = y;
-  int groundedSteps = grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
-  Outcome out;
-  out.takeOffX = x;
-  out.surviveSteps = steps;
+  std::vector<bool>& taken = s.taken;
+  std::vector<bool>& used = s.used;
+  std::vector<bool>& clawed = s.clawed;
+  float& pendingPower = s.pendingPower;
+  float& lastGroundY = s.lastGroundY;
+  int& groundedSteps = s.groundedSteps;
+  Outcome& out = s.out;
 
-  for (int i = 0; i < steps; ++i) {
+  for (int i = s.step; i < steps; ++i) {
+    // Where a later take-off would leave this run: its state, to start that one from.
+    if (snapshots != nullptr && i >= kLatencySteps && (i - kLatencySteps) % kCandidateStride == 0) {
+      const std::size_t k = static_cast<std::size_t>((i - kLatencySteps) / kCandidateStride);
+      if (k < snapshots->size()) {
+        s.step = i;
+        (*snapshots)[k] = s;
+      }
+    }
     const float t = static_cast<float>(i + 1) * kDt;
     const float f = face;
     // 1. Ground under the feet.
@@ -595,7 +622,10 @@ void Autopilot::Decide() {
   const int64_t step = engine().time().physicsStepCount();
   if (runClean_ && step - runStep_ < kReplanSteps) return;
   const int steps = kLatencySteps + kCandidates * kCandidateStride + kAfterSteps;
-  const Outcome run = Simulate(-1, steps, wantCrouch, wantHide);
+  // Without a held crouch every take-off follows "keep running" up to its step: the run
+  // leaves its state there for them.
+  snapshots_.assign(static_cast<std::size_t>(kCandidates), SimState{});
+  const Outcome run = Simulate(-1, steps, wantCrouch, wantHide, nullptr, wantCrouch ? nullptr : &snapshots_);
   runStep_ = step;
   runClean_ = false;
   int ahead = 0;
@@ -626,7 +656,9 @@ void Autopilot::Decide() {
     // A take-off after the step where "keep running" ends ends the same way.
     const int jumpAt = kLatencySteps + k * kCandidateStride;
     const bool samePrefix = !wantCrouch && run.surviveSteps < steps && jumpAt > run.surviveSteps;
-    jumps.push_back(samePrefix ? run : Simulate(jumpAt, steps, false, wantHide));
+    const SimState& from = snapshots_[static_cast<std::size_t>(k)];
+    const bool shared = !wantCrouch && from.step == jumpAt;
+    jumps.push_back(samePrefix ? run : Simulate(jumpAt, steps, false, wantHide, shared ? &from : nullptr));
   }
   Outcome best = jumps.front();
   for (const Outcome& o : jumps) {

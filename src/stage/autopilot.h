@@ -155,8 +155,25 @@ class Autopilot : public engine::Component {
     return sign_ > 0 ? b : Box{-b.x1, b.y0, -b.x0, b.y1};
   }
   bool PitBelow(float x, float y) const;
-  // Runs `runSteps` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`.
-  Outcome Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding) const;
+  // A prediction under way: the cat's motion and what it has met so far.
+  struct SimState {
+    float x = 0, y = 0, vx = 0, vy = 0, rate = 0;
+    float face = 1.0f;  // −1 once turned round
+    bool turnPending = false;
+    bool grounded = false;
+    std::vector<bool> taken, used, clawed;  // targets, mushrooms, signs
+    float pendingPower = -1.0f;
+    float lastGroundY = 0;
+    int groundedSteps = 0;
+    Outcome out;
+    int step = -1;  // the step it stands before
+  };
+  SimState StartState(int steps) const;
+  // Runs `jumpAt` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`;
+  // from the cat as it is, or from `from`. With `snapshots`, the state before each
+  // candidate take-off's step is left there.
+  Outcome Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding, const SimState* from = nullptr,
+                   std::vector<SimState>* snapshots = nullptr) const;
 
   void Decide();
   void CloseHint();
@@ -190,6 +207,7 @@ class Autopilot : public engine::Component {
   float stillX_ = 0.0f;              // where the cat last moved, and since when
   double stillSince_ = 0.0;
   std::vector<std::pair<const void*, float>> lastPlaneX_;  // to measure plane speeds
+  std::vector<SimState> snapshots_;  // "keep running" at each candidate take-off
   int64_t presses_ = 0;
   std::string lastPlan_;
 };
