@@ -1385,8 +1385,8 @@ def stage40():
 
 
 def stage50():
-    """The bat: five cannons, crates from high up, planes to hide from, big dogs and low
-    ceilings; it flies over everything."""
+    """The bat: five cannons, crates from high up, planes to hide from, big dogs; it flies
+    over pits, water and steps."""
     s = boss_begin(50, fly_height=2.0)
     s.flat(6, coins=True)
     s.cannon()
@@ -1403,7 +1403,7 @@ def stage50():
     s.flat(4)
     s.water_pool(3)
     s.flat(6, coins=True)
-    s.low_ceiling(8)
+    s.spikes(2)                   # no low ceilings: the bat would fly into them
     s.flat(6)
     s.cannon()
     s.flat(6, coins=True)
