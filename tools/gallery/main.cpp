@@ -31,6 +31,7 @@
 #include "engine/render/tilemap_renderer.h"
 #include "engine/resources/resources.h"
 #include "stage/camera_controller.h"
+#include "stage/play_manager.h"
 #include "stage/scrolling_background.h"
 
 namespace {
@@ -45,6 +46,8 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 struct Drawn {
   int width = 0;   // units
   int height = 0;
+  int coins = 0;
+  int bears = 0;
   bool ok = false;
 };
 
@@ -90,6 +93,12 @@ Drawn DrawStage(int stage, const fs::path& png) {
   // The background stands still in the world, so that the picture reads as one place.
   for (engine::GameObject* object : engine.scene().AllObjects()) {
     if (auto* background = object->GetComponent<ScrollingBackground>()) background->useParallax = false;
+  }
+  if (engine::GameObject* manager = engine.scene().Find("PlayManager")) {
+    if (auto* pm = manager->GetComponent<PlayManager>()) {
+      result.coins = pm->stageCoinCount;
+      result.bears = pm->stageBearCount;
+    }
   }
   result.width = static_cast<int>(ground->width * ground->cellSize.x);
   result.height = static_cast<int>(ground->height * ground->cellSize.y);
@@ -169,7 +178,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %d x %d units\n", name.c_str(), drawn.width, drawn.height);
     index << "<h2>Stage " << stage << " <small>(world " << (stage - 1) / 10 + 1 << ", " << drawn.width << " x "
-          << drawn.height << " units)</small></h2>\n<div><a href=\"" << name << "\"><img src=\"" << name
+          << drawn.height << " units, " << drawn.coins << " coins, " << drawn.bears << " bears)</small></h2>\n"
+          << "<div><a href=\"" << name << "\"><img src=\"" << name
           << "\" alt=\"stage " << stage << "\"></a></div>\n";
   }
   index.close();
