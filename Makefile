@@ -18,7 +18,7 @@ export CCACHE_MAXSIZE ?= 5G
 
 CMAKE_FLAGS := -G Ninja -DCATDASH_WERROR=$(WERROR)
 
-.PHONY: all deps configure build run test unit-asan bench fuzz clean
+.PHONY: all deps configure build run test unit-asan bench fuzz gallery clean
 
 all: build
 
@@ -45,6 +45,11 @@ unit-asan: deps
 
 bench: build
 	scripts/run-benches $(BUILD)
+
+# Every stage as one long picture drawn by the game's renderer, and an index page.
+gallery: build
+	$(BUILD)/catdash-gallery $(BUILD)/gallery
+	@echo "open $(BUILD)/gallery/index.html"
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
