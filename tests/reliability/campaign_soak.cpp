@@ -1,7 +1,8 @@
 // Soak: the autopilot plays the campaign (every stage that exists, in order) again and
 // again in one process, headless, through the stage flow a player uses: the stage, its
 // clear screen, the list button, the stage list, the next stage. Every few seconds of
-// game time a frame is drawn offscreen, so textures, fonts and text caches take part.
+// game time (--draw-every) a frame is drawn offscreen, so textures, fonts and text
+// caches take part.
 //
 // It passes when every stage is cleared, the resident memory after each loop stays
 // within --rss-slack-kb of what it was after the first loop (everything a first pass
@@ -9,9 +10,11 @@
 // error line but the expected ones.
 //
 //   catdash-campaign-soak --loops N [--stages 10] [--rss-slack-kb 1024]
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,11 +44,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kDrawEverySeconds = 2.0;      // game time between offscreen frames
 constexpr double kStageLimitSeconds = 400.0;   // game time for one stage to clear
 constexpr double kListLimitSeconds = 20.0;     // game time for the list to come up
 // Error lines a healthy run writes: the very first start has no save yet.
 const std::vector<std::string> kExpectedErrors = {"Save file not found in "};
+
+// Bytes the program holds on the heap (small blocks and mapped ones): what a leak grows.
+long HeapInUseKb() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
 
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -58,7 +66,7 @@ long ResidentKb() {
 
 class Soak {
  public:
-  Soak(int stages, const fs::path& data) : stages_(stages) {
+  Soak(int stages, double drawEvery, const fs::path& data) : stages_(stages), drawEvery_(drawEvery) {
     engine::DataFolder::SetOverride(data.string());
     sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
       if (level != engine::LogLevel::Error) return;
@@ -72,7 +80,7 @@ class Soak {
       engine::PhysicsLayers::LoadFromJson(*layers, "Physics/layers.json");
     }
     engine_.SetFrameInput(&driver_);
-    offscreen_ = engine::OffscreenTarget::Create(1280, 720);
+    if (drawEvery_ > 0) offscreen_ = engine::OffscreenTarget::Create(1280, 720);
     if (offscreen_) {
       engine_.SetScreenSize({1280.0f, 720.0f});
       renderer_ = std::make_unique<engine::SceneRenderer>(offscreen_->renderer(),
@@ -117,10 +125,29 @@ class Soak {
       }
       RunFor(1.0);
     }
+    // Memory is compared in the same state after each loop: the list on screen, drawn
+    // long enough for the textures of the stages to be let go.
+    Settle();
     return true;
   }
 
   double GameSeconds() const { return engine_.time().unscaledTime(); }
+  // What the caches hold now: textures, baked textures, open font files.
+  std::string CacheSizes() const {
+    int fonts = 0;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
+      const std::string target = fs::read_symlink(fd.path(), error).string();
+      if (target.ends_with(".ttf") || target.ends_with(".ttc") || target.ends_with(".otf")) ++fonts;
+    }
+    std::string text = std::to_string(fonts) + " open font files, SQLite " +
+                       std::to_string(sqlite3_memory_used() / 1024) + " kB";
+    if (renderer_) {
+      text += ", " + std::to_string(renderer_->textures().Size()) + " textures, " +
+              std::to_string(renderer_->textures().BakedCount()) + " baked";
+    }
+    return text;
+  }
 
   std::vector<std::string> UnexpectedErrors() {
     std::lock_guard lock(mutex_);
@@ -138,7 +165,7 @@ class Soak {
 
   void Frame() {
     const bool draw = renderer_ && GameSeconds() >= nextDraw_;
-    if (draw) nextDraw_ = GameSeconds() + kDrawEverySeconds;
+    if (draw) nextDraw_ = GameSeconds() + drawEvery_;
     engine_.SetFrameRenderer(draw ? renderer_.get() : nullptr);
     frames_.RunFrames(1);
   }
@@ -152,12 +179,22 @@ class Soak {
     return false;
   }
 
+  void Settle() {
+    if (!renderer_) return;
+    for (int frame = 0; frame <= engine::TextureCache::kTextureKeepFrames + 10; ++frame) {
+      engine_.SetFrameRenderer(renderer_.get());
+      frames_.RunFrames(1);
+    }
+    engine_.SetFrameRenderer(nullptr);
+  }
+
   void RunFor(double seconds) {
     const double until = GameSeconds() + seconds;
     while (GameSeconds() < until) Frame();
   }
 
   int stages_;
+  double drawEvery_;  // game seconds between offscreen frames; 0 = none
   engine::Engine engine_;
   engine::Input input_;
   engine::InputDriver driver_{input_, nullptr};
@@ -176,10 +213,12 @@ int main(int argc, char** argv) {
   int loops = 18;
   int stages = 10;
   long slackKb = 1024;
+  double drawEvery = 2.0;
   CLI::App app{"Plays the campaign in a loop and checks memory and the log"};
   app.add_option("--loops", loops, "Passes over the campaign")->check(CLI::Range(2, 100000));
   app.add_option("--stages", stages, "Stages of the campaign (1..N)")->check(CLI::Range(1, 50));
   app.add_option("--rss-slack-kb", slackKb, "Allowed growth of resident memory after the first loop");
+  app.add_option("--draw-every", drawEvery, "Game seconds between frames drawn offscreen (0 = none)");
   CLI11_PARSE(app, argc, argv);
 
   const fs::path data = fs::temp_directory_path() / ("catdash_soak_" + std::to_string(::getpid()));
@@ -188,18 +227,30 @@ int main(int argc, char** argv) {
   bool ok = true;
   long baseline = 0;
   long peak = 0;
+  long heapBaseline = 0;
+  long heapPeak = 0;
   double gameSeconds = 0;
   std::vector<std::string> unexpected;
   const auto start = std::chrono::steady_clock::now();
   {
-    Soak soak(stages, data);
+    Soak soak(stages, drawEvery, data);
     for (int loop = 1; loop <= loops && ok; ++loop) {
       ok = soak.PlayCampaign();
+      // Free heap pages go back first, so what is compared is memory in use, not the
+      // allocator's spare room (which depends on the order blocks were freed in).
+      ::malloc_trim(0);
       const long rss = ResidentKb();
-      if (loop == 1) baseline = rss;
+      const long heap = HeapInUseKb();
+      if (loop == 1) {
+        baseline = rss;
+        heapBaseline = heap;
+      }
       peak = std::max(peak, rss);
+      heapPeak = std::max(heapPeak, heap);
       std::cout << "soak: loop " << loop << " done at " << soak.GameSeconds() / 3600.0 << " game hours, resident "
-                << rss << " kB (" << (rss - baseline >= 0 ? "+" : "") << rss - baseline << " kB)" << std::endl;
+                << rss << " kB (" << (rss - baseline >= 0 ? "+" : "") << rss - baseline << " kB), heap in use " << heap
+                << " kB (" << (heap - heapBaseline >= 0 ? "+" : "") << heap - heapBaseline << " kB), "
+                << soak.CacheSizes() << std::endl;
     }
     gameSeconds = soak.GameSeconds();
     unexpected = soak.UnexpectedErrors();
@@ -208,9 +259,10 @@ int main(int argc, char** argv) {
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (const std::string& line : unexpected) std::cerr << "soak: unexpected error line: " << line << "\n";
   const long growth = peak - baseline;
-  const bool flat = growth <= slackKb;
+  const long heapGrowth = heapPeak - heapBaseline;
+  const bool flat = growth <= slackKb && heapGrowth <= slackKb;
   std::cout << "soak: " << gameSeconds / 3600.0 << " game hours in " << real << " s; resident memory after the "
             << "first loop " << baseline << " kB, highest after it " << peak << " kB (+" << growth << " kB, allowed +"
-            << slackKb << " kB); " << unexpected.size() << " unexpected error lines\n";
+            << slackKb << " kB), heap in use +" << heapGrowth << " kB; " << unexpected.size() << " unexpected error lines\n";
   return ok && flat && unexpected.empty() ? 0 : 1;
 }
