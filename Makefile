@@ -56,9 +56,10 @@ soak: build
 	$(BUILD)/tests/catdash-crash-harness --game $(BUILD)/catdash --save-tool $(BUILD)/catdash-save --kills $(SOAK_KILLS)
 	$(BUILD)/tests/catdash-campaign-soak --loops $(SOAK_LOOPS)
 
-# A headless stage under valgrind memcheck (also one of the tests of `make test`).
+# A headless stage under valgrind memcheck, leaks and fonts or caches held at exit
+# included (`make test` runs it for memory errors only).
 valgrind: build
-	ctest --test-dir $(BUILD) --output-on-failure -R '^valgrind\.'
+	scripts/valgrind-stage $(BUILD) --leaks
 
 bench: build
 	scripts/run-benches $(BUILD)
