@@ -33,6 +33,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_driver.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/platform/advert_panel.h"
 #include "engine/platform/data_folder.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/resources/resources.h"
@@ -132,6 +133,7 @@ class Soak {
   }
 
   double GameSeconds() const { return engine_.time().unscaledTime(); }
+  int AdvertsClosed() const { return advertsClosed_; }
   // What the caches hold now: textures, baked textures, open font files.
   std::string CacheSizes() const {
     int fonts = 0;
@@ -140,7 +142,8 @@ class Soak {
       const std::string target = fs::read_symlink(fd.path(), error).string();
       if (target.ends_with(".ttf") || target.ends_with(".ttc") || target.ends_with(".otf")) ++fonts;
     }
-    std::string text = std::to_string(fonts) + " open font files, SQLite " +
+    std::string text = std::to_string(advertsClosed_) + " adverts closed, " + std::to_string(fonts) +
+                       " open font files, SQLite " +
                        std::to_string(sqlite3_memory_used() / 1024) + " kB";
     if (renderer_) {
       text += ", " + std::to_string(renderer_->textures().Size()) + " textures, " +
@@ -163,7 +166,20 @@ class Soak {
     return trigger != nullptr && !trigger->triggers.empty() ? button : nullptr;
   }
 
+  // A player closes the full-screen advert once its close button shows.
+  void CloseAdvert() {
+    if (++framesSinceAdvertCheck_ < kAdvertCheckFrames) return;
+    framesSinceAdvertCheck_ = 0;
+    engine::GameObject* panel = engine_.scene().Find("AdPanel");
+    auto* advert = panel != nullptr ? panel->GetComponent<engine::AdvertPanel>() : nullptr;
+    if (advert != nullptr && advert->isCloseable()) {
+      advert->Close();
+      ++advertsClosed_;
+    }
+  }
+
   void Frame() {
+    CloseAdvert();
     const bool draw = renderer_ && GameSeconds() >= nextDraw_;
     if (draw) nextDraw_ = GameSeconds() + drawEvery_;
     engine_.SetFrameRenderer(draw ? renderer_.get() : nullptr);
@@ -202,6 +218,9 @@ class Soak {
   std::unique_ptr<engine::OffscreenTarget> offscreen_;
   std::unique_ptr<engine::SceneRenderer> renderer_;
   double nextDraw_ = 0.0;
+  static constexpr int kAdvertCheckFrames = 30;
+  int framesSinceAdvertCheck_ = 0;
+  int advertsClosed_ = 0;
   int sink_ = 0;
   std::mutex mutex_;
   std::vector<std::string> unexpected_;

@@ -41,22 +41,20 @@ std::string CloudUrl::DefaultFor(const std::filesystem::path& dataFolder) {
   return std::string(kSqliteScheme) + (dataFolder / kDefaultFileName).string();
 }
 
-std::string CloudUrl::Redacted(std::string_view text) {
-  std::string out(text);
+namespace {
+
+// One pass of Redacted: every "scheme://user:password@host" and every "password=…".
+std::string RedactOnce(std::string out) {
   // "scheme://user:password@host": mask between the first ':' after "//" and the last '@'
-  // of the authority.
-  std::size_t authority = out.find("://");
-  if (authority != std::string::npos) {
-    authority += 3;
+  // of the authority, for every address in the text (an error message may quote two).
+  for (std::size_t scheme = out.find("://"); scheme != std::string::npos; scheme = out.find("://", scheme + 3)) {
+    const std::size_t authority = scheme + 3;
     std::size_t authorityEnd = out.find_first_of("/?", authority);
     if (authorityEnd == std::string::npos) authorityEnd = out.size();
-    std::size_t at = out.rfind('@', authorityEnd);
-    if (at != std::string::npos && at >= authority) {
-      std::size_t colon = out.find(':', authority);
-      if (colon != std::string::npos && colon < at) {
-        out.replace(colon + 1, at - colon - 1, kMask);
-      }
-    }
+    const std::size_t at = out.rfind('@', authorityEnd);
+    if (at == std::string::npos || at < authority) continue;
+    const std::size_t colon = out.find(':', authority);
+    if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, kMask);
   }
   // "password=…" in a query string or a keyword list, up to '&' or white space.
   for (std::size_t pos = out.find("password="); pos != std::string::npos;
@@ -65,6 +63,21 @@ std::string CloudUrl::Redacted(std::string_view text) {
     std::size_t end = out.find_first_of("& ", start);
     if (end == std::string::npos) end = out.size();
     out.replace(start, end - start, kMask);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CloudUrl::Redacted(std::string_view text) {
+  // Masking one part can bring the next into view (a "password=" value that swallowed
+  // the "//" before a user:password@): again until nothing changes. Each pass only
+  // turns text into masks, so this ends after a few passes.
+  std::string out(text);
+  for (int pass = 0; pass < 8; ++pass) {
+    std::string again = RedactOnce(out);
+    if (again == out) break;
+    out = std::move(again);
   }
   return out;
 }
