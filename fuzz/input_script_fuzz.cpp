@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the input-script reader (--script) and to the recording
 // header reader (--replay): no input may crash, a refused script says which line, and a
-// recording names a stage of the game or none.
+// recording names a stage number or none (0); the launcher checks that the stage exists.
 #include <cstdlib>
 
 #include "engine/input/input_script.h"
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string cat;
   std::string goal;
   const int stage = StageLauncher::RecordedStage(file.string(), &cat, &goal);
-  if (stage < 0 || stage > 50) std::abort();
+  if (stage < 0) std::abort();
   return 0;
 }
