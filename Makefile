@@ -18,6 +18,9 @@ export CCACHE_MAXSIZE ?= 5G
 
 CMAKE_FLAGS := -G Ninja -DCATDASH_WERROR=$(WERROR)
 
+# The sanitizer build: -O1 for speed (the scene tests run the real loop), line tables
+# only and no precompiled headers, so the tree stays a fraction of the size of -g's.
+ASAN_CXX_FLAGS ?= -O1 -g1
 SOAK_KILLS ?= 1000
 SOAK_LOOPS ?= 18
 
@@ -45,7 +48,8 @@ test: build asan
 	scripts/run-tests $(ASAN_BUILD) -L '^(unit|scene|fuzz)$$'
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCATDASH_SANITIZE=ON -DCATDASH_BENCH=OFF -DCATDASH_DESKTOP_FILES=OFF
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCATDASH_SANITIZE=ON -DCATDASH_BENCH=OFF -DCATDASH_DESKTOP_FILES=OFF \
+	  "-DCMAKE_CXX_FLAGS_DEBUG=$(ASAN_CXX_FLAGS)" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests scene_tests fuzz_replays
 
 unit-asan: asan
