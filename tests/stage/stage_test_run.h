@@ -30,7 +30,9 @@
 namespace stage_test {
 
 inline std::filesystem::path FixtureContent() {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "content";
+  // Not from __FILE__: that is relative when the compiler is run with relative paths
+  // (ccache's base_dir does so), and the tests run in another folder.
+  return std::filesystem::path(CATDASH_SOURCE_DIR) / "tests" / "stage" / "fixtures" / "content";
 }
 
 // The real "Stage" scene on a small test layout, run headless by the real engine loop.
@@ -75,6 +77,7 @@ class StageRun {
   }
   ~StageRun() {
     Common::CloseDatabase();  // its queued writes land before the folder goes
+    if (Common::assetResources == &engine_.resources()) Common::assetResources = nullptr;
     engine::DataFolder::SetOverride("");
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
