@@ -1,6 +1,6 @@
 // Crash-safety harness: runs the real game headless in one data folder, making saves
-// (stages played by the autopilot, a menu session with adverts and the ready box, the
-// room), and ends it with SIGKILL at random moments. After every kill:
+// (stages played by the autopilot; a menu session with the options, the ready box, a
+// stage and the room), and ends it with SIGKILL at random moments. After every kill:
 //   - every save in Datas/ loads (catdash-save check),
 //   - the save holds the last completed save or the one in flight after it, never an
 //     older state (each completed save is read while the game is stopped, right after
@@ -42,15 +42,26 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<char>;
 
-// Through the menus from the sign-in scene: the title, stage 1 from the list and its
-// ready box, the clear screen's list button, the room and back.
+// Through the menus from the sign-in scene: the title, the options (music and sound
+// toggles save at once, one after the other), stage 1 from the list and its ready box,
+// the clear screen's list button, the room and back. The checks make a run whose menus
+// went wrong end with status 3, which the harness reports.
 constexpr const char* kMenuScript = R"(4 click Canvas/Button_Play
-7 click Canvas/Scroll_Level/Content_Level/Page1/Stage1
-9 click Canvas/Panel_Ready/Image_Frame/Button_Start
-76 click Canvas_Clear/Panel_Clear/Button_Clear_List
-80 click Canvas/Button_Room
-84 click Canvas/Panel_Top/Button_Back
-88 quit
+6 click Canvas/Button_Option
+6.5 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
+6.6 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Sound
+6.7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
+7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Close
+8 click Canvas/Scroll_Level/Content_Level/Page1/Stage1
+10 click Canvas/Panel_Ready/Image_Frame/Button_Start
+77 expect Canvas_Clear/Panel_Clear active
+77 click Canvas_Clear/Panel_Clear/Button_Clear_List
+81 expect Canvas/Scroll_Level active
+81 click Canvas/Button_Room
+85 expect Canvas/Panel_Top/Button_Back active
+85 click Canvas/Panel_Top/Button_Back
+89 expect Canvas/Scroll_Level active
+89 quit
 )";
 
 constexpr const char* kSaveLine = "Data Save Complete...";
