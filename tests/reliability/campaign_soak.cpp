@@ -6,10 +6,13 @@
 //
 // It passes when every stage is cleared, the resident memory after each loop stays
 // within --rss-slack-kb of what it was after the first loop (everything a first pass
-// loads and caches is there by then; growth after that is a leak), and the log holds no
-// error line but the expected ones.
+// loads and caches is there by then; growth after that is a leak), so does the heap in
+// use (which shows a slow leak before the allocator's spare room hides or shows it), and
+// the log holds no error line but the expected ones. Memory is measured in the same
+// state each time: on the stage list, after free heap pages went back (malloc_trim).
+// Full-screen adverts are closed as a player would, once their close button shows.
 //
-//   catdash-campaign-soak --loops N [--stages 10] [--rss-slack-kb 1024]
+//   catdash-campaign-soak --loops N [--stages 10] [--rss-slack-kb 1024] [--draw-every 2]
 #include <malloc.h>
 #include <unistd.h>
 
