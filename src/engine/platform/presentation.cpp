@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/audio/sdl_mixer_backend.h"
@@ -26,6 +27,23 @@ std::optional<std::pair<double, std::string>> Presentation::ParseScreenshotFlag(
   auto [end, error] = std::from_chars(flag.data(), flag.data() + colon, seconds);
   if (error != std::errc() || end != flag.data() + colon || seconds < 0) return std::nullopt;
   return std::make_pair(seconds, std::string(flag.substr(colon + 1)));
+}
+
+std::optional<std::pair<int, int>> Presentation::ParseWindowSize(std::string_view flag) {
+  size_t x = flag.find_first_of("xX");
+  if (x == std::string_view::npos || x == 0 || x + 1 >= flag.size()) return std::nullopt;
+  auto side = [](std::string_view text) -> std::optional<int> {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxWindowSide) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  auto w = side(flag.substr(0, x));
+  auto h = side(flag.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
 }
 
 int Presentation::Run(Engine& engine, const PresentationOptions& options) {
@@ -92,6 +110,10 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   loop.maxSeconds = options.maxSeconds;
   loop.maxFrames = options.maxFrames;
   loop.screenshots = options.screenshots;
+  loop.frameLogFile = options.frameLogFile;
+  if (const char* log = std::getenv("CATDASH_FRAME_LOG"); loop.frameLogFile.empty() && log != nullptr) {
+    loop.frameLogFile = log;
+  }
   int status = MainLoop::Run(engine, window.get(), &renderer, driver, loop);
   engine.SetFrameRenderer(nullptr);
   engine.SetFrameInput(nullptr);
