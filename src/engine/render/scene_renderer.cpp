@@ -42,12 +42,13 @@ void SceneRenderer::Render(Engine& engine, float interpolation) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetViewport(renderer_, &view);
   SDL_Rect local{0, 0, view.w, view.h};
-  world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation);
+  world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation, &chunks_);
   DrawUi(engine);
   SDL_RenderSetViewport(renderer_, nullptr);
   // Run the queued drawing now: an offscreen target is never presented, and a window's
   // present would do the same work a moment later.
   SDL_RenderFlush(renderer_);
+  chunks_.EndFrame();
   textures_.EndFrame();
 }
 

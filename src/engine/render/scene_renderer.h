@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/frame_renderer.h"
+#include "engine/render/chunk_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/world_renderer.h"
 #include "engine/ui/ui_draw_list.h"
@@ -29,6 +30,7 @@ class SceneRenderer : public FrameRenderer {
   bool SaveScreenshot(const std::string& path);
 
   TextureCache& textures() { return textures_; }
+  ChunkCache& chunks() { return chunks_; }
   const WorldRenderer& world() const { return world_; }
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Rect viewport() const { return viewport_(); }
@@ -40,6 +42,7 @@ class SceneRenderer : public FrameRenderer {
   SDL_Renderer* renderer_;
   std::function<SDL_Rect()> viewport_;
   TextureCache textures_;
+  ChunkCache chunks_{textures_};
   WorldRenderer world_;
   UiDrawList ui_;
 };

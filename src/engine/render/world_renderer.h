@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/resources/sprite.h"
 
 namespace engine {
 
 class Camera;
+class ChunkCache;
 class Resources;
 class Scene;
 class SpriteRenderer;
@@ -25,12 +27,17 @@ class TilemapRenderer;
 //   - "_Sprite_Sheet" swaps are drawn through SpriteRenderer::DisplayedSprite;
 //   - objects under a Rigidbody2D are drawn at the body's pose interpolated between
 //     its last two physics steps, so motion is smooth at any frame rate.
-// Cost: O(objects) to collect and sort each frame, one geometry call per visible sprite.
+// Cost: O(objects) to collect each frame; sprites off the screen are dropped before any
+// texture lookup or sorting; one copy per visible sprite.
 class WorldRenderer {
  public:
   // Renders into `viewport` (drawable pixels) of the renderer's current target.
+  // With `chunks`, large upright whole-file sprites (background tiles) and tile maps are
+  // drawn from pictures pre-composed at their drawn size (ChunkCache).
   void Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene& scene, Resources& resources,
-            TextureCache& textures, float interpolation);
+            TextureCache& textures, float interpolation, ChunkCache* chunks = nullptr);
+  // Tiles per side of a tile-map block composed as one picture.
+  static constexpr int kTilesPerBlock = 8;
 
   // Alpha factor of a "_Hide_Value" (see above), 0..1.
   static float HideAlpha(float hideValue);
@@ -44,6 +51,9 @@ class WorldRenderer {
     int sequence = 0;
     SpriteRenderer* sprite = nullptr;
     TilemapRenderer* tilemap = nullptr;
+    Affine2 model;     // local -> world, at the interpolated body pose
+    SpritePtr shown;   // sprites: what is drawn
+    Rect local;        // sprites: the quad in local units
   };
   std::vector<Item> items_;
   int drawn_ = 0;
