@@ -9,6 +9,7 @@
 #include "engine/platform/presentation.h"
 #include "engine/resources/resources.h"
 #include "services/online_services.h"
+#include "stage/play_manager.h"
 #include "stage/stage_launcher.h"
 
 namespace {
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     std::cerr << "catdash: " << kPhysicsLayersFile << " is missing from the content folders\n";
   }
   if (!options.cloudUrl.empty()) Common::SetDatabaseUrl(options.cloudUrl);
+  // What a stage's set-up instantiates, made ready while the stage list fades out.
+  engine.SetSceneResources("Stage", &PlayManager::PreparedResources);
   OnlineServices::Start(engine, {.userId = options.userId});
   const int status = Run(engine, options);
   OnlineServices::Stop();

@@ -58,6 +58,8 @@ engine::Sequence SceneChanger::FadeIn() {
 void SceneChanger::FadeTo(std::string_view scene) {
   HistoryManager::RemoveAllMenuHistory();
   gameObject().SetActive(true);
+  // The next scene's pictures are made while this one fades out.
+  engine().PrepareScene(scene);
   StartSequence(FadeOut(std::string(scene)));
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -68,6 +71,14 @@ class Engine {
   // (after logging) when the scene cannot be loaded.
   bool LoadSceneNow(std::string_view name);
   const std::string& pendingSceneName() const { return pendingScene_; }
+  // Resource paths a scene's code instantiates (templates, sprites, sheets) that its
+  // document does not name, listed by the game for PrepareScene.
+  using SceneResources = std::function<std::vector<std::string>()>;
+  void SetSceneResources(std::string sceneName, SceneResources list);
+  // The scene `name` comes next (a fade has begun): the renderer, if any, readies its
+  // pictures from the scene's document, the templates it names and the registered list,
+  // so its first frame has no long one. Headless (no renderer) it does nothing.
+  void PrepareScene(std::string_view name);
 
   // "Don't destroy on load": the object (made a root first, keeping its world pose)
   // and its subtree move to every next scene. A second copy is the game's business.
@@ -97,6 +108,7 @@ class Engine {
   std::unique_ptr<AudioBackend> audio_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
+  std::map<std::string, SceneResources, std::less<>> sceneResources_;
   bool hasPendingScene_ = false;
   FrameInput* input_ = nullptr;
   FrameRenderer* renderer_ = nullptr;

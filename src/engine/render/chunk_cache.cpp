@@ -168,14 +168,14 @@ bool ChunkCache::DrawSvg(SDL_Renderer* renderer, const std::string& filePath, co
 
 void ChunkCache::PrewarmSvg(const std::string& filePath, int width, int height) {
   if (!Suits(width, height) || !textures_.IsSvgFile(filePath)) return;
-  const std::string key = filePath + SizeKey(width, height);
-  if (pictures_.count(key) != 0) return;
-  Raster raster = textures_.TakeExact(filePath, width, height, false);
-  if (raster.surface == nullptr) return;  // on its way
-  if (Build(textures_.renderer(), key, raster.surface)) {
-    pictures_[key].lastUsed = textures_.frame();
+  if (pictures_.count(filePath + SizeKey(width, height)) != 0) return;
+  for (const Pending& p : pending_) {
+    if (p.file == filePath && p.width == width && p.height == height) return;
   }
-  SDL_FreeSurface(raster.surface);
+  Raster raster = textures_.TakeExact(filePath, width, height, false);
+  if (raster.surface != nullptr) SDL_FreeSurface(raster.surface);  // a stale one: made again below
+  if (raster.surface != nullptr) textures_.TakeExact(filePath, width, height, false);
+  pending_.push_back(Pending{filePath, width, height});
 }
 
 bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey,
@@ -236,6 +236,26 @@ bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int par
 
 void ChunkCache::EndFrame() {
   const uint64_t frame = textures_.frame();
+  // Prewarmed pictures that came back from the worker are cut into cells now, a few
+  // milliseconds each during the fade, instead of all in the next scene's first frame.
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    Raster raster = textures_.TakeExact(it->file, it->width, it->height, false);
+    if (raster.surface == nullptr) {
+      ++it;
+      continue;
+    }
+    const std::string key = it->file + SizeKey(it->width, it->height);
+    if (Build(textures_.renderer(), key, raster.surface)) {
+      pictures_[key].lastUsed = frame;
+      Track& track = tracks_[it->file];
+      track.width = it->width;
+      track.height = it->height;
+      track.lastFrame = frame;
+      if (track.current.empty()) track.current = key;
+    }
+    SDL_FreeSurface(raster.surface);
+    it = pending_.erase(it);
+  }
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (frame - it->second.lastUsed > kIdleFrames) {
       Free(it->second);

@@ -98,6 +98,12 @@ class ChunkCache {
   TextureCache& textures_;
   std::map<std::string, Picture> pictures_;
   std::map<std::string, Track> tracks_;
+  struct Pending {
+    std::string file;
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<Pending> pending_;  // prewarmed pictures still on the worker
   size_t bytes_ = 0;
   Counts counts_;
 };

@@ -2,11 +2,18 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_draw.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_draw_context.h"
 
@@ -76,6 +83,100 @@ void SceneRenderer::DrawUi(Engine& engine) {
     item.graphic->Draw(context);
   }
   if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 6;  // templates naming templates; deeper is a cycle
+constexpr float kDefaultOrthographicSize = 5.0f;
+
+void CollectStrings(const nlohmann::json& node, std::set<std::string>& out) {
+  if (node.is_string()) {
+    out.insert(node.get<std::string>());
+  } else if (node.is_array() || node.is_object()) {
+    for (const auto& child : node) CollectStrings(child, out);
+  }
+}
+
+// The orthographic size of the first camera in a scene document.
+std::optional<float> CameraSize(const nlohmann::json& node) {
+  if (node.is_object()) {
+    auto type = node.find("type");
+    if (type != node.end() && type->is_string() && *type == "Camera") {
+      auto size = node.find("orthographicSize");
+      return size != node.end() && size->is_number() ? size->get<float>() : kDefaultOrthographicSize;
+    }
+  }
+  if (node.is_array() || node.is_object()) {
+    for (const auto& child : node) {
+      if (auto found = CameraSize(child)) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> SceneRenderer::SpritePathsOf(Resources& resources, const std::vector<std::string>& roots) {
+  std::set<std::string> seen;
+  std::vector<std::string> sprites;
+  std::vector<std::pair<std::string, int>> work;
+  for (const std::string& root : roots) work.emplace_back(root, 0);
+  while (!work.empty()) {
+    auto [path, depth] = work.back();
+    work.pop_back();
+    if (!seen.insert(path).second || !Resources::IsValidPath(path)) continue;
+    if (resources.Exists(path, ".svg")) {
+      sprites.push_back(path);
+      continue;
+    }
+    const bool scene = path.rfind("Scenes/", 0) == 0;
+    if (depth >= kMaxTemplateDepth || (!scene && path.rfind("Prefabs/", 0) != 0)) continue;
+    if (!resources.Exists(path, ".json") && !resources.Exists(path, ".tmj")) continue;
+    std::string error;  // a bad template is the loader's to report, not the prewarm's
+    auto document = resources.LoadTemplateJson(path, &error);
+    if (!document) continue;
+    std::set<std::string> strings;
+    CollectStrings(*document, strings);
+    for (const std::string& s : strings) {
+      if (seen.count(s) == 0 && s.find('/') != std::string::npos) work.emplace_back(s, depth + 1);
+    }
+  }
+  return sprites;
+}
+
+void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const std::vector<std::string>& resources) {
+  Resources& res = engine.resources();
+  std::vector<std::string> roots{"Scenes/" + std::string(sceneName)};
+  roots.insert(roots.end(), resources.begin(), resources.end());
+  float orthographic = kDefaultOrthographicSize;
+  if (auto document = res.LoadSceneJson(sceneName)) orthographic = CameraSize(*document).value_or(orthographic);
+  const SDL_Rect view = viewport_();
+  const float worldPpu = static_cast<float>(view.h) / (2.0f * orthographic);
+  for (const std::string& path : SpritePathsOf(res, roots)) {
+    const bool sheet = res.Exists(path, ".sheet.json");
+    SpritePtr sprite;
+    if (sheet) {
+      SpriteSheetPtr frames = res.LoadSpriteSheet(path);
+      if (frames) sprite = frames->Frame(0);
+    } else {
+      sprite = res.LoadSprite(path);
+    }
+    if (!sprite) continue;
+    const float scale = worldPpu / sprite->pixelsPerUnit;
+    if (!sheet && !sprite->hasBorder()) {
+      // Drawn from pre-composed cells when large (WorldRenderer): the size it will have.
+      const Vec2 size = sprite->worldSize();
+      const int w = static_cast<int>(std::lround(size.x * worldPpu));
+      const int h = static_cast<int>(std::lround(size.y * worldPpu));
+      if (ChunkCache::Suits(w, h)) {
+        const std::string& file = textures_.FileOf(res, sprite->texturePath);
+        if (!file.empty()) chunks_.PrewarmSvg(file, w, h);
+        continue;
+      }
+    }
+    textures_.PrewarmResource(res, sprite->texturePath, scale);
+  }
 }
 
 bool SceneRenderer::SaveScreenshot(const std::string& path) {

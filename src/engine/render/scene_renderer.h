@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/frame_renderer.h"
 #include "engine/render/chunk_cache.h"
@@ -15,6 +17,7 @@
 namespace engine {
 
 class Engine;
+class Resources;
 
 // The engine's render step: the world through the main camera, then the UI canvases on
 // top, into an SDL_Renderer — a window's, or an offscreen software one (OffscreenTarget)
@@ -25,6 +28,14 @@ class SceneRenderer : public FrameRenderer {
   SceneRenderer(SDL_Renderer* renderer, std::function<SDL_Rect()> viewport);
 
   void Render(Engine& engine, float interpolation) override;
+  // Starts every picture the scene will draw on the raster worker: the sprites and
+  // sheets named by its document, by the templates those name (recursively) and by
+  // `resources`, at the scale its main camera shows the world (UI art is drawn at about
+  // the same scale; a guess within an octave is enough, see TextureCache).
+  void Prepare(Engine& engine, std::string_view sceneName, const std::vector<std::string>& resources) override;
+  // Sprite and sheet resource paths of a document tree, following template paths
+  // ("Prefabs/...") through `resources`. Public for tests.
+  static std::vector<std::string> SpritePathsOf(Resources& resources, const std::vector<std::string>& roots);
 
   // PNG of the game view as last rendered (SDL_image). False (logged) on failure.
   bool SaveScreenshot(const std::string& path);
