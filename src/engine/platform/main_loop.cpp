@@ -62,7 +62,7 @@ int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, Input
       if (frameLog) {
         double work = static_cast<double>(presented - frameStart) / frequency;
         std::fprintf(frameLog.get(), "%.3f %.3f %s\n", work * 1000.0, interval * 1000.0, engine.scene().name().c_str());
-        if (frames == 1) std::fflush(frameLog.get());  // benches time the start-up by it
+        if (frames == 1) std::fflush(frameLog.get());
       }
       int fps = input.input().HasFocus() ? engine.time().targetFrameRate() : kUnfocusedFrameRate;
       double wait = pacer.SleepSeconds(static_cast<double>(frameStart) / frequency,

@@ -9,6 +9,7 @@
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/input_driver.h"
 #include "engine/input/input_script.h"
@@ -103,6 +104,12 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
       if (windowPtr != nullptr) windowPtr->ToggleFullscreen();
     };
     driver.SetScript(std::make_unique<InputScriptRunner>(std::move(*script), hooks));
+  }
+
+  if (window) {
+    // The first scene's pictures start on the raster worker before its first frame.
+    engine.SetFrameRenderer(&renderer);
+    engine.PrepareScene(engine.pendingSceneName().empty() ? engine.scene().name() : engine.pendingSceneName());
   }
 
   MainLoopSettings loop;

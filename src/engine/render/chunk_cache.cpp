@@ -114,21 +114,34 @@ void ChunkCache::Draw(SDL_Renderer* renderer, Picture& picture, const SDL_Rect& 
         continue;
       }
       const bool replace = cell.kind == CellKind::Opaque && color.a == 255;
-      SDL_SetTextureBlendMode(cell.texture, replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureColorMod(cell.texture, color.r, color.g, color.b);
-      SDL_SetTextureAlphaMod(cell.texture, color.a);
       if (replace) {
         ++counts_.opaque;
       } else {
         ++counts_.mixed;
       }
-      const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-      if (flip == 0) {
-        SDL_RenderCopy(renderer, cell.texture, nullptr, &to);
+      CellDraw draw{cell.texture, to, replace, color,
+                    (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0)};
+      if (sink_ != nullptr) {
+        sink_->push_back(draw);
       } else {
-        SDL_RenderCopyEx(renderer, cell.texture, nullptr, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        Emit(renderer, draw);
       }
     }
+  }
+}
+
+void ChunkCache::Emit(SDL_Renderer* renderer, const CellDraw& cell) {
+  SDL_SetTextureBlendMode(cell.texture, cell.replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // Cells are drawn scaled only while their size moves (a zoom): opaque ones then
+  // point-sampled, the software renderer's cheap stretch; blended ones filtered, which
+  // it does faster than point-sampled blending.
+  SDL_SetTextureScaleMode(cell.texture, cell.replace ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(cell.texture, cell.color.r, cell.color.g, cell.color.b);
+  SDL_SetTextureAlphaMod(cell.texture, cell.color.a);
+  if (cell.flip == SDL_FLIP_NONE) {
+    SDL_RenderCopy(renderer, cell.texture, nullptr, &cell.to);
+  } else {
+    SDL_RenderCopyEx(renderer, cell.texture, nullptr, &cell.to, 0.0, nullptr, static_cast<SDL_RendererFlip>(cell.flip));
   }
 }
 
@@ -140,20 +153,16 @@ bool ChunkCache::DrawSvg(SDL_Renderer* renderer, const std::string& filePath, co
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
     const bool none = track.current.empty() || pictures_.count(track.current) == 0;
-    if (none || track.stableFrames >= kStableFrames) {
-      // The first picture is needed now; a new size can wait for the worker.
+    // The first picture is needed now; a new size waits for the worker and is cut into
+    // cells one picture a frame, so a zoom's end does not bunch them into one frame.
+    if (none || (track.stableFrames >= kStableFrames && buildFrame_ != textures_.frame())) {
       Raster raster = textures_.TakeExact(filePath, dst.w, dst.h, none);
+      if (raster.surface != nullptr) buildFrame_ = textures_.frame();
       if (raster.surface != nullptr) {
         const bool built = Build(renderer, key, raster.surface);
         SDL_FreeSurface(raster.surface);
         if (built) {
-          if (!none && track.current != key) {
-            auto old = pictures_.find(track.current);
-            if (old != pictures_.end()) {
-              Free(old->second);
-              pictures_.erase(old);
-            }
-          }
+          if (!none && track.current != key) retired_.push_back(track.current);
           track.current = key;
           it = pictures_.find(key);
         }
@@ -220,13 +229,7 @@ bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int par
     const bool built = read && Build(renderer, key, pixels);
     SDL_FreeSurface(pixels);
     if (!built) return false;
-    if (!track.current.empty() && track.current != key) {
-      auto old = pictures_.find(track.current);
-      if (old != pictures_.end()) {
-        Free(old->second);
-        pictures_.erase(old);
-      }
-    }
+    if (!track.current.empty() && track.current != key) retired_.push_back(track.current);
     track.current = key;
     it = pictures_.find(key);
   }
@@ -236,15 +239,33 @@ bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int par
 
 void ChunkCache::EndFrame() {
   const uint64_t frame = textures_.frame();
+  // Pictures replaced by a new size go only now: cells of theirs may be in this frame.
+  for (const std::string& key : retired_) {
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) continue;
+    bool current = false;
+    for (const auto& [source, track] : tracks_) current = current || track.current == key;
+    if (current) continue;
+    Free(it->second);
+    pictures_.erase(it);
+  }
+  retired_.clear();
   // Prewarmed pictures that came back from the worker are cut into cells now, a few
   // milliseconds each during the fade, instead of all in the next scene's first frame.
+  bool cut = false;  // one picture a frame
   for (auto it = pending_.begin(); it != pending_.end();) {
+    const std::string key = it->file + SizeKey(it->width, it->height);
+    if (pictures_.count(key) != 0) {
+      it = pending_.erase(it);  // the scene needed it first and took it
+      continue;
+    }
+    if (cut) break;
     Raster raster = textures_.TakeExact(it->file, it->width, it->height, false);
     if (raster.surface == nullptr) {
       ++it;
       continue;
     }
-    const std::string key = it->file + SizeKey(it->width, it->height);
+    cut = true;
     if (Build(textures_.renderer(), key, raster.surface)) {
       pictures_[key].lastUsed = frame;
       Track& track = tracks_[it->file];

@@ -52,6 +52,19 @@ class ChunkCache {
   bool DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey, const SDL_Rect& dst,
                     SDL_Color color, const SDL_Rect& clip, const std::function<void(SDL_Renderer*)>& compose);
 
+  // One cell to copy: what the Draw calls produce.
+  struct CellDraw {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect to{};          // renderer pixels
+    bool replace = false;   // opaque at full alpha: copied without blending, hides what is under it
+    SDL_Color color{255, 255, 255, 255};
+    int flip = SDL_FLIP_NONE;
+  };
+  // While a sink is set the Draw calls add their cells to it instead of drawing them, so
+  // the caller can drop the cells that later opaque ones hide; Emit draws one.
+  void SetSink(std::vector<CellDraw>* sink) { sink_ = sink; }
+  static void Emit(SDL_Renderer* renderer, const CellDraw& cell);
+
   // Frees idle pictures and tells the texture cache what the rest weighs.
   void EndFrame();
   size_t bytes() const { return bytes_; }
@@ -106,6 +119,9 @@ class ChunkCache {
   std::vector<Pending> pending_;  // prewarmed pictures still on the worker
   size_t bytes_ = 0;
   Counts counts_;
+  std::vector<CellDraw>* sink_ = nullptr;
+  std::vector<std::string> retired_;  // replaced pictures, freed at EndFrame
+  uint64_t buildFrame_ = UINT64_MAX;   // the frame that last cut a new size into cells
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -90,11 +91,19 @@ namespace {
 constexpr int kMaxTemplateDepth = 6;  // templates naming templates; deeper is a cycle
 constexpr float kDefaultOrthographicSize = 5.0f;
 
-void CollectStrings(const nlohmann::json& node, std::set<std::string>& out) {
+// UI art is made for this window width; world art follows the camera.
+constexpr float kUiDesignWidth = 1280.0f;  // px
+
+// Strings of a document; those inside an "Image" component (UI art) go to `ui`.
+void CollectStrings(const nlohmann::json& node, std::set<std::string>& world, std::set<std::string>& ui, bool inUi) {
   if (node.is_string()) {
-    out.insert(node.get<std::string>());
-  } else if (node.is_array() || node.is_object()) {
-    for (const auto& child : node) CollectStrings(child, out);
+    (inUi ? ui : world).insert(node.get<std::string>());
+  } else if (node.is_object()) {
+    auto type = node.find("type");
+    const bool image = type != node.end() && type->is_string() && *type == "Image";
+    for (const auto& child : node) CollectStrings(child, world, ui, inUi || image);
+  } else if (node.is_array()) {
+    for (const auto& child : node) CollectStrings(child, world, ui, inUi);
   }
 }
 
@@ -117,17 +126,18 @@ std::optional<float> CameraSize(const nlohmann::json& node) {
 
 }  // namespace
 
-std::vector<std::string> SceneRenderer::SpritePathsOf(Resources& resources, const std::vector<std::string>& roots) {
-  std::set<std::string> seen;
-  std::vector<std::string> sprites;
-  std::vector<std::pair<std::string, int>> work;
-  for (const std::string& root : roots) work.emplace_back(root, 0);
+std::vector<SceneRenderer::PreparedSprite> SceneRenderer::SpritePathsOf(Resources& resources,
+                                                                         const std::vector<std::string>& roots) {
+  std::set<std::pair<std::string, bool>> seen;
+  std::vector<PreparedSprite> sprites;
+  std::vector<std::tuple<std::string, int, bool>> work;
+  for (const std::string& root : roots) work.emplace_back(root, 0, false);
   while (!work.empty()) {
-    auto [path, depth] = work.back();
+    auto [path, depth, ui] = work.back();
     work.pop_back();
-    if (!seen.insert(path).second || !Resources::IsValidPath(path)) continue;
+    if (!seen.insert({path, ui}).second || !Resources::IsValidPath(path)) continue;
     if (resources.Exists(path, ".svg")) {
-      sprites.push_back(path);
+      sprites.push_back({path, ui});
       continue;
     }
     const bool scene = path.rfind("Scenes/", 0) == 0;
@@ -136,10 +146,14 @@ std::vector<std::string> SceneRenderer::SpritePathsOf(Resources& resources, cons
     std::string error;  // a bad template is the loader's to report, not the prewarm's
     auto document = resources.LoadTemplateJson(path, &error);
     if (!document) continue;
-    std::set<std::string> strings;
-    CollectStrings(*document, strings);
-    for (const std::string& s : strings) {
-      if (seen.count(s) == 0 && s.find('/') != std::string::npos) work.emplace_back(s, depth + 1);
+    std::set<std::string> world;
+    std::set<std::string> art;
+    CollectStrings(*document, world, art, ui);
+    for (const std::string& s : world) {
+      if (s.find('/') != std::string::npos) work.emplace_back(s, depth + 1, false);
+    }
+    for (const std::string& s : art) {
+      if (s.find('/') != std::string::npos) work.emplace_back(s, depth + 1, true);
     }
   }
   return sprites;
@@ -153,7 +167,8 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
   if (auto document = res.LoadSceneJson(sceneName)) orthographic = CameraSize(*document).value_or(orthographic);
   const SDL_Rect view = viewport_();
   const float worldPpu = static_cast<float>(view.h) / (2.0f * orthographic);
-  for (const std::string& path : SpritePathsOf(res, roots)) {
+  const float uiScale = static_cast<float>(view.w) / kUiDesignWidth;
+  for (const auto& [path, ui] : SpritePathsOf(res, roots)) {
     const bool sheet = res.Exists(path, ".sheet.json");
     SpritePtr sprite;
     if (sheet) {
@@ -163,6 +178,10 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
       sprite = res.LoadSprite(path);
     }
     if (!sprite) continue;
+    if (ui) {
+      textures_.PrewarmResource(res, sprite->texturePath, uiScale);
+      continue;
+    }
     const float scale = worldPpu / sprite->pixelsPerUnit;
     if (!sheet && !sprite->hasBorder()) {
       // Drawn from pre-composed cells when large (WorldRenderer): the size it will have.

@@ -33,9 +33,15 @@ class SceneRenderer : public FrameRenderer {
   // `resources`, at the scale its main camera shows the world (UI art is drawn at about
   // the same scale; a guess within an octave is enough, see TextureCache).
   void Prepare(Engine& engine, std::string_view sceneName, const std::vector<std::string>& resources) override;
-  // Sprite and sheet resource paths of a document tree, following template paths
-  // ("Prefabs/...") through `resources`. Public for tests.
-  static std::vector<std::string> SpritePathsOf(Resources& resources, const std::vector<std::string>& roots);
+  // Sprite and sheet resource paths of document trees ("Scenes/...", templates, or
+  // sprites themselves), following template paths ("Prefabs/...") through `resources`;
+  // `ui` for art named inside an "Image" component. Public for tests.
+  struct PreparedSprite {
+    std::string path;
+    bool ui = false;
+    bool operator==(const PreparedSprite&) const = default;
+  };
+  static std::vector<PreparedSprite> SpritePathsOf(Resources& resources, const std::vector<std::string>& roots);
 
   // PNG of the game view as last rendered (SDL_image). False (logged) on failure.
   bool SaveScreenshot(const std::string& path);

@@ -131,6 +131,7 @@ class TextureCache {
     CachedTexture texture;
     size_t bytes = 0;
     uint64_t lastUsed = 0;
+    bool drawn = false;  // a prewarmed raster waits for its scene: idle only once drawn
   };
 
   File* FileFor(const std::string& filePath);

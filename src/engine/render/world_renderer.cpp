@@ -126,6 +126,29 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
 
   SDL_Rect clip = viewport;
   SDL_RenderSetClipRect(renderer, &clip);
+  ops_.clear();
+  cells_.clear();
+  if (chunks != nullptr) chunks->SetSink(&cells_);
+  auto AddQuad = [this](const SpriteDraw::Source& source, const Affine2& to, const Rect& local, SDL_Color color,
+                        bool flipX, bool flipY) {
+    Op op;
+    op.source = source;
+    op.toScreen = to;
+    op.local = local;
+    op.color = color;
+    op.flipX = flipX;
+    op.flipY = flipY;
+    ops_.push_back(op);
+  };
+  auto TakeCells = [this] {
+    for (const ChunkCache::CellDraw& cell : cells_) {
+      Op op;
+      op.isCell = true;
+      op.cell = cell;
+      ops_.push_back(op);
+    }
+    cells_.clear();
+  };
 
   for (const Item& item : items_) {
     const Affine2& model = item.model;
@@ -151,6 +174,7 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
           bool flipY = sr.flipY != (toScreen.d > 0);
           const std::string& file = textures.FileOf(resources, shown.texturePath);
           if (!file.empty() && chunks->DrawSvg(renderer, file, dst, color, flipX, flipY, viewport)) {
+            TakeCells();
             ++drawn_;
             continue;
           }
@@ -158,7 +182,7 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
       }
       float screenPerSpritePixel = worldPpu * scale / shown.pixelsPerUnit;
       auto source = SpriteDraw::Resolve(textures, resources, shown, screenPerSpritePixel);
-      SpriteDraw::Quad(renderer, source, toScreen, item.local, color, sr.flipX, sr.flipY);
+      AddQuad(source, toScreen, item.local, color, sr.flipX, sr.flipY);
       ++drawn_;
       continue;
     }
@@ -181,7 +205,8 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
     int x1 = std::min(map.width - 1, static_cast<int>(std::floor((maxX - map.origin.x) / map.cellSize.x)));
     int y0 = std::max(0, static_cast<int>(std::floor((map.origin.y - maxY) / map.cellSize.y)));
     int y1 = std::min(map.height - 1, static_cast<int>(std::floor((map.origin.y - minY) / map.cellSize.y)));
-    auto drawTiles = [&](const Affine2& to, int bx0, int bx1, int by0, int by1) {
+    // `now`: into the current target at once (composing a block), else into the list.
+    auto drawTiles = [&](const Affine2& to, int bx0, int bx1, int by0, int by1, bool now) {
       for (int y = by0; y <= by1; ++y) {
         for (int x = bx0; x <= bx1; ++x) {
           SpritePtr tile = map.tileset->Frame(map.TileAt(x, y));
@@ -198,13 +223,17 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
           float right = std::floor(source.rect.x + source.rect.w + 0.01f);
           float bottom = std::floor(source.rect.y + source.rect.h + 0.01f);
           if (right > left && bottom > top) source.rect = SDL_FRect{left, top, right - left, bottom - top};
-          SpriteDraw::Quad(renderer, source, to, cell, color);
+          if (now) {
+            SpriteDraw::Quad(renderer, source, to, cell, color);
+          } else {
+            AddQuad(source, to, cell, color, false, false);
+          }
           ++drawn_;
         }
       }
     };
     if (chunks == nullptr || !IsUpright(toScreen) || toScreen.a <= 0 || toScreen.d >= 0) {
-      drawTiles(toScreen, x0, x1, y0, y1);
+      drawTiles(toScreen, x0, x1, y0, y1, false);
       continue;
     }
     // Blocks of tiles, each composed once at its drawn size.
@@ -239,14 +268,77 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
         bool composed = chunks->DrawComposed(renderer, &map, part, content, dst, color, viewport, [&](SDL_Renderer*) {
           SDL_Color white{255, 255, 255, 255};
           std::swap(color, white);
-          drawTiles(toPicture, tx0, tx1, ty0, ty1);
+          drawTiles(toPicture, tx0, tx1, ty0, ty1, true);
           std::swap(color, white);
         });
-        if (!composed) drawTiles(toScreen, std::max(x0, tx0), std::min(x1, tx1), std::max(y0, ty0), std::min(y1, ty1));
+        if (composed) {
+          TakeCells();
+        } else {
+          drawTiles(toScreen, std::max(x0, tx0), std::min(x1, tx1), std::max(y0, ty0), std::min(y1, ty1), false);
+        }
       }
     }
   }
+  if (chunks != nullptr) chunks->SetSink(nullptr);
+  HideCovered(viewport);
+  for (const Op& op : ops_) {
+    if (op.hidden) continue;
+    if (op.isCell) {
+      ChunkCache::Emit(renderer, op.cell);
+    } else {
+      SpriteDraw::Quad(renderer, op.source, op.toScreen, op.local, op.color, op.flipX, op.flipY);
+    }
+  }
   SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void WorldRenderer::HideCovered(const SDL_Rect& viewport) {
+  // Front to back: a cell every block of which an opaque cell in front of it covers is
+  // never seen. Blocks of kCoverBlock pixels; a block counts as covered only when an
+  // opaque cell covers all of it (inside the viewport).
+  const int columns = (viewport.w + kCoverBlock - 1) / kCoverBlock;
+  const int rows = (viewport.h + kCoverBlock - 1) / kCoverBlock;
+  if (columns <= 0 || rows <= 0) return;
+  covered_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  auto blockEdge = [&](int index, int origin, int limit) { return std::min(origin + index * kCoverBlock, limit); };
+  for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
+    if (!it->isCell) continue;
+    SDL_Rect r = it->cell.to;
+    int x0 = std::max(r.x, viewport.x) - viewport.x;
+    int y0 = std::max(r.y, viewport.y) - viewport.y;
+    int x1 = std::min(r.x + r.w, viewport.x + viewport.w) - viewport.x;
+    int y1 = std::min(r.y + r.h, viewport.y + viewport.h) - viewport.y;
+    if (x1 <= x0 || y1 <= y0) {
+      it->hidden = true;
+      continue;
+    }
+    // Blocks the cell touches: hidden when all are covered already.
+    bool allCovered = true;
+    for (int by = y0 / kCoverBlock; by <= (y1 - 1) / kCoverBlock && allCovered; ++by) {
+      for (int bx = x0 / kCoverBlock; bx <= (x1 - 1) / kCoverBlock; ++bx) {
+        if (covered_[static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)] == 0) {
+          allCovered = false;
+          break;
+        }
+      }
+    }
+    if (allCovered) {
+      it->hidden = true;
+      continue;
+    }
+    if (!it->cell.replace) continue;
+    // Blocks wholly inside this opaque cell (a block clipped by the viewport's edge
+    // counts by its visible part).
+    const int w = viewport.w;
+    const int h = viewport.h;
+    for (int by = (y0 + kCoverBlock - 1) / kCoverBlock; by < rows; ++by) {
+      if (blockEdge(by + 1, 0, h) > y1) break;
+      for (int bx = (x0 + kCoverBlock - 1) / kCoverBlock; bx < columns; ++bx) {
+        if (blockEdge(bx + 1, 0, w) > x1) break;
+        covered_[static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)] = 1;
+      }
+    }
+  }
 }
 
 }  // namespace engine

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/chunk_cache.h"
+#include "engine/render/sprite_draw.h"
 #include "engine/resources/sprite.h"
 
 namespace engine {
 
 class Camera;
-class ChunkCache;
 class Resources;
 class Scene;
 class SpriteRenderer;
@@ -56,6 +57,24 @@ class WorldRenderer {
     Rect local;        // sprites: the quad in local units
   };
   std::vector<Item> items_;
+  // The frame's copies in drawing order, so cells hidden behind opaque cells in front
+  // can be dropped before any pixel is drawn.
+  struct Op {
+    bool isCell = false;
+    bool hidden = false;
+    ChunkCache::CellDraw cell;  // isCell
+    SpriteDraw::Source source;  // otherwise: a quad
+    Affine2 toScreen;
+    Rect local;
+    SDL_Color color{255, 255, 255, 255};
+    bool flipX = false;
+    bool flipY = false;
+  };
+  static constexpr int kCoverBlock = 16;  // px
+  void HideCovered(const SDL_Rect& viewport);
+  std::vector<Op> ops_;
+  std::vector<ChunkCache::CellDraw> cells_;
+  std::vector<uint8_t> covered_;
   int drawn_ = 0;
 };
 
