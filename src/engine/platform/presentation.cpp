@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +22,9 @@
 #include "engine/resources/resources.h"
 
 namespace engine {
+namespace {
+constexpr int kOwnMappingBytes = 1 << 20;
+}  // namespace
 
 std::optional<std::pair<double, std::string>> Presentation::ParseScreenshotFlag(std::string_view flag) {
   size_t colon = flag.find(':');
@@ -58,6 +63,11 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
       return InputScriptRunner::kScriptErrorStatus;
     }
   }
+
+  // Pictures of many megabytes come and go (rasters, cells cut from them): each in a
+  // mapping of its own, so freeing one gives the memory back instead of leaving the heap
+  // at its high-water mark (glibc would raise this threshold after the first free).
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 
   std::unique_ptr<Window> window;
   std::unique_ptr<OffscreenTarget> offscreen;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <deque>
 #include <set>
 #include <tuple>
 
@@ -93,6 +94,8 @@ constexpr float kDefaultOrthographicSize = 5.0f;
 
 // UI art is made for this window width; world art follows the camera.
 constexpr float kUiDesignWidth = 1280.0f;  // px
+// Share of the texture budget one PrepareScene may fill ahead of time.
+constexpr double kPrewarmShare = 0.5;
 
 // Strings of a document; those inside an "Image" component (UI art) go to `ui`.
 void CollectStrings(const nlohmann::json& node, std::set<std::string>& world, std::set<std::string>& ui, bool inUi) {
@@ -130,11 +133,12 @@ std::vector<SceneRenderer::PreparedSprite> SceneRenderer::SpritePathsOf(Resource
                                                                          const std::vector<std::string>& roots) {
   std::set<std::pair<std::string, bool>> seen;
   std::vector<PreparedSprite> sprites;
-  std::vector<std::tuple<std::string, int, bool>> work;
+  // Breadth first: what the scene names itself comes before what its templates name.
+  std::deque<std::tuple<std::string, int, bool>> work;
   for (const std::string& root : roots) work.emplace_back(root, 0, false);
   while (!work.empty()) {
-    auto [path, depth, ui] = work.back();
-    work.pop_back();
+    auto [path, depth, ui] = work.front();
+    work.pop_front();
     if (!seen.insert({path, ui}).second || !Resources::IsValidPath(path)) continue;
     if (resources.Exists(path, ".svg")) {
       sprites.push_back({path, ui});
@@ -168,7 +172,12 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
   const SDL_Rect view = viewport_();
   const float worldPpu = static_cast<float>(view.h) / (2.0f * orthographic);
   const float uiScale = static_cast<float>(view.w) / kUiDesignWidth;
+  // A screen's templates may name far more art than one visit shows (every piece of
+  // furniture): prewarming stops at a share of the budget, nearest references first.
+  const double allowance = static_cast<double>(textures_.budget()) * kPrewarmShare;
+  double planned = 0.0;
   for (const auto& [path, ui] : SpritePathsOf(res, roots)) {
+    if (planned > allowance) break;
     const bool sheet = res.Exists(path, ".sheet.json");
     SpritePtr sprite;
     if (sheet) {
@@ -178,7 +187,10 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
       sprite = res.LoadSprite(path);
     }
     if (!sprite) continue;
+    const std::pair<float, float> native = textures_.NativeSize(textures_.FileOf(res, sprite->texturePath));
+    auto bytesAt = [&](float s) { return static_cast<double>(native.first) * native.second * s * s * 4.0; };
     if (ui) {
+      planned += bytesAt(TextureCache::RasterScaleFor(uiScale));
       textures_.PrewarmResource(res, sprite->texturePath, uiScale);
       continue;
     }
@@ -189,11 +201,13 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
       const int w = static_cast<int>(std::lround(size.x * worldPpu));
       const int h = static_cast<int>(std::lround(size.y * worldPpu));
       if (ChunkCache::Suits(w, h)) {
+        planned += static_cast<double>(w) * h * 4.0;
         const std::string& file = textures_.FileOf(res, sprite->texturePath);
         if (!file.empty()) chunks_.PrewarmSvg(file, w, h);
         continue;
       }
     }
+    planned += bytesAt(TextureCache::RasterScaleFor(scale));
     textures_.PrewarmResource(res, sprite->texturePath, scale);
   }
 }

@@ -80,6 +80,7 @@ float WorldRenderer::HideAlpha(float hideValue) {
 void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene& scene, Resources& resources,
                          TextureCache& textures, float interpolation, ChunkCache* chunks) {
   drawn_ = 0;
+  hidden_ = 0;
   Camera* camera = Camera::Main(scene);
   if (camera == nullptr || camera->orthographicSize <= 0) return;
   items_.clear();
@@ -281,8 +282,12 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
   }
   if (chunks != nullptr) chunks->SetSink(nullptr);
   HideCovered(viewport);
+  hidden_ = 0;
   for (const Op& op : ops_) {
-    if (op.hidden) continue;
+    if (op.hidden) {
+      ++hidden_;
+      continue;
+    }
     if (op.isCell) {
       ChunkCache::Emit(renderer, op.cell);
     } else {

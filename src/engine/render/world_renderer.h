@@ -44,6 +44,8 @@ class WorldRenderer {
   static float HideAlpha(float hideValue);
   // The sprites drawn by the last Draw (for tests and benches).
   int lastDrawnCount() const { return drawn_; }
+  // Cells the last Draw dropped because opaque cells in front hid them.
+  int lastHiddenCount() const { return hidden_; }
 
  private:
   struct Item {
@@ -76,6 +78,7 @@ class WorldRenderer {
   std::vector<ChunkCache::CellDraw> cells_;
   std::vector<uint8_t> covered_;
   int drawn_ = 0;
+  int hidden_ = 0;
 };
 
 }  // namespace engine

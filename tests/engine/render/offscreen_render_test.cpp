@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -136,6 +137,46 @@ TEST_F(OffscreenRender, SortingLayerBeatsOrder) {
   SDL_Color c = PixelAt(target->surface(), kWidth / 2, kHeight / 2);
   EXPECT_GT(c.r, 200);
   EXPECT_LT(c.b, 40);
+}
+
+// Two full-screen opaque pictures, one in front of the other: the one behind is never
+// copied, and the screen shows the front one.
+TEST_F(OffscreenRender, CellsBehindOpaqueCellsInFrontAreNotDrawn) {
+  Scene& scene = engine.scene();
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>()->orthographicSize = 3.0f;
+  auto add = [&](const char* name, int order, Color color) {
+    GameObject& g = scene.CreateObject(name);
+    auto* sr = g.AddComponent<SpriteRenderer>();
+    sr->sprite = engine.resources().LoadSprite("Sprites/Stage/Background/sky");  // opaque, 19.2 x 10.8 units
+    sr->sortingLayer = "Background";
+    sr->sortingOrder = order;
+    sr->color = color;
+  };
+  add("Back", 0, Color{0, 0, 1, 1});
+  add("Front", 1, Color{1, 1, 1, 1});
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_GT(renderer->world().lastHiddenCount(), 0);
+  // Blue-tinted, the back picture would show as blue only.
+  SDL_Color c = PixelAt(target->surface(), kWidth / 2, kHeight / 4);
+  EXPECT_GT(c.r, 80);
+  EXPECT_GT(c.g, 80);
+}
+
+// The scene's and its templates' art is found for prewarming, UI art apart from the world's.
+TEST(ScenePrepare, FindsTheArtOfASceneAndItsTemplates) {
+  Resources resources;
+  resources.SetRoots(Resources::DefaultRoots());
+  const auto sprites = SceneRenderer::SpritePathsOf(resources, {"Scenes/Stage", "Prefabs/Stages/Stage1"});
+  auto has = [&](const std::string& path, bool ui) {
+    return std::find(sprites.begin(), sprites.end(), SceneRenderer::PreparedSprite{path, ui}) != sprites.end();
+  };
+  EXPECT_TRUE(has("Sprites/Stage/Background/sky", false)) << "named by the scene";
+  EXPECT_TRUE(has("Sprites/Stage/UI/dim", true)) << "an Image's sprite";
+  EXPECT_TRUE(has("Sprites/Stage/tiles", false)) << "the stage map's tileset";
+  EXPECT_TRUE(has("Sprites/Stage/Items/coin", false)) << "named by a template the map places";
+  EXPECT_FALSE(has("Sprites/Room/accessory", false)) << "not the room's";
 }
 
 // Leftmost column of the middle row that is not the camera's background.
