@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -24,6 +26,23 @@ bool IsEmulatedGpu(SDL_Renderer* renderer) {
     if (std::strstr(name, cpu) != nullptr) return true;
   }
   return false;
+}
+
+// False when the machine plainly has no graphics device (Linux: no DRM node, no NVIDIA
+// device): OpenGL could then only be emulated, and loading it to find out costs a
+// hundred milliseconds of start-up and tens of megabytes.
+bool MayHaveGpu() {
+#ifdef __linux__
+  std::error_code error;
+  if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
 }
 
 }  // namespace
@@ -49,7 +68,9 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     return nullptr;
   }
   SDL_Renderer* renderer = nullptr;
-  if (!settings.softwareRenderer) {
+  // An explicit SDL_RENDER_DRIVER is the user's choice: SDL honours it either way.
+  const bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!settings.softwareRenderer && (forced || MayHaveGpu())) {
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (settings.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     renderer = SDL_CreateRenderer(window, -1, rendererFlags);

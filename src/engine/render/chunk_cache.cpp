@@ -181,9 +181,8 @@ void ChunkCache::PrewarmSvg(const std::string& filePath, int width, int height) 
   for (const Pending& p : pending_) {
     if (p.file == filePath && p.width == width && p.height == height) return;
   }
-  Raster raster = textures_.TakeExact(filePath, width, height, false);
-  if (raster.surface != nullptr) SDL_FreeSurface(raster.surface);  // a stale one: made again below
-  if (raster.surface != nullptr) textures_.TakeExact(filePath, width, height, false);
+  // Started one at a time by EndFrame: a full-size raster of a large picture is tens of
+  // megabytes, and only one should wait to be cut at any moment.
   pending_.push_back(Pending{filePath, width, height});
 }
 
@@ -252,30 +251,27 @@ void ChunkCache::EndFrame() {
   retired_.clear();
   // Prewarmed pictures that came back from the worker are cut into cells now, a few
   // milliseconds each during the fade, instead of all in the next scene's first frame.
-  bool cut = false;  // one picture a frame
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    const std::string key = it->file + SizeKey(it->width, it->height);
+  while (!pending_.empty()) {
+    Pending& next = pending_.front();
+    const std::string key = next.file + SizeKey(next.width, next.height);
     if (pictures_.count(key) != 0) {
-      it = pending_.erase(it);  // the scene needed it first and took it
+      pending_.erase(pending_.begin());  // the scene needed it first and took it
       continue;
     }
-    if (cut) break;
-    Raster raster = textures_.TakeExact(it->file, it->width, it->height, false);
-    if (raster.surface == nullptr) {
-      ++it;
-      continue;
-    }
-    cut = true;
+    // Started on the worker the first time, taken and cut into cells when it is done.
+    Raster raster = textures_.TakeExact(next.file, next.width, next.height, false);
+    if (raster.surface == nullptr) break;
     if (Build(textures_.renderer(), key, raster.surface)) {
       pictures_[key].lastUsed = frame;
-      Track& track = tracks_[it->file];
-      track.width = it->width;
-      track.height = it->height;
+      Track& track = tracks_[next.file];
+      track.width = next.width;
+      track.height = next.height;
       track.lastFrame = frame;
       if (track.current.empty()) track.current = key;
     }
     SDL_FreeSurface(raster.surface);
-    it = pending_.erase(it);
+    pending_.erase(pending_.begin());
+    break;  // one picture a frame
   }
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (frame - it->second.lastUsed > kIdleFrames) {
