@@ -37,8 +37,10 @@ struct CachedTexture {
 // only a file with no raster at all is rasterised in the frame that first draws it
 // (Prewarm avoids that).
 //
-// Memory: rasters and chunks (ChunkCache) count against budgetBytes. EndFrame frees
-// the least recently used entries not drawn in the current frame until the total fits.
+// Memory: rasters and the chunk cache's pictures count against budgetBytes. EndFrame
+// frees the least recently used rasters not drawn in the current frame until the total
+// fits, and rasters drawn once but idle for ten seconds even under it (a prewarmed raster
+// waits for its scene); the chunk cache frees its idle pictures itself.
 // Cost: Get is a map lookup once cached; a first raster costs about a millisecond per
 // 100k pixels of SVG.
 class TextureCache {

@@ -29,7 +29,10 @@ class TilemapRenderer;
 //   - objects under a Rigidbody2D are drawn at the body's pose interpolated between
 //     its last two physics steps, so motion is smooth at any frame rate.
 // Cost: O(objects) to collect each frame; sprites off the screen are dropped before any
-// texture lookup or sorting; one copy per visible sprite.
+// texture lookup or sorting. With a ChunkCache, large upright whole-file sprites and tile
+// maps are copied from pre-composed cells (1:1, opaque cells without blending), and the
+// frame's copies are listed first so cells that opaque cells in front hide are dropped;
+// everything else is one copy per visible sprite.
 class WorldRenderer {
  public:
   // Renders into `viewport` (drawable pixels) of the renderer's current target.
