@@ -23,7 +23,7 @@ class TextureCache;
 // cache's budget; pictures not drawn for kIdleFrames frames are freed.
 class ChunkCache {
  public:
-  static constexpr int kCellSize = 128;            // px
+  static constexpr int kCellSize = 64;             // px
   static constexpr int kMinSide = 256;             // px; smaller pictures are drawn directly
   static constexpr int64_t kMaxPixels = 8192LL * 4096LL;  // larger pictures are drawn directly
   static constexpr int kStableFrames = 6;

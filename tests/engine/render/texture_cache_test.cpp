@@ -148,10 +148,11 @@ TEST_F(TextureCacheTest, ChunkedPicturesSkipEmptyCellsAndCopyOpaqueOnesWithoutBl
   const SDL_Rect clip{0, 0, 640, 360};
   ASSERT_TRUE(chunks.DrawSvg(r, file, SDL_Rect{0, 0, 512, 256}, SDL_Color{255, 255, 255, 255}, false, false, clip));
   SDL_RenderFlush(r);
-  // 512 x 256 in 128-pixel cells: 4 x 2, the left two columns opaque, the right two empty.
-  EXPECT_EQ(chunks.counts().opaque, 4);
+  // 512 x 256 in cells: the left half's cells opaque, the right half's empty.
+  const int cells = (512 / ChunkCache::kCellSize) * (256 / ChunkCache::kCellSize);
+  EXPECT_EQ(chunks.counts().opaque, cells / 2);
   EXPECT_EQ(chunks.counts().mixed, 0);
-  EXPECT_EQ(chunks.counts().skipped, 4);
+  EXPECT_EQ(chunks.counts().skipped, cells / 2);
   auto pixel = [&](int x, int y) {
     Uint32 v = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->surface()->pixels) + y * target->surface()->pitch + x * 4);
     SDL_Color c;
