@@ -95,7 +95,7 @@ constexpr float kDefaultOrthographicSize = 5.0f;
 // UI art is made for this window width; world art follows the camera.
 constexpr float kUiDesignWidth = 1280.0f;  // px
 // Share of the texture budget one PrepareScene may fill ahead of time.
-constexpr double kPrewarmShare = 0.5;
+constexpr double kPrewarmShare = 0.35;
 
 // Strings of a document; those inside an "Image" component (UI art) go to `ui`.
 void CollectStrings(const nlohmann::json& node, std::set<std::string>& world, std::set<std::string>& ui, bool inUi) {
@@ -173,11 +173,11 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
   const float worldPpu = static_cast<float>(view.h) / (2.0f * orthographic);
   const float uiScale = static_cast<float>(view.w) / kUiDesignWidth;
   // A screen's templates may name far more art than one visit shows (every piece of
-  // furniture): prewarming stops at a share of the budget, nearest references first.
+  // furniture): prewarming rasters stops at a share of the budget, nearest references
+  // first.
   const double allowance = static_cast<double>(textures_.budget()) * kPrewarmShare;
   double planned = 0.0;
   for (const auto& [path, ui] : SpritePathsOf(res, roots)) {
-    if (planned > allowance) break;
     const bool sheet = res.Exists(path, ".sheet.json");
     SpritePtr sprite;
     if (sheet) {
@@ -190,6 +190,7 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
     const std::pair<float, float> native = textures_.NativeSize(textures_.FileOf(res, sprite->texturePath));
     auto bytesAt = [&](float s) { return static_cast<double>(native.first) * native.second * s * s * 4.0; };
     if (ui) {
+      if (planned > allowance) continue;
       planned += bytesAt(TextureCache::RasterScaleFor(uiScale));
       textures_.PrewarmResource(res, sprite->texturePath, uiScale);
       continue;
@@ -201,12 +202,13 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
       const int w = static_cast<int>(std::lround(size.x * worldPpu));
       const int h = static_cast<int>(std::lround(size.y * worldPpu));
       if (ChunkCache::Suits(w, h)) {
-        planned += static_cast<double>(w) * h * 4.0;
+        // Backgrounds: drawn from the first frame on, so never left out.
         const std::string& file = textures_.FileOf(res, sprite->texturePath);
         if (!file.empty()) chunks_.PrewarmSvg(file, w, h);
         continue;
       }
     }
+    if (planned > allowance) continue;
     planned += bytesAt(TextureCache::RasterScaleFor(scale));
     textures_.PrewarmResource(res, sprite->texturePath, scale);
   }

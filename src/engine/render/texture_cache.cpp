@@ -192,7 +192,6 @@ const CachedTexture& TextureCache::Get(const std::string& filePath, float scale)
   auto it = textures_.find(KeyOf(*file, bucket));
   if (it != textures_.end()) {
     it->second.lastUsed = frame_;
-    it->second.drawn = true;
     return it->second.texture;
   }
   if (file->svg) {
@@ -203,15 +202,12 @@ const CachedTexture& TextureCache::Get(const std::string& filePath, float scale)
         auto near = textures_.find(KeyOf(*file, candidate));
         if (near == textures_.end() || near->second.texture.texture == nullptr) continue;
         near->second.lastUsed = frame_;
-        near->second.drawn = true;
         SubmitToWorker(*file, bucket);
         return near->second.texture;
       }
     }
   }
-  Entry& made = Make(*file, bucket);
-  made.drawn = true;
-  return made.texture;
+  return Make(*file, bucket).texture;
 }
 
 void TextureCache::Prewarm(const std::string& filePath, float scale) {
@@ -319,7 +315,7 @@ void TextureCache::Evict() {
   }
   std::sort(candidates.begin(), candidates.end());
   for (const auto& [lastUsed, key] : candidates) {
-    const bool idle = textures_.at(key).drawn && frame_ - lastUsed > kIdleFrames;
+    const bool idle = frame_ - lastUsed > kIdleFrames;
     if (!idle && bytes() <= budget_) break;
     auto it = textures_.find(key);
     if (it->second.texture.texture != nullptr) SDL_DestroyTexture(it->second.texture.texture);

@@ -39,8 +39,8 @@ struct CachedTexture {
 //
 // Memory: rasters and the chunk cache's pictures count against budgetBytes. EndFrame
 // frees the least recently used rasters not drawn in the current frame until the total
-// fits, and rasters drawn once but idle for ten seconds even under it (a prewarmed raster
-// waits for its scene); the chunk cache frees its idle pictures itself.
+// fits, and rasters idle for ten seconds even under it (a prewarmed raster that long
+// unused was not needed soon after all); the chunk cache frees its idle pictures itself.
 // Cost: Get is a map lookup once cached; a first raster costs about a millisecond per
 // 100k pixels of SVG.
 class TextureCache {
@@ -53,7 +53,7 @@ class TextureCache {
   static constexpr float kMaxScale = 8.0f;
   // The largest raster made: beyond it the scale is lowered (drawn up, a little soft).
   static constexpr int64_t kMaxRasterPixels = 4096LL * 4096LL;
-  static constexpr size_t kDefaultBudgetBytes = size_t{160} << 20;
+  static constexpr size_t kDefaultBudgetBytes = size_t{96} << 20;
 
   explicit TextureCache(SDL_Renderer* renderer, size_t budgetBytes = kDefaultBudgetBytes);
   ~TextureCache();
@@ -133,7 +133,6 @@ class TextureCache {
     CachedTexture texture;
     size_t bytes = 0;
     uint64_t lastUsed = 0;
-    bool drawn = false;  // a prewarmed raster waits for its scene: idle only once drawn
   };
 
   File* FileFor(const std::string& filePath);
