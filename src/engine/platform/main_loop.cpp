@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,16 @@
 #include "engine/render/scene_renderer.h"
 
 namespace engine {
+namespace {
+
+// CPU time of the calling thread: a frame's own work, whatever else the machine runs.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, InputDriver& input,
                   const MainLoopSettings& settings) {
@@ -38,6 +49,7 @@ int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, Input
   while (!engine.application().IsQuitRequested()) {
     float dt = settings.headlessFrameSeconds;
     Uint64 frameStart = SDL_GetPerformanceCounter();
+    const double cpuStart = frameLog ? ThreadCpuSeconds() : 0.0;
     double interval = static_cast<double>(frameStart - last) / frequency;
     if (!settings.headless) {
       dt = static_cast<float>(interval);
@@ -61,7 +73,9 @@ int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, Input
       Uint64 presented = SDL_GetPerformanceCounter();
       if (frameLog) {
         double work = static_cast<double>(presented - frameStart) / frequency;
-        std::fprintf(frameLog.get(), "%.3f %.3f %s\n", work * 1000.0, interval * 1000.0, engine.scene().name().c_str());
+        double cpu = ThreadCpuSeconds() - cpuStart;
+        std::fprintf(frameLog.get(), "%.3f %.3f %.3f %s\n", work * 1000.0, interval * 1000.0, cpu * 1000.0,
+                     engine.scene().name().c_str());
         if (frames == 1) std::fflush(frameLog.get());
       }
       int fps = input.input().HasFocus() ? engine.time().targetFrameRate() : kUnfocusedFrameRate;

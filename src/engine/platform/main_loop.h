@@ -22,8 +22,10 @@ struct MainLoopSettings {
   // (unscaled seconds, PNG file): written at the first frame at or after the time.
   std::vector<std::pair<double, std::string>> screenshots;
   // Development aid for benchmarks: when set, one line per frame is appended to this
-  // file, "<work ms> <interval ms> <scene>": work is the frame's update, drawing and
-  // present (sleep excluded), interval the time since the previous frame began.
+  // file, "<work ms> <interval ms> <cpu ms> <scene>": work is the frame's update,
+  // drawing and present (sleep excluded), interval the time since the previous frame
+  // began, cpu the main thread's CPU time in the frame (what a loaded machine does not
+  // inflate).
   std::string frameLogFile;
 };
 

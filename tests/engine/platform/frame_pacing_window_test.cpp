@@ -41,10 +41,12 @@ TEST(FramePacingWindow, PacesToTheTargetRateAndLogsEachFrame) {
     std::istringstream fields(line);
     double work = -1.0;
     double interval = -1.0;
+    double cpu = -1.0;
     std::string scene;
-    ASSERT_TRUE(fields >> work >> interval >> scene) << line;
+    ASSERT_TRUE(fields >> work >> interval >> cpu >> scene) << line;
     EXPECT_EQ(scene, "Demo");
     EXPECT_GE(work, 0.0);
+    EXPECT_GE(cpu, 0.0);
     if (lines > 1) slowest = std::max(slowest, interval);
     ++lines;
   }
