@@ -53,7 +53,7 @@ class TextureCache {
   static constexpr float kMaxScale = 8.0f;
   // The largest raster made: beyond it the scale is lowered (drawn up, a little soft).
   static constexpr int64_t kMaxRasterPixels = 4096LL * 4096LL;
-  static constexpr size_t kDefaultBudgetBytes = size_t{96} << 20;
+  static constexpr size_t kDefaultBudgetBytes = size_t{160} << 20;
 
   explicit TextureCache(SDL_Renderer* renderer, size_t budgetBytes = kDefaultBudgetBytes);
   ~TextureCache();
