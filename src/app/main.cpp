@@ -10,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "services/login.h"
 #include "services/online_services.h"
+#include "stage/play_manager.h"
 #include "stage/stage_launcher.h"
 
 namespace {
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     Common::languageOverride = Common::LanguageFromCode(options.language);
     Common::ApplyLanguage(*Common::languageOverride);
   }
+  // What a stage's set-up instantiates, made ready while the stage list fades out.
+  engine.SetSceneResources("Stage", &PlayManager::PreparedResources);
   OnlineServices::Start(engine, {.userId = options.userId});
   const int status = Run(engine, options);
   OnlineServices::Stop();

@@ -66,6 +66,8 @@ void SceneChanger::FadeTo(std::string_view scene) {
   isLeaving_ = true;
   HistoryManager::RemoveAllMenuHistory();
   gameObject().SetActive(true);
+  // The next scene's pictures are made while this one fades out.
+  engine().PrepareScene(scene);
   StartSequence(FadeOut(std::string(scene)));
 }
 

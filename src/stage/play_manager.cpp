@@ -398,6 +398,23 @@ void PlayManager::CheckFallOutOfWorld() {
   }
 }
 
+std::vector<std::string> PlayManager::PreparedResources() {
+  std::vector<std::string> paths{kCatTemplate,         kCatSheetPrefix + PlayInfo::GetMyCatName() + "/cat",
+                                 kGoalTemplatePrefix + PlayInfo::GetMyGoalName(),
+                                 kHeartTemplate,       kShieldTemplate,
+                                 kClawTemplate,        kTigerClawTemplate,
+                                 kPickupCoinTemplate,  kDustTemplate,
+                                 kWarningTemplate,     kSceneChangerTemplate};
+  const auto current = PlayInfo::GetCurrentStage();
+  if (current != nullptr && current->stageName) {
+    paths.push_back(kStageTemplatePrefix + *current->stageName);
+    if (current->stageNumber % kBossStageInterval == 0) {
+      paths.push_back(kBossTemplatePrefix + std::to_string(current->stageNumber / kBossStageInterval));
+    }
+  }
+  return paths;
+}
+
 void PlayManager::ReportFall(engine::Vec3 fallPosition) const {
   const auto current = PlayInfo::GetCurrentStage();
   if (current == nullptr || !current->stageName) return;

@@ -59,6 +59,11 @@ class PlayManager : public engine::Component {
   static constexpr int kCoinImagePoolSize = 20;
   static constexpr int kDustPoolSize = 5;
   static constexpr int kWarningPoolSize = 15;
+
+  // The templates and sheets the set-up instantiates for the current stage (the stage
+  // map, the cat and its sheet, the goal, the pools, a boss): the scene "Stage"'s list
+  // for Engine::PrepareScene, so they are drawn ready in its first frame.
+  static std::vector<std::string> PreparedResources();
   static constexpr float kHeartSpacing = 30.0f;           // canvas units between heart icons
   static constexpr int kFirstPerfectClearEmeralds = 100;
 

@@ -200,7 +200,7 @@ class Soak {
 
   void Settle() {
     if (!renderer_) return;
-    for (int frame = 0; frame <= engine::TextureCache::kTextureKeepFrames + 10; ++frame) {
+    for (int frame = 0; frame <= static_cast<int>(engine::TextureCache::kIdleFrames) + 10; ++frame) {
       engine_.SetFrameRenderer(renderer_.get());
       frames_.RunFrames(1);
     }

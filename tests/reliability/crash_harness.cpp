@@ -45,23 +45,27 @@ using Bytes = std::vector<char>;
 // Through the menus from the sign-in scene: the title, the options (music and sound
 // toggles save at once, one after the other), stage 1 from the list and its ready box,
 // the clear screen's list button, the room and back. The checks make a run whose menus
-// went wrong end with status 3, which the harness reports.
+// went wrong end with status 3, which the harness reports. The options button is pressed
+// once the stage list's fade-in has ended (before, the fader takes the click, and the
+// switches' clicks would land on whatever stage tile lies under them).
 constexpr const char* kMenuScript = R"(4 click Canvas/Button_Play
-6 click Canvas/Button_Option
-6.5 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
-6.6 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Sound
-6.7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
-7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Close
-8 click Canvas/Scroll_Level/Content_Level/Page1/Stage1
-10 click Canvas/Panel_Ready/Image_Frame/Button_Start
-77 expect Canvas_Clear/Panel_Clear active
-77 click Canvas_Clear/Panel_Clear/Button_Clear_List
-81 expect Canvas/Scroll_Level active
-81 click Canvas/Button_Room
-85 expect Canvas/Panel_Top/Button_Back active
-85 click Canvas/Panel_Top/Button_Back
-89 expect Canvas/Scroll_Level active
-89 quit
+7 click Canvas/Button_Option
+7.4 expect Canvas/OptionBox active
+7.5 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
+7.6 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Sound
+7.7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
+8 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Close
+9 click Canvas/Scroll_Level/Content_Level/Page1/Stage1
+10.5 expect Canvas/Panel_Ready/Image_Frame/Image_Ribbon/Text_Stage text=STAGE 1
+11 click Canvas/Panel_Ready/Image_Frame/Button_Start
+78 expect Canvas_Clear/Panel_Clear active
+78 click Canvas_Clear/Panel_Clear/Button_Clear_List
+82 expect Canvas/Scroll_Level active
+82 click Canvas/Button_Room
+86 expect Canvas/Panel_Top/Button_Back active
+86 click Canvas/Panel_Top/Button_Back
+90 expect Canvas/Scroll_Level active
+90 quit
 )";
 
 constexpr const char* kSaveLine = "Data Save Complete...";

@@ -85,6 +85,17 @@ bool Engine::SwitchScene(std::string_view name) {
   return true;
 }
 
+void Engine::SetSceneResources(std::string sceneName, SceneResources list) {
+  sceneResources_[std::move(sceneName)] = std::move(list);
+}
+
+void Engine::PrepareScene(std::string_view name) {
+  if (renderer_ == nullptr) return;
+  std::vector<std::string> extra;
+  if (auto it = sceneResources_.find(name); it != sceneResources_.end() && it->second) extra = it->second();
+  renderer_->Prepare(*this, name, extra);
+}
+
 void Engine::MarkPersistent(GameObject& object) {
   if (object.parent() != nullptr) object.SetParent(nullptr, true);
   object.persistent_ = true;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -74,6 +77,14 @@ class Engine {
   // scene compares it with the value it saw: a reload of the same scene name makes new
   // objects, and the old pointers are stale.
   std::uint64_t sceneSerial() const { return sceneSerial_; }
+  // Resource paths a scene's code instantiates (templates, sprites, sheets) that its
+  // document does not name, listed by the game for PrepareScene.
+  using SceneResources = std::function<std::vector<std::string>()>;
+  void SetSceneResources(std::string sceneName, SceneResources list);
+  // The scene `name` comes next (a fade has begun): the renderer, if any, readies its
+  // pictures from the scene's document, the templates it names and the registered list,
+  // so its first frame has no long one. Headless (no renderer) it does nothing.
+  void PrepareScene(std::string_view name);
 
   // "Don't destroy on load": the object (made a root first, keeping its world pose)
   // and its subtree move to every next scene. A second copy is the game's business.
@@ -103,6 +114,7 @@ class Engine {
   std::unique_ptr<AudioBackend> audio_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
+  std::map<std::string, SceneResources, std::less<>> sceneResources_;
   bool hasPendingScene_ = false;
   std::uint64_t sceneSerial_ = 0;
   FrameInput* input_ = nullptr;

@@ -3,15 +3,32 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+#include <cstdio>
+#include <memory>
 
 #include "engine/core/engine.h"
+#include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/input/input_driver.h"
 #include "engine/platform/application.h"
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
 
 namespace engine {
+namespace {
+
+// CPU time of the calling thread: a frame's own work, whatever else the machine runs.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, InputDriver& input,
                   const MainLoopSettings& settings) {
@@ -23,12 +40,20 @@ int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, Input
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   int status = 0;
+  FramePacer pacer;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameLog(nullptr, &std::fclose);
+  if (!settings.frameLogFile.empty()) {
+    frameLog.reset(std::fopen(settings.frameLogFile.c_str(), "w"));
+    if (!frameLog) Log::Error("Frame log : could not write " + settings.frameLogFile);
+  }
   while (!engine.application().IsQuitRequested()) {
     float dt = settings.headlessFrameSeconds;
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    const double cpuStart = frameLog ? ThreadCpuSeconds() : 0.0;
+    double interval = static_cast<double>(frameStart - last) / frequency;
     if (!settings.headless) {
-      Uint64 now = SDL_GetPerformanceCounter();
-      dt = static_cast<float>(static_cast<double>(now - last) / frequency);
-      last = now;
+      dt = static_cast<float>(interval);
+      last = frameStart;
       if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
     }
     // The frame that reaches a screenshot time is drawn, even headless.
@@ -45,15 +70,18 @@ int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, Input
     }
     if (window != nullptr) {
       SDL_RenderPresent(window->renderer());
-      int fps = input.input().HasFocus() ? engine.time().targetFrameRate() : kUnfocusedFrameRate;
-      bool vsync = false;
-      SDL_RendererInfo info;
-      if (SDL_GetRendererInfo(window->renderer(), &info) == 0) vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-      if (fps > 0 && (!vsync || !input.input().HasFocus())) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-        double wait = 1.0 / fps - spent;
-        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+      Uint64 presented = SDL_GetPerformanceCounter();
+      if (frameLog) {
+        double work = static_cast<double>(presented - frameStart) / frequency;
+        double cpu = ThreadCpuSeconds() - cpuStart;
+        std::fprintf(frameLog.get(), "%.3f %.3f %.3f %s\n", work * 1000.0, interval * 1000.0, cpu * 1000.0,
+                     engine.scene().name().c_str());
+        if (frames == 1) std::fflush(frameLog.get());
       }
+      int fps = input.input().HasFocus() ? engine.time().targetFrameRate() : kUnfocusedFrameRate;
+      double wait = pacer.SleepSeconds(static_cast<double>(frameStart) / frequency,
+                                       static_cast<double>(presented) / frequency, fps);
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     if (settings.maxFrames >= 0 && frames >= settings.maxFrames) break;
     if (settings.maxSeconds >= 0 && engine.time().unscaledTime() >= settings.maxSeconds - 1e-9) break;

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/input_driver.h"
 #include "engine/input/input_script.h"
@@ -19,6 +23,9 @@
 #include "engine/ui/font_cache.h"
 
 namespace engine {
+namespace {
+constexpr int kOwnMappingBytes = 1 << 20;
+}  // namespace
 
 namespace {
 // The game's icon, the same art the desktop's launcher shows.
@@ -34,6 +41,23 @@ std::optional<std::pair<double, std::string>> Presentation::ParseScreenshotFlag(
   return std::make_pair(seconds, std::string(flag.substr(colon + 1)));
 }
 
+std::optional<std::pair<int, int>> Presentation::ParseWindowSize(std::string_view flag) {
+  size_t x = flag.find_first_of("xX");
+  if (x == std::string_view::npos || x == 0 || x + 1 >= flag.size()) return std::nullopt;
+  auto side = [](std::string_view text) -> std::optional<int> {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxWindowSide) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  auto w = side(flag.substr(0, x));
+  auto h = side(flag.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
+}
+
 int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   std::unique_ptr<InputScriptRunner> runner;
   std::optional<InputScript> script;
@@ -45,6 +69,11 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
       return InputScriptRunner::kScriptErrorStatus;
     }
   }
+
+  // Pictures of many megabytes come and go (rasters, cells cut from them): each in a
+  // mapping of its own, so freeing one gives the memory back instead of leaving the heap
+  // at its high-water mark (glibc would raise this threshold after the first free).
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 
   std::unique_ptr<Window> window;
   std::unique_ptr<OffscreenTarget> offscreen;
@@ -94,11 +123,21 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
     driver.SetScript(std::make_unique<InputScriptRunner>(std::move(*script), hooks));
   }
 
+  if (window) {
+    // The first scene's pictures start on the raster worker before its first frame.
+    engine.SetFrameRenderer(&renderer);
+    engine.PrepareScene(engine.pendingSceneName().empty() ? engine.scene().name() : engine.pendingSceneName());
+  }
+
   MainLoopSettings loop;
   loop.headless = options.headless;
   loop.maxSeconds = options.maxSeconds;
   loop.maxFrames = options.maxFrames;
   loop.screenshots = options.screenshots;
+  loop.frameLogFile = options.frameLogFile;
+  if (const char* log = std::getenv("CATDASH_FRAME_LOG"); loop.frameLogFile.empty() && log != nullptr) {
+    loop.frameLogFile = log;
+  }
   int status = MainLoop::Run(engine, window.get(), &renderer, driver, loop);
   engine.SetFrameRenderer(nullptr);
   engine.SetFrameInput(nullptr);

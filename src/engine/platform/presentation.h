@@ -21,6 +21,9 @@ struct PresentationOptions {
   int64_t maxFrames = -1;     // --frames
   int width = 1280;           // window size in points / offscreen size in pixels
   int height = 720;
+  // Per-frame timing log for benchmarks (MainLoopSettings::frameLogFile); the player's
+  // path never sets it. Presentation::Run fills it from $CATDASH_FRAME_LOG.
+  std::string frameLogFile;
 };
 
 // Sets up everything between the engine and the machine and runs the main loop:
@@ -36,6 +39,9 @@ class Presentation {
 
   // "12.5:shots/title.png" -> (12.5, "shots/title.png"); nullopt when malformed.
   static std::optional<std::pair<double, std::string>> ParseScreenshotFlag(std::string_view flag);
+  // "1920x1080" -> (1920, 1080); each side 1..kMaxWindowSide. nullopt when malformed.
+  static constexpr int kMaxWindowSide = 16384;
+  static std::optional<std::pair<int, int>> ParseWindowSize(std::string_view flag);
 };
 
 }  // namespace engine

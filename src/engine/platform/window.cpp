@@ -3,29 +3,96 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "engine/core/log.h"
 
 namespace engine {
+namespace {
+
+// True for an OpenGL renderer whose driver rasterises on the CPU (Mesa's llvmpipe and
+// softpipe, the old swrast). The renderer's context is current after its creation.
+bool IsEmulatedGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, cpu) != nullptr) return true;
+  }
+  return false;
+}
+
+// False when the machine plainly has no graphics device (Linux: no DRM node, no NVIDIA
+// device): OpenGL could then only be emulated, and loading it to find out costs a
+// hundred milliseconds of start-up and tens of megabytes.
+bool MayHaveGpu() {
+#ifdef __linux__
+  std::error_code error;
+  if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("Window : no video: ") + SDL_GetError());
     return nullptr;
   }
+  // SDL's software renderer hands its frames to the X server through shared memory; a
+  // texture framebuffer would bring a GL context along, on a virtual display an emulated
+  // one that keeps a thread per core busy. An environment setting still wins.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+  auto open = [&] {
+    return SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                            settings.height, flags);
+  };
+  SDL_Window* window = open();
   if (window == nullptr) {
     Log::Error(std::string("Window : could not open: ") + SDL_GetError());
     return nullptr;
   }
-  Uint32 rendererFlags = settings.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-  if (settings.vsync && !settings.softwareRenderer) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags);
-  if (renderer == nullptr && !settings.softwareRenderer) {
-    // No GPU driver (a virtual display): draw in software instead.
+  SDL_Renderer* renderer = nullptr;
+  // An explicit SDL_RENDER_DRIVER is the user's choice: SDL honours it either way.
+  const bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!settings.softwareRenderer && (forced || MayHaveGpu())) {
+    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
+    if (settings.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer = SDL_CreateRenderer(window, -1, rendererFlags);
+    if (renderer != nullptr && IsEmulatedGpu(renderer)) {
+      // OpenGL emulated on the CPU (a virtual display): SDL's own 2D blitter does the
+      // same drawing on one core with far less memory. The window is made again, since
+      // one that had a GL context cannot always take a software framebuffer.
+      Log::Info("Window : the GPU is emulated; drawing with SDL's software renderer");
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+      SDL_DestroyWindow(window);
+      window = open();
+      if (window == nullptr) {
+        Log::Error(std::string("Window : could not open: ") + SDL_GetError());
+        return nullptr;
+      }
+    }
+  }
+  if (renderer == nullptr) {
+    // No GPU driver, or an emulated one: draw in software.
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer == nullptr) {

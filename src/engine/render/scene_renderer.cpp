@@ -2,11 +2,20 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
+#include <optional>
+#include <deque>
+#include <set>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_draw.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_draw_context.h"
 
@@ -42,12 +51,13 @@ void SceneRenderer::Render(Engine& engine, float interpolation) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetViewport(renderer_, &view);
   SDL_Rect local{0, 0, view.w, view.h};
-  world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation);
+  world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation, &chunks_);
   DrawUi(engine);
   SDL_RenderSetViewport(renderer_, nullptr);
   // Run the queued drawing now: an offscreen target is never presented, and a window's
   // present would do the same work a moment later.
   SDL_RenderFlush(renderer_);
+  chunks_.EndFrame();
   textures_.EndFrame();
 }
 
@@ -75,6 +85,133 @@ void SceneRenderer::DrawUi(Engine& engine) {
     item.graphic->Draw(context);
   }
   if (clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 6;  // templates naming templates; deeper is a cycle
+constexpr float kDefaultOrthographicSize = 5.0f;
+
+// UI art is made for this window width; world art follows the camera.
+constexpr float kUiDesignWidth = 1280.0f;  // px
+// Share of the texture budget one PrepareScene may fill ahead of time.
+constexpr double kPrewarmShare = 0.35;
+
+// Strings of a document; those inside an "Image" component (UI art) go to `ui`.
+void CollectStrings(const nlohmann::json& node, std::set<std::string>& world, std::set<std::string>& ui, bool inUi) {
+  if (node.is_string()) {
+    (inUi ? ui : world).insert(node.get<std::string>());
+  } else if (node.is_object()) {
+    auto type = node.find("type");
+    const bool image = type != node.end() && type->is_string() && *type == "Image";
+    for (const auto& child : node) CollectStrings(child, world, ui, inUi || image);
+  } else if (node.is_array()) {
+    for (const auto& child : node) CollectStrings(child, world, ui, inUi);
+  }
+}
+
+// The orthographic size of the first camera in a scene document.
+std::optional<float> CameraSize(const nlohmann::json& node) {
+  if (node.is_object()) {
+    auto type = node.find("type");
+    if (type != node.end() && type->is_string() && *type == "Camera") {
+      auto size = node.find("orthographicSize");
+      return size != node.end() && size->is_number() ? size->get<float>() : kDefaultOrthographicSize;
+    }
+  }
+  if (node.is_array() || node.is_object()) {
+    for (const auto& child : node) {
+      if (auto found = CameraSize(child)) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SceneRenderer::PreparedSprite> SceneRenderer::SpritePathsOf(Resources& resources,
+                                                                         const std::vector<std::string>& roots) {
+  std::set<std::pair<std::string, bool>> seen;
+  std::vector<PreparedSprite> sprites;
+  // Breadth first: what the scene names itself comes before what its templates name.
+  std::deque<std::tuple<std::string, int, bool>> work;
+  for (const std::string& root : roots) work.emplace_back(root, 0, false);
+  while (!work.empty()) {
+    auto [path, depth, ui] = work.front();
+    work.pop_front();
+    if (!seen.insert({path, ui}).second || !Resources::IsValidPath(path)) continue;
+    if (resources.Exists(path, ".svg")) {
+      sprites.push_back({path, ui});
+      continue;
+    }
+    const bool scene = path.rfind("Scenes/", 0) == 0;
+    if (depth >= kMaxTemplateDepth || (!scene && path.rfind("Prefabs/", 0) != 0)) continue;
+    if (!resources.Exists(path, ".json") && !resources.Exists(path, ".tmj")) continue;
+    std::string error;  // a bad template is the loader's to report, not the prewarm's
+    auto document = resources.LoadTemplateJson(path, &error);
+    if (!document) continue;
+    std::set<std::string> world;
+    std::set<std::string> art;
+    CollectStrings(*document, world, art, ui);
+    for (const std::string& s : world) {
+      if (s.find('/') != std::string::npos) work.emplace_back(s, depth + 1, false);
+    }
+    for (const std::string& s : art) {
+      if (s.find('/') != std::string::npos) work.emplace_back(s, depth + 1, true);
+    }
+  }
+  return sprites;
+}
+
+void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const std::vector<std::string>& resources) {
+  Resources& res = engine.resources();
+  std::vector<std::string> roots{"Scenes/" + std::string(sceneName)};
+  roots.insert(roots.end(), resources.begin(), resources.end());
+  float orthographic = kDefaultOrthographicSize;
+  if (auto document = res.LoadSceneJson(sceneName)) orthographic = CameraSize(*document).value_or(orthographic);
+  const SDL_Rect view = viewport_();
+  const float worldPpu = static_cast<float>(view.h) / (2.0f * orthographic);
+  const float uiScale = static_cast<float>(view.w) / kUiDesignWidth;
+  // A screen's templates may name far more art than one visit shows (every piece of
+  // furniture): prewarming rasters stops at a share of the budget, nearest references
+  // first.
+  const double allowance = static_cast<double>(textures_.budget()) * kPrewarmShare;
+  double planned = 0.0;
+  for (const auto& [path, ui] : SpritePathsOf(res, roots)) {
+    const bool sheet = res.Exists(path, ".sheet.json");
+    SpritePtr sprite;
+    if (sheet) {
+      SpriteSheetPtr frames = res.LoadSpriteSheet(path);
+      if (frames) sprite = frames->Frame(0);
+    } else {
+      sprite = res.LoadSprite(path);
+    }
+    if (!sprite) continue;
+    const std::pair<float, float> native = textures_.NativeSize(textures_.FileOf(res, sprite->texturePath));
+    auto bytesAt = [&](float s) { return static_cast<double>(native.first) * native.second * s * s * 4.0; };
+    if (ui) {
+      if (planned > allowance) continue;
+      planned += bytesAt(TextureCache::RasterScaleFor(uiScale));
+      textures_.PrewarmResource(res, sprite->texturePath, uiScale);
+      continue;
+    }
+    const float scale = worldPpu / sprite->pixelsPerUnit;
+    if (!sheet && !sprite->hasBorder()) {
+      // Drawn from pre-composed cells when large (WorldRenderer): the size it will have.
+      const Vec2 size = sprite->worldSize();
+      const int w = static_cast<int>(std::lround(size.x * worldPpu));
+      const int h = static_cast<int>(std::lround(size.y * worldPpu));
+      if (ChunkCache::Suits(w, h)) {
+        // Backgrounds: drawn from the first frame on, so never left out.
+        const std::string& file = textures_.FileOf(res, sprite->texturePath);
+        if (!file.empty()) chunks_.PrewarmSvg(file, w, h);
+        continue;
+      }
+    }
+    if (planned > allowance) continue;
+    planned += bytesAt(TextureCache::RasterScaleFor(scale));
+    textures_.PrewarmResource(res, sprite->texturePath, scale);
+  }
 }
 
 bool SceneRenderer::SaveScreenshot(const std::string& path) {

@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/frame_renderer.h"
+#include "engine/render/chunk_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/world_renderer.h"
 #include "engine/ui/ui_draw_list.h"
@@ -14,6 +17,7 @@
 namespace engine {
 
 class Engine;
+class Resources;
 
 // The engine's render step: the world through the main camera, then the UI canvases on
 // top, into an SDL_Renderer — a window's, or an offscreen software one (OffscreenTarget)
@@ -24,11 +28,26 @@ class SceneRenderer : public FrameRenderer {
   SceneRenderer(SDL_Renderer* renderer, std::function<SDL_Rect()> viewport);
 
   void Render(Engine& engine, float interpolation) override;
+  // Starts every picture the scene will draw on the raster worker: the sprites and
+  // sheets named by its document, by the templates those name (recursively) and by
+  // `resources`, at the scale its main camera shows the world (UI art is drawn at about
+  // the same scale; a guess within an octave is enough, see TextureCache).
+  void Prepare(Engine& engine, std::string_view sceneName, const std::vector<std::string>& resources) override;
+  // Sprite and sheet resource paths of document trees ("Scenes/...", templates, or
+  // sprites themselves), following template paths ("Prefabs/...") through `resources`;
+  // `ui` for art named inside an "Image" component. Public for tests.
+  struct PreparedSprite {
+    std::string path;
+    bool ui = false;
+    bool operator==(const PreparedSprite&) const = default;
+  };
+  static std::vector<PreparedSprite> SpritePathsOf(Resources& resources, const std::vector<std::string>& roots);
 
   // PNG of the game view as last rendered (SDL_image). False (logged) on failure.
   bool SaveScreenshot(const std::string& path);
 
   TextureCache& textures() { return textures_; }
+  ChunkCache& chunks() { return chunks_; }
   const WorldRenderer& world() const { return world_; }
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Rect viewport() const { return viewport_(); }
@@ -40,6 +59,7 @@ class SceneRenderer : public FrameRenderer {
   SDL_Renderer* renderer_;
   std::function<SDL_Rect()> viewport_;
   TextureCache textures_;
+  ChunkCache chunks_{textures_};
   WorldRenderer world_;
   UiDrawList ui_;
 };

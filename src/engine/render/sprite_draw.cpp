@@ -18,8 +18,10 @@ SDL_Vertex Vertex(const Affine2& m, Vec2 p, SDL_Color c, float u, float v) {
 // Draws through SDL_RenderCopyExF when the map is a rotation and scale without shear:
 // the software renderer blits such copies far faster than it fills triangles.
 // Returns false (nothing drawn) for a sheared map.
-bool CopyRotated(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& src, const Affine2& m,
-                 const Rect& local, SDL_Color color, bool flipX, bool flipY) {
+bool CopyRotated(SDL_Renderer* renderer, const SpriteDraw::Source& from, const Affine2& m, const Rect& local,
+                 SDL_Color color, bool flipX, bool flipY) {
+  SDL_Texture* texture = from.texture;
+  const SDL_FRect& src = from.rect;
   float sx = std::sqrt(m.a * m.a + m.b * m.b);
   float sy = std::sqrt(m.c * m.c + m.d * m.d);
   if (sx <= 0 || sy <= 0) return true;  // degenerate: nothing to see
@@ -41,6 +43,7 @@ bool CopyRotated(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& 
   SDL_Rect source{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
   if (source.w <= 0 || source.h <= 0) return true;
+  SpriteDraw::SetBlend(from, std::fabs(angle) < 0.01, color.a);
   if (std::fabs(angle) < 0.01) {
     // Within a pixel of the texture's own size: copy 1:1 at whole pixels (sharp and
     // on the software renderer's fast path).
@@ -68,6 +71,12 @@ SDL_Color SpriteDraw::ToSdl(const Color& color, float alphaScale) {
   return SDL_Color{channel(color.r), channel(color.g), channel(color.b), channel(color.a * alphaScale)};
 }
 
+void SpriteDraw::SetBlend(const Source& source, bool upright, Uint8 alpha) {
+  if (source.texture == nullptr) return;
+  SDL_SetTextureBlendMode(source.texture,
+                          source.opaque && upright && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 SpriteDraw::Source SpriteDraw::Resolve(TextureCache& textures, Resources& resources, const Sprite& sprite,
                                        float screenPixelsPerSpritePixel) {
   Source source;
@@ -76,6 +85,7 @@ SpriteDraw::Source SpriteDraw::Resolve(TextureCache& textures, Resources& resour
   float k = static_cast<float>(entry.pixelWidth) / entry.nativeWidth;
   source.texture = entry.texture;
   source.pixelsPerSourceUnit = k;
+  source.opaque = entry.opaque;
   source.rect = SDL_FRect{sprite.pixelRect.x * k, sprite.pixelRect.y * k, sprite.pixelRect.width * k,
                           sprite.pixelRect.height * k};
   return source;
@@ -84,7 +94,8 @@ SpriteDraw::Source SpriteDraw::Resolve(TextureCache& textures, Resources& resour
 void SpriteDraw::Quad(SDL_Renderer* renderer, const Source& source, const Affine2& toScreen, const Rect& local,
                       SDL_Color color, bool flipX, bool flipY) {
   if (source.texture == nullptr) return;
-  if (CopyRotated(renderer, source.texture, source.rect, toScreen, local, color, flipX, flipY)) return;
+  if (CopyRotated(renderer, source, toScreen, local, color, flipX, flipY)) return;
+  SetBlend(source, false, color.a);
   int tw = 0;
   int th = 0;
   SDL_QueryTexture(source.texture, nullptr, nullptr, &tw, &th);
@@ -148,6 +159,7 @@ void SpriteDraw::Sliced(SDL_Renderer* renderer, const Source& source, const Affi
   // Texture rows go down: the bottom border is at the region's lower end.
   float vs[4] = {source.rect.y + source.rect.h, source.rect.y + source.rect.h - sourceBorder[1] * k,
                  source.rect.y + sourceBorder[3] * k, source.rect.y};
+  SetBlend(source, IsAxisAligned(toScreen), color.a);
   if (IsAxisAligned(toScreen)) {
     // Nine copies; cells are snapped to whole pixels so the seams do not show.
     SDL_SetTextureColorMod(source.texture, color.r, color.g, color.b);

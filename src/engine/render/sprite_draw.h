@@ -23,6 +23,7 @@ class SpriteDraw {
     SDL_Texture* texture = nullptr;
     SDL_FRect rect{};           // region in texture pixels
     float pixelsPerSourceUnit = 1.0f;  // texture pixels per sprite pixel
+    bool opaque = false;        // the whole texture is opaque: unrotated, unfaded copies skip blending
   };
 
   // The texture of a sprite rasterised for `screenPixelsPerSpritePixel` (how many
@@ -42,6 +43,9 @@ class SpriteDraw {
   static void Solid(SDL_Renderer* renderer, const Affine2& toScreen, const Rect& local, SDL_Color color);
 
   static SDL_Color ToSdl(const Color& color, float alphaScale = 1.0f);
+  // Blending only where it shows: an opaque texture copied upright at full alpha
+  // replaces the pixels under it, which the software renderer does many times faster.
+  static void SetBlend(const Source& source, bool upright, Uint8 alpha);
 };
 
 }  // namespace engine

@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "engine/render/raster_worker.h"
 
 namespace engine {
 
@@ -19,41 +24,69 @@ struct CachedTexture {
   float nativeWidth = 0.0f;        // the image's own size (SVG user units / PNG pixels)
   float nativeHeight = 0.0f;
   float scale = 1.0f;              // texture pixels per native unit
-  uint64_t lastUsed = 0;           // the cache's frame count at the last Get
+  bool opaque = false;             // no transparent pixel: drawn without blending
 };
 
-// Textures for one SDL_Renderer, keyed by file path + raster scale. SVG files are
-// rasterised by SDL_image (nanosvg) at `scale` texture pixels per SVG unit, so sprites
-// stay sharp at the window's pixel density; other formats load at their own size
-// (scale 1). Scales are quantised (RasterScaleFor) to 1/64 steps.
-// Cost: the first Get of a (path, scale) reads and rasterises the file (an SVG panel:
-// about a millisecond); later Gets are a map lookup. A failed file is remembered and
-// logged once. A texture not asked for in kTextureKeepFrames frames is freed by
-// EndFrame: a sprite whose drawn scale is animated passes through many raster scales,
-// and a scene left behind keeps none of its textures, so memory stays with what is on
-// screen. A texture is valid until the EndFrame after the Get that returned it.
+// Textures for one SDL_Renderer, within a byte budget.
+//
+// Each file is read once; an SVG's own size comes from its root tag. SVGs are
+// rasterised (SDL_image) in a few size buckets, kBucketsPerOctave per doubling of the
+// scale, and drawn scaled from the nearest larger bucket, so a zoom or a resized window
+// does not rasterise again at every step; other formats load at their own size. A
+// bucket not cached yet is made on the raster worker while a cached neighbour serves;
+// only a file with no raster at all is rasterised in the frame that first draws it
+// (Prewarm avoids that).
+//
+// Memory: rasters and the chunk cache's pictures count against budgetBytes. EndFrame
+// frees the least recently used rasters not drawn in the current frame until the total
+// fits, and rasters idle for ten seconds even under it (a prewarmed raster that long
+// unused was not needed soon after all); the chunk cache frees its idle pictures itself.
+// Cost: Get is a map lookup once cached; a first raster costs about a millisecond per
+// 100k pixels of SVG.
 class TextureCache {
  public:
-  // Smallest and largest raster scale; finer steps than kScaleStep are not kept apart.
-  // The step is fine on purpose: a texture rasterised at its drawn size is copied 1:1,
-  // which the software renderer does several times faster than a scaled copy.
+  static constexpr int kBucketsPerOctave = 4;
+  // A bucket this much smaller than the wanted scale still serves (drawn up by at most
+  // 2 %, which no one sees), so a scale just above a bucket does not double the memory.
+  static constexpr float kBucketSlack = 0.02f;
   static constexpr float kMinScale = 1.0f / 16.0f;
   static constexpr float kMaxScale = 8.0f;
-  static constexpr float kScaleStep = 1.0f / 64.0f;
+  // The largest raster made: beyond it the scale is lowered (drawn up, a little soft).
+  static constexpr int64_t kMaxRasterPixels = 4096LL * 4096LL;
+  static constexpr size_t kDefaultBudgetBytes = size_t{160} << 20;
+  // Entries not drawn for this many frames go even under the budget, so a scene's
+  // pictures do not stay resident through the next scenes (about 10 s at 60 frames/s).
+  static constexpr uint64_t kIdleFrames = 600;
 
-  explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit TextureCache(SDL_Renderer* renderer, size_t budgetBytes = kDefaultBudgetBytes);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // `filePath` is a path on disk. `scale` is rounded up to a step of kScaleStep.
+  // `filePath` is a path on disk; `scale` the wanted texture pixels per native unit.
+  // The entry may be of another bucket than asked (see above); its `scale` says which.
+  // The reference stays valid until the next EndFrame.
   const CachedTexture& Get(const std::string& filePath, float scale);
   // The texture file of a sprite's texture resource path ("Sprites/Demo/panel" ->
   // its .svg, else .png, under the resource roots), remembered per path so drawing
   // does not touch the file system each frame. Null texture when there is no file.
   const CachedTexture& GetResource(Resources& resources, const std::string& texturePath, float scale);
+  // Starts rasterising the bucket of `scale` on the worker, so a later Get finds it
+  // ready. Cheap when cached or queued already.
+  void Prewarm(const std::string& filePath, float scale);
+  void PrewarmResource(Resources& resources, const std::string& texturePath, float scale);
+  // The file on disk of a texture resource path ("" when there is none), remembered.
+  const std::string& FileOf(Resources& resources, const std::string& texturePath);
 
-  // The image's own size without rasterising it again when any scale is cached.
+  // An SVG rasterised at exactly width x height pixels, for pictures ChunkCache cuts
+  // into cells. When the raster is ready it is handed over (the caller owns the
+  // surface); otherwise it is started on the worker (once) and a null surface comes
+  // back, or with `wait` the raster is made (or waited for) now.
+  Raster TakeExact(const std::string& filePath, int width, int height, bool wait);
+  // True when an SVG file can be read (its size known).
+  bool IsSvgFile(const std::string& filePath);
+
+  // The image's own size (SVG: from its root tag, without rasterising).
   std::pair<float, float> NativeSize(const std::string& filePath);
 
   // Textures that drawing code makes itself (a nine-slice baked at its drawn size, a
@@ -61,16 +94,28 @@ class TextureCache {
   // and `key` identify the picture (the key must change whenever its pixels would).
   // An entry not used for kBakedKeepFrames frames is freed by EndFrame.
   static constexpr int kBakedKeepFrames = 120;
-  static constexpr int kTextureKeepFrames = 300;
   SDL_Texture* FindBaked(const void* owner, uint64_t key);
   // Takes ownership; replaces (and frees) the owner's previous texture.
   void StoreBaked(const void* owner, uint64_t key, SDL_Texture* texture);
-  void EndFrame();
   size_t BakedCount() const { return baked_.size(); }
 
+  // Finished worker rasters become textures; entries over the budget are freed.
+  void EndFrame();
+  uint64_t frame() const { return frame_; }
+
+  // Memory of other users of the budget (ChunkCache), so eviction sees the total.
+  void SetExternalBytes(size_t bytes) { externalBytes_ = bytes; }
+  size_t bytes() const { return rasterBytes_ + externalBytes_; }
+  size_t budget() const { return budget_; }
+  void SetBudget(size_t bytes) { budget_ = bytes; }
+
+  // The bucket scale serving `wantedScale`: the smallest 2^(k / kBucketsPerOctave) not
+  // below wantedScale × (1 − kBucketSlack), within kMinScale..kMaxScale.
   static float RasterScaleFor(float wantedScale);
   void Clear();
   size_t Size() const { return textures_.size(); }
+  // SVG rasterisations done so far (worker included): what the buckets keep low.
+  uint64_t rasterisations() const { return rasterisations_; }
   SDL_Renderer* renderer() const { return renderer_; }
 
   // Rasterises without a renderer (tests, screenshots of single sprites).
@@ -79,10 +124,40 @@ class TextureCache {
                                 float* nativeHeight);
 
  private:
+  struct File {
+    std::string path;
+    bool svg = false;
+    bool failed = false;
+    std::shared_ptr<const std::string> bytes;
+    float nativeWidth = 0.0f;
+    float nativeHeight = 0.0f;
+  };
+  struct Entry {
+    CachedTexture texture;
+    size_t bytes = 0;
+    uint64_t lastUsed = 0;
+  };
+
+  File* FileFor(const std::string& filePath);
+  int BucketFor(const File& file, float scale) const;
+  static float BucketScale(int bucket);
+  uint64_t KeyOf(const File& file, int bucket) const;
+  // Rasterises now (or takes the worker's result) and stores the entry.
+  Entry& Make(File& file, int bucket);
+  Entry& Store(File& file, int bucket, Raster raster);
+  void SubmitToWorker(const File& file, int bucket);
+  void CollectWorker();
+  void Evict();
+
   SDL_Renderer* renderer_;
-  std::map<std::pair<std::string, int>, CachedTexture> textures_;  // key: path, scale steps
-  std::map<std::string, std::pair<float, float>> nativeSizes_;
-  std::map<std::pair<const Resources*, std::string>, std::string> files_;  // "" = none found
+  size_t budget_;
+  size_t rasterBytes_ = 0;
+  size_t externalBytes_ = 0;
+  uint64_t rasterisations_ = 0;
+  std::vector<std::unique_ptr<File>> files_;  // index = id in keys
+  std::map<std::string, size_t> fileIndex_;
+  std::map<uint64_t, Entry> textures_;  // key: file id, bucket
+  std::map<std::pair<const Resources*, std::string>, std::string> located_;  // "" = none found
   CachedTexture missing_;
   struct Baked {
     uint64_t key = 0;
@@ -91,6 +166,12 @@ class TextureCache {
   };
   std::map<const void*, Baked> baked_;
   uint64_t frame_ = 0;
+  struct Exact {
+    Raster raster;
+    uint64_t arrived = 0;  // frame
+  };
+  std::map<uint64_t, Exact> exact_;  // finished exact rasters not taken yet
+  std::unique_ptr<RasterWorker> worker_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/chunk_cache.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
@@ -50,6 +51,26 @@ struct BodyCorrections {
   }
 };
 
+// The axis-aligned bounds of a local rectangle on the screen.
+SDL_FRect ScreenBounds(const Affine2& toScreen, const Rect& local) {
+  Vec2 corners[4] = {toScreen.Apply(local.min()), toScreen.Apply(local.max()),
+                     toScreen.Apply({local.x, local.y + local.height}), toScreen.Apply({local.x + local.width, local.y})};
+  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (const Vec2& c : corners) {
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y);
+    maxY = std::max(maxY, c.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool IsUpright(const Affine2& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
+
+bool Overlaps(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 }  // namespace
 
 float WorldRenderer::HideAlpha(float hideValue) {
@@ -57,11 +78,19 @@ float WorldRenderer::HideAlpha(float hideValue) {
 }
 
 void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene& scene, Resources& resources,
-                         TextureCache& textures, float interpolation) {
+                         TextureCache& textures, float interpolation, ChunkCache* chunks) {
   drawn_ = 0;
+  hidden_ = 0;
   Camera* camera = Camera::Main(scene);
   if (camera == nullptr || camera->orthographicSize <= 0) return;
   items_.clear();
+  Affine2 worldToSdl = WorldToSdl(*camera, viewport);
+  float worldPpu = worldToSdl.a;
+  Rect view = camera->ViewRect({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
+  BodyCorrections bodies;
+  bodies.interpolation = interpolation;
+  const SDL_FRect screen{static_cast<float>(viewport.x), static_cast<float>(viewport.y),
+                         static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
   int sequence = 0;
   for (GameObject* object : scene.AllObjects(false)) {
     if (object->rect() != nullptr) continue;  // UI objects draw with their canvas
@@ -70,11 +99,23 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
       if (c->isDestroyRequested() || !c->enabled()) continue;
       if (auto* sprite = dynamic_cast<SpriteRenderer*>(c)) {
         if (!sprite->IsVisible()) continue;
+        SpritePtr shown = sprite->DisplayedSprite();
+        if (!shown) continue;
+        Affine2 model = object->transform().LocalToWorld();
+        if (const Affine2* correction = bodies.For(*object)) model = *correction * model;
+        Affine2 toScreen = worldToSdl * model;
+        Vec2 size = shown->worldSize();
+        Rect local{-shown->pivot.x * size.x, -shown->pivot.y * size.y, size.x, size.y};
+        // Off the screen: no texture is looked up, nothing is sorted.
+        if (!Overlaps(ScreenBounds(toScreen, local), screen)) continue;
         items_.push_back({SpriteRenderer::SortingLayerRank(sprite->sortingLayer), sprite->sortingOrder, sequence++,
-                          sprite, nullptr});
+                          sprite, nullptr, model, std::move(shown), local});
       } else if (auto* map = dynamic_cast<TilemapRenderer*>(c)) {
         if (!map->tileset) continue;
-        items_.push_back({SpriteRenderer::SortingLayerRank(map->sortingLayer), map->sortingOrder, sequence++, nullptr, map});
+        Affine2 model = object->transform().LocalToWorld();
+        if (const Affine2* correction = bodies.For(*object)) model = *correction * model;
+        items_.push_back({SpriteRenderer::SortingLayerRank(map->sortingLayer), map->sortingOrder, sequence++, nullptr,
+                          map, model, nullptr, Rect{}});
       }
     }
   }
@@ -84,35 +125,65 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
     return a.sequence < b.sequence;
   });
 
-  Affine2 worldToSdl = WorldToSdl(*camera, viewport);
-  float worldPpu = worldToSdl.a;
-  Rect view = camera->ViewRect({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
-  BodyCorrections bodies;
-  bodies.interpolation = interpolation;
   SDL_Rect clip = viewport;
   SDL_RenderSetClipRect(renderer, &clip);
+  ops_.clear();
+  cells_.clear();
+  if (chunks != nullptr) chunks->SetSink(&cells_);
+  auto AddQuad = [this](const SpriteDraw::Source& source, const Affine2& to, const Rect& local, SDL_Color color,
+                        bool flipX, bool flipY) {
+    Op op;
+    op.source = source;
+    op.toScreen = to;
+    op.local = local;
+    op.color = color;
+    op.flipX = flipX;
+    op.flipY = flipY;
+    ops_.push_back(op);
+  };
+  auto TakeCells = [this] {
+    for (const ChunkCache::CellDraw& cell : cells_) {
+      Op op;
+      op.isCell = true;
+      op.cell = cell;
+      ops_.push_back(op);
+    }
+    cells_.clear();
+  };
 
   for (const Item& item : items_) {
-    const GameObject& object = item.sprite != nullptr ? item.sprite->gameObject() : item.tilemap->gameObject();
-    Affine2 model = object.transform().LocalToWorld();
-    if (const Affine2* correction = bodies.For(object)) model = *correction * model;
+    const Affine2& model = item.model;
     Affine2 toScreen = worldToSdl * model;
     float scale = std::sqrt(std::fabs(model.Determinant()));
 
     if (item.sprite != nullptr) {
       SpriteRenderer& sr = *item.sprite;
-      SpritePtr shown = sr.DisplayedSprite();
-      if (!shown) continue;
+      const Sprite& shown = *item.shown;
       Color tint{sr.color.r * sr.materialColor.r, sr.color.g * sr.materialColor.g, sr.color.b * sr.materialColor.b,
                  sr.color.a * sr.materialColor.a};
       float alpha = HideAlpha(sr.GetFloat(SpriteRenderer::kHideValue));
       SDL_Color color = SpriteDraw::ToSdl(tint, alpha);
       if (color.a == 0) continue;
-      Vec2 size = shown->worldSize();
-      Rect local{-shown->pivot.x * size.x, -shown->pivot.y * size.y, size.x, size.y};
-      float screenPerSpritePixel = worldPpu * scale / shown->pixelsPerUnit;
-      auto source = SpriteDraw::Resolve(textures, resources, *shown, screenPerSpritePixel);
-      SpriteDraw::Quad(renderer, source, toScreen, local, color, sr.flipX, sr.flipY);
+      if (chunks != nullptr && shown.frameIndex < 0 && !shown.hasBorder() && IsUpright(toScreen)) {
+        // A whole picture at least a few hundred pixels across: from its pre-composed cells.
+        int w = static_cast<int>(std::lround(item.local.width * std::fabs(toScreen.a)));
+        int h = static_cast<int>(std::lround(item.local.height * std::fabs(toScreen.d)));
+        if (ChunkCache::Suits(w, h)) {
+          SDL_FRect bounds = ScreenBounds(toScreen, item.local);
+          SDL_Rect dst{static_cast<int>(std::lround(bounds.x)), static_cast<int>(std::lround(bounds.y)), w, h};
+          bool flipX = sr.flipX != (toScreen.a < 0);
+          bool flipY = sr.flipY != (toScreen.d > 0);
+          const std::string& file = textures.FileOf(resources, shown.texturePath);
+          if (!file.empty() && chunks->DrawSvg(renderer, file, dst, color, flipX, flipY, viewport)) {
+            TakeCells();
+            ++drawn_;
+            continue;
+          }
+        }
+      }
+      float screenPerSpritePixel = worldPpu * scale / shown.pixelsPerUnit;
+      auto source = SpriteDraw::Resolve(textures, resources, shown, screenPerSpritePixel);
+      AddQuad(source, toScreen, item.local, color, sr.flipX, sr.flipY);
       ++drawn_;
       continue;
     }
@@ -135,20 +206,144 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
     int x1 = std::min(map.width - 1, static_cast<int>(std::floor((maxX - map.origin.x) / map.cellSize.x)));
     int y0 = std::max(0, static_cast<int>(std::floor((map.origin.y - maxY) / map.cellSize.y)));
     int y1 = std::min(map.height - 1, static_cast<int>(std::floor((map.origin.y - minY) / map.cellSize.y)));
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        SpritePtr tile = map.tileset->Frame(map.TileAt(x, y));
-        if (!tile) continue;
-        Rect cell{map.origin.x + static_cast<float>(x) * map.cellSize.x,
-                  map.origin.y - static_cast<float>(y + 1) * map.cellSize.y, map.cellSize.x, map.cellSize.y};
-        float screenPerSpritePixel = tile->pixelRect.width > 0 ? worldPpu * scale * map.cellSize.x / tile->pixelRect.width : 1.0f;
-        auto source = SpriteDraw::Resolve(textures, resources, *tile, screenPerSpritePixel);
-        SpriteDraw::Quad(renderer, source, toScreen, cell, color);
-        ++drawn_;
+    // `now`: into the current target at once (composing a block), else into the list.
+    auto drawTiles = [&](const Affine2& to, int bx0, int bx1, int by0, int by1, bool now) {
+      for (int y = by0; y <= by1; ++y) {
+        for (int x = bx0; x <= bx1; ++x) {
+          SpritePtr tile = map.tileset->Frame(map.TileAt(x, y));
+          if (!tile) continue;
+          Rect cell{map.origin.x + static_cast<float>(x) * map.cellSize.x,
+                    map.origin.y - static_cast<float>(y + 1) * map.cellSize.y, map.cellSize.x, map.cellSize.y};
+          float screenPerSpritePixel =
+              tile->pixelRect.width > 0 ? worldPpu * scale * map.cellSize.x / tile->pixelRect.width : 1.0f;
+          auto source = SpriteDraw::Resolve(textures, resources, *tile, screenPerSpritePixel);
+          // Only the texture pixels wholly inside the tile: a bucket's tile edges fall
+          // between pixels, and their half-covered pixels would show as seams.
+          float left = std::ceil(source.rect.x - 0.01f);
+          float top = std::ceil(source.rect.y - 0.01f);
+          float right = std::floor(source.rect.x + source.rect.w + 0.01f);
+          float bottom = std::floor(source.rect.y + source.rect.h + 0.01f);
+          if (right > left && bottom > top) source.rect = SDL_FRect{left, top, right - left, bottom - top};
+          if (now) {
+            SpriteDraw::Quad(renderer, source, to, cell, color);
+          } else {
+            AddQuad(source, to, cell, color, false, false);
+          }
+          ++drawn_;
+        }
+      }
+    };
+    if (chunks == nullptr || !IsUpright(toScreen) || toScreen.a <= 0 || toScreen.d >= 0) {
+      drawTiles(toScreen, x0, x1, y0, y1, false);
+      continue;
+    }
+    // Blocks of tiles, each composed once at its drawn size.
+    constexpr int kBlock = kTilesPerBlock;
+    for (int by = y0 / kBlock; by <= y1 / kBlock; ++by) {
+      for (int bx = x0 / kBlock; bx <= x1 / kBlock; ++bx) {
+        const int tx0 = bx * kBlock;
+        const int ty0 = by * kBlock;
+        const int tx1 = std::min(map.width - 1, tx0 + kBlock - 1);
+        const int ty1 = std::min(map.height - 1, ty0 + kBlock - 1);
+        uint64_t content = 0xcbf29ce484222325ull;
+        bool any = false;
+        for (int y = ty0; y <= ty1; ++y) {
+          for (int x = tx0; x <= tx1; ++x) {
+            const int t = map.TileAt(x, y);
+            any = any || t != TilemapRenderer::kEmpty;
+            content = (content ^ static_cast<uint64_t>(static_cast<uint32_t>(t))) * 0x100000001B3ull;
+          }
+        }
+        if (!any) continue;
+        content = (content ^ reinterpret_cast<uintptr_t>(map.tileset.get())) * 0x100000001B3ull;
+        Rect block{map.origin.x + static_cast<float>(tx0) * map.cellSize.x,
+                   map.origin.y - static_cast<float>(ty1 + 1) * map.cellSize.y,
+                   static_cast<float>(tx1 - tx0 + 1) * map.cellSize.x, static_cast<float>(ty1 - ty0 + 1) * map.cellSize.y};
+        SDL_FRect bounds = ScreenBounds(toScreen, block);
+        int w = static_cast<int>(std::lround(block.width * toScreen.a));
+        int h = static_cast<int>(std::lround(block.height * -toScreen.d));
+        SDL_Rect dst{static_cast<int>(std::lround(bounds.x)), static_cast<int>(std::lround(bounds.y)), w, h};
+        // Composed with the block's top left on the picture's first pixel.
+        Affine2 toPicture = Affine2{1.0f, 0.0f, 0.0f, 1.0f, -bounds.x, -bounds.y} * toScreen;
+        const int part = by * ((map.width + kBlock - 1) / kBlock) + bx;
+        bool composed = chunks->DrawComposed(renderer, &map, part, content, dst, color, viewport, [&](SDL_Renderer*) {
+          SDL_Color white{255, 255, 255, 255};
+          std::swap(color, white);
+          drawTiles(toPicture, tx0, tx1, ty0, ty1, true);
+          std::swap(color, white);
+        });
+        if (composed) {
+          TakeCells();
+        } else {
+          drawTiles(toScreen, std::max(x0, tx0), std::min(x1, tx1), std::max(y0, ty0), std::min(y1, ty1), false);
+        }
       }
     }
   }
+  if (chunks != nullptr) chunks->SetSink(nullptr);
+  HideCovered(viewport);
+  hidden_ = 0;
+  for (const Op& op : ops_) {
+    if (op.hidden) {
+      ++hidden_;
+      continue;
+    }
+    if (op.isCell) {
+      ChunkCache::Emit(renderer, op.cell);
+    } else {
+      SpriteDraw::Quad(renderer, op.source, op.toScreen, op.local, op.color, op.flipX, op.flipY);
+    }
+  }
   SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void WorldRenderer::HideCovered(const SDL_Rect& viewport) {
+  // Front to back: a cell every block of which an opaque cell in front of it covers is
+  // never seen. Blocks of kCoverBlock pixels; a block counts as covered only when an
+  // opaque cell covers all of it (inside the viewport).
+  const int columns = (viewport.w + kCoverBlock - 1) / kCoverBlock;
+  const int rows = (viewport.h + kCoverBlock - 1) / kCoverBlock;
+  if (columns <= 0 || rows <= 0) return;
+  covered_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  auto blockEdge = [&](int index, int origin, int limit) { return std::min(origin + index * kCoverBlock, limit); };
+  for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
+    if (!it->isCell) continue;
+    SDL_Rect r = it->cell.to;
+    int x0 = std::max(r.x, viewport.x) - viewport.x;
+    int y0 = std::max(r.y, viewport.y) - viewport.y;
+    int x1 = std::min(r.x + r.w, viewport.x + viewport.w) - viewport.x;
+    int y1 = std::min(r.y + r.h, viewport.y + viewport.h) - viewport.y;
+    if (x1 <= x0 || y1 <= y0) {
+      it->hidden = true;
+      continue;
+    }
+    // Blocks the cell touches: hidden when all are covered already.
+    bool allCovered = true;
+    for (int by = y0 / kCoverBlock; by <= (y1 - 1) / kCoverBlock && allCovered; ++by) {
+      for (int bx = x0 / kCoverBlock; bx <= (x1 - 1) / kCoverBlock; ++bx) {
+        if (covered_[static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)] == 0) {
+          allCovered = false;
+          break;
+        }
+      }
+    }
+    if (allCovered) {
+      it->hidden = true;
+      continue;
+    }
+    if (!it->cell.replace) continue;
+    // Blocks wholly inside this opaque cell (a block clipped by the viewport's edge
+    // counts by its visible part).
+    const int w = viewport.w;
+    const int h = viewport.h;
+    for (int by = (y0 + kCoverBlock - 1) / kCoverBlock; by < rows; ++by) {
+      if (blockEdge(by + 1, 0, h) > y1) break;
+      for (int bx = (x0 + kCoverBlock - 1) / kCoverBlock; bx < columns; ++bx) {
+        if (blockEdge(bx + 1, 0, w) > x1) break;
+        covered_[static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)] = 1;
+      }
+    }
+  }
 }
 
 }  // namespace engine

@@ -61,7 +61,10 @@ bool Image::DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
     // Copy the pieces as they are (alpha included) instead of blending onto nothing.
-    SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
+    SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source.texture, &sourceBlend);
+    source.opaque = true;  // SpriteDraw then copies without blending
+
     float sx = static_cast<float>(w) / local.width;
     float sy = static_cast<float>(h) / local.height;
     Affine2 toBaked{sx, 0.0f, 0.0f, -sy, -local.x * sx, (local.y + local.height) * sy};
@@ -74,7 +77,7 @@ bool Image::DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2
     } else {
       SpriteDraw::Quad(r, source, toBaked, local, white);
     }
-    SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(source.texture, sourceBlend);
     SDL_SetRenderTarget(r, previous);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(baked, SDL_BLENDMODE_BLEND);

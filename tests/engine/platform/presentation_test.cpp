@@ -108,5 +108,31 @@ INSTANTIATE_TEST_SUITE_P(Flags, ScreenshotFlag,
                                          FlagCase{"2:", false, 0, ""}, FlagCase{"-1:x.png", false, 0, ""},
                                          FlagCase{"two:x.png", false, 0, ""}));
 
+struct SizeCase {
+  const char* flag;
+  bool valid;
+  int width;
+  int height;
+};
+
+class WindowSizeFlag : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(WindowSizeFlag, Parses) {
+  auto parsed = Presentation::ParseWindowSize(GetParam().flag);
+  ASSERT_EQ(parsed.has_value(), GetParam().valid) << GetParam().flag;
+  if (parsed) {
+    EXPECT_EQ(parsed->first, GetParam().width);
+    EXPECT_EQ(parsed->second, GetParam().height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, WindowSizeFlag,
+                         testing::Values(SizeCase{"1280x720", true, 1280, 720}, SizeCase{"2560X1440", true, 2560, 1440},
+                                         SizeCase{"1x1", true, 1, 1}, SizeCase{"1280", false, 0, 0},
+                                         SizeCase{"x720", false, 0, 0}, SizeCase{"1280x", false, 0, 0},
+                                         SizeCase{"0x720", false, 0, 0}, SizeCase{"-5x720", false, 0, 0},
+                                         SizeCase{"1280x720x3", false, 0, 0}, SizeCase{"99999x720", false, 0, 0},
+                                         SizeCase{"12a0x720", false, 0, 0}));
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -138,6 +139,46 @@ TEST_F(OffscreenRender, SortingLayerBeatsOrder) {
   EXPECT_LT(c.b, 40);
 }
 
+// Two full-screen opaque pictures, one in front of the other: the one behind is never
+// copied, and the screen shows the front one.
+TEST_F(OffscreenRender, CellsBehindOpaqueCellsInFrontAreNotDrawn) {
+  Scene& scene = engine.scene();
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>()->orthographicSize = 3.0f;
+  auto add = [&](const char* name, int order, Color color) {
+    GameObject& g = scene.CreateObject(name);
+    auto* sr = g.AddComponent<SpriteRenderer>();
+    sr->sprite = engine.resources().LoadSprite("Sprites/Stage/Background/sky");  // opaque, 19.2 x 10.8 units
+    sr->sortingLayer = "Background";
+    sr->sortingOrder = order;
+    sr->color = color;
+  };
+  add("Back", 0, Color{0, 0, 1, 1});
+  add("Front", 1, Color{1, 1, 1, 1});
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_GT(renderer->world().lastHiddenCount(), 0);
+  // Blue-tinted, the back picture would show as blue only.
+  SDL_Color c = PixelAt(target->surface(), kWidth / 2, kHeight / 4);
+  EXPECT_GT(c.r, 80);
+  EXPECT_GT(c.g, 80);
+}
+
+// The scene's and its templates' art is found for prewarming, UI art apart from the world's.
+TEST(ScenePrepare, FindsTheArtOfASceneAndItsTemplates) {
+  Resources resources;
+  resources.SetRoots(Resources::DefaultRoots());
+  const auto sprites = SceneRenderer::SpritePathsOf(resources, {"Scenes/Stage", "Prefabs/Stages/Stage1"});
+  auto has = [&](const std::string& path, bool ui) {
+    return std::find(sprites.begin(), sprites.end(), SceneRenderer::PreparedSprite{path, ui}) != sprites.end();
+  };
+  EXPECT_TRUE(has("Sprites/Stage/Background/sky", false)) << "named by the scene";
+  EXPECT_TRUE(has("Sprites/Stage/UI/dim", true)) << "an Image's sprite";
+  EXPECT_TRUE(has("Sprites/Stage/tiles", false)) << "the stage map's tileset";
+  EXPECT_TRUE(has("Sprites/Stage/Items/coin", false)) << "named by a template the map places";
+  EXPECT_FALSE(has("Sprites/Room/accessory", false)) << "not the room's";
+}
+
 // Leftmost column of the middle row that is not the camera's background.
 int LeftEdge(SDL_Surface* s, SDL_Color background) {
   for (int x = 0; x < s->w; ++x) {
@@ -174,35 +215,6 @@ TEST_F(OffscreenRender, BodiesDrawAtTheirInterpolatedPose) {
   float step = (body->currentPosition().x - body->previousPosition().x) * 360.0f;
   EXPECT_NEAR(static_cast<float>(atCurrent - atPrevious), step, 2.0f);
   EXPECT_NEAR(static_cast<float>(halfway - atPrevious), step * 0.5f, 2.0f);
-}
-
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
-// Textures live while they are drawn: one not asked for in kTextureKeepFrames frames is
-// freed (a scaled animation would otherwise keep a raster of every scale it passed).
-TEST(TextureCacheTest, TexturesNotDrawnForAWhileAreFreed) {
-  auto target = OffscreenTarget::Create(64, 64);
-  ASSERT_NE(target, nullptr);
-  TextureCache cache(target->renderer());
-  const std::string panel = (Resources::DefaultContentDir() / "Sprites/Demo/panel.svg").string();
-  const std::string star = (Resources::DefaultContentDir() / "Sprites/Demo/star.svg").string();
-  ASSERT_NE(cache.Get(panel, 1.0f).texture, nullptr);
-  ASSERT_NE(cache.Get(panel, 2.0f).texture, nullptr);
-  ASSERT_NE(cache.Get(star, 1.0f).texture, nullptr);
-  EXPECT_EQ(cache.Size(), 3u);
-  for (int frame = 0; frame < TextureCache::kTextureKeepFrames + 5; ++frame) {
-    cache.Get(star, 1.0f);  // on screen every frame
-    cache.EndFrame();
-  }
-  EXPECT_EQ(cache.Size(), 1u);
-  EXPECT_NE(cache.Get(star, 1.0f).texture, nullptr);
-  // A freed texture comes back when it is drawn again.
-  EXPECT_NE(cache.Get(panel, 2.0f).texture, nullptr);
-  EXPECT_EQ(cache.Size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "engine/render/raster_worker.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace engine {
+
+RasterWorker::RasterWorker() : thread_([this] { Run(); }) {}
+
+RasterWorker::~RasterWorker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  thread_.join();
+  for (auto& [key, raster] : done_) SDL_FreeSurface(raster.surface);
+}
+
+Raster RasterWorker::Rasterise(const std::string& bytes, bool svg, int width, int height) {
+  Raster out;
+  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (in == nullptr) return out;
+  SDL_Surface* loaded = svg ? IMG_LoadSizedSVG_RW(in, std::max(1, width), std::max(1, height)) : IMG_Load_RW(in, 0);
+  SDL_RWclose(in);
+  if (loaded == nullptr) return out;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (converted == nullptr) return out;
+  bool opaque = true;
+  for (int y = 0; y < converted->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(converted->pixels) + y * converted->pitch);
+    for (int x = 0; x < converted->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  out.surface = converted;
+  out.opaque = opaque;
+  return out;
+}
+
+void RasterWorker::Submit(uint64_t key, std::shared_ptr<const std::string> bytes, bool svg, int width, int height) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (done_.count(key) != 0 || (isRunning_ && running_ == key)) return;
+    for (const Job& job : queue_) {
+      if (job.key == key) return;
+    }
+    queue_.push_back(Job{key, std::move(bytes), svg, width, height});
+  }
+  wake_.notify_one();
+}
+
+bool RasterWorker::Has(uint64_t key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (done_.count(key) != 0 || (isRunning_ && running_ == key)) return true;
+  return std::any_of(queue_.begin(), queue_.end(), [key](const Job& job) { return job.key == key; });
+}
+
+Raster RasterWorker::Wait(uint64_t key) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto queued = std::find_if(queue_.begin(), queue_.end(), [key](const Job& job) { return job.key == key; });
+  if (queued != queue_.end()) {
+    Job job = std::move(*queued);
+    queue_.erase(queued);
+    lock.unlock();
+    return Rasterise(*job.bytes, job.svg, job.width, job.height);
+  }
+  finished_.wait(lock, [&] { return !(isRunning_ && running_ == key); });
+  auto found = done_.find(key);
+  if (found == done_.end()) return Raster{};
+  Raster raster = found->second;
+  done_.erase(found);
+  return raster;
+}
+
+std::map<uint64_t, Raster> RasterWorker::TakeFinished() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::map<uint64_t, Raster> out;
+  out.swap(done_);
+  return out;
+}
+
+void RasterWorker::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    if (stop_) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    running_ = job.key;
+    isRunning_ = true;
+    lock.unlock();
+    Raster raster = Rasterise(*job.bytes, job.svg, job.width, job.height);
+    lock.lock();
+    isRunning_ = false;
+    done_[job.key] = raster;
+    finished_.notify_all();
+  }
+}
+
+}  // namespace engine
