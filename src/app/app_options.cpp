@@ -20,6 +20,7 @@ constexpr const char* kCloudPasswordRefusal =
 AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   AppOptions options;
   std::vector<std::string> screenshots;
+  std::string windowSize;
 
   CLI::App app{"Catdash: a cat runs, you jump, crouch, hide and attack."};
   app.add_option("--data-dir", options.dataDir, "Folder for saves and the profile (else $CATDASH_DATA_DIR, else XDG)");
@@ -48,6 +49,7 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   app.add_option("--screenshot", screenshots, "Write a PNG of the frame at a time, as SECONDS:FILE.png (repeatable)");
   app.add_option("--script", options.presentation.scriptFile, "Feed a timed input script (see docs/input-scripts.md)")
       ->check(CLI::ExistingFile);
+  app.add_option("--window", windowSize, "The window's initial size, as WIDTHxHEIGHT (default 1280x720)");
   app.add_flag("--fullscreen", options.presentation.fullscreen, "Start in full screen (F11 toggles)");
   app.add_flag("--version", options.showVersion, "Print the version and quit");
   app.add_option("--stage", options.stage,
@@ -84,6 +86,15 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   }
   if (!options.language.empty()) {
     options.language = std::string(Common::LanguageCode(*Common::LanguageFromCode(options.language)));
+  }
+  if (!windowSize.empty()) {
+    auto size = engine::Presentation::ParseWindowSize(windowSize);
+    if (!size) {
+      std::cerr << "--window wants WIDTHxHEIGHT, not \"" << windowSize << "\"\n";
+      return {std::nullopt, 2};
+    }
+    options.presentation.width = size->first;
+    options.presentation.height = size->second;
   }
   for (const std::string& flag : screenshots) {
     auto parsed = engine::Presentation::ParseScreenshotFlag(flag);

@@ -28,6 +28,23 @@ std::optional<std::pair<double, std::string>> Presentation::ParseScreenshotFlag(
   return std::make_pair(seconds, std::string(flag.substr(colon + 1)));
 }
 
+std::optional<std::pair<int, int>> Presentation::ParseWindowSize(std::string_view flag) {
+  size_t x = flag.find_first_of("xX");
+  if (x == std::string_view::npos || x == 0 || x + 1 >= flag.size()) return std::nullopt;
+  auto side = [](std::string_view text) -> std::optional<int> {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxWindowSide) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  auto w = side(flag.substr(0, x));
+  auto h = side(flag.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
+}
+
 int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   std::unique_ptr<InputScriptRunner> runner;
   std::optional<InputScript> script;
@@ -45,7 +62,8 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   if (options.headless) {
     offscreen = OffscreenTarget::Create(options.width, options.height);
     if (!offscreen) return 1;
-    engine.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    SDL_Rect view = offscreen->viewport();
+    engine.SetScreenSize({static_cast<float>(view.w), static_cast<float>(view.h)});
   } else {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
       Log::Error(std::string("Window : SDL could not start: ") + SDL_GetError());

@@ -36,6 +36,9 @@ class Presentation {
 
   // "12.5:shots/title.png" -> (12.5, "shots/title.png"); nullopt when malformed.
   static std::optional<std::pair<double, std::string>> ParseScreenshotFlag(std::string_view flag);
+  // "1920x1080" -> (1920, 1080); each side 1..kMaxWindowSide. nullopt when malformed.
+  static constexpr int kMaxWindowSide = 16384;
+  static std::optional<std::pair<int, int>> ParseWindowSize(std::string_view flag);
 };
 
 }  // namespace engine
