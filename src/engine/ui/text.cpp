@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-constexpr float kDesignViewWidth = 1280.0f;  // pixels; the scale used before any layout
+constexpr Vec2 kDesignView{1280.0f, 720.0f};  // pixels; the scale used before any layout
 // A soft dark grey: readable on the light panels without the harshness of black.
 constexpr Color kDefaultTextColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
 
@@ -72,13 +72,13 @@ void Text::UpdateLayout(float pixelsPerUnit) {
 
 float Text::preferredWidth() {
   float ppu = UiLayout::PixelsPerUnit(gameObject());
-  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignViewWidth));
+  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignView));
   return layout_.preferredWidth();
 }
 
 float Text::preferredHeight() {
   float ppu = UiLayout::PixelsPerUnit(gameObject());
-  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignViewWidth));
+  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignView));
   return layout_.preferredHeight();
 }
 
