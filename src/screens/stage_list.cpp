@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "data/common.h"
 #include "data/define.h"
@@ -261,7 +262,10 @@ void Stage::HideRewardInfo() {
   SetShown(rewardInfo, false);
 }
 
-void Stage::DisplayMessage(std::string_view msg) {
+void Stage::DisplayMessage(std::string_view msg) { DisplayMessage(msg, nullptr); }
+
+void Stage::DisplayMessage(std::string_view msg, std::function<void()> then) {
+  afterMessage_ = std::move(then);
   PlaySound("Button1");
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(HideMessageAction());
@@ -278,6 +282,7 @@ void Stage::HideMessage() {
   }
   SetShown(messageBox, false);
   HistoryManager::RemoveMenuHistory(HideMessageAction());
+  if (auto then = std::exchange(afterMessage_, nullptr)) then();
 }
 
 void Stage::DisplayBlock() { SetShown(blockBox, true); }
