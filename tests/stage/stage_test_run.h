@@ -30,7 +30,8 @@
 namespace stage_test {
 
 inline std::filesystem::path FixtureContent() {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "content";
+  // From the source folder, not __FILE__: a shared compiler cache may make that relative.
+  return std::filesystem::path(CATDASH_SOURCE_DIR) / "tests" / "stage" / "fixtures" / "content";
 }
 
 // The real "Stage" scene on a small test layout, run headless by the real engine loop.
