@@ -19,8 +19,10 @@ void SetGraphics(engine::GameObject& object, bool enabled) {
 }  // namespace
 
 void GiveWay::OnStart() {
-  engine::GameObject* parent = gameObject().parent();
-  other_ = parent != nullptr ? parent->FindDescendant(other) : nullptr;
+  // The nearest ancestor that holds it: a sibling, an uncle, ...
+  for (engine::GameObject* up = gameObject().parent(); up != nullptr && other_ == nullptr; up = up->parent()) {
+    other_ = up->FindDescendant(other);
+  }
   if (other_ == nullptr) engine::Log::Error("GiveWay : no \"" + other + "\" beside " + gameObject().name());
 }
 
