@@ -30,8 +30,7 @@
 namespace stage_test {
 
 inline std::filesystem::path FixtureContent() {
-  // From the source folder, not __FILE__: a shared compiler cache may make that relative.
-  return std::filesystem::path(CATDASH_SOURCE_DIR) / "tests" / "stage" / "fixtures" / "content";
+  return std::filesystem::path(CATDASH_TESTS_DIR) / "stage" / "fixtures" / "content";
 }
 
 // The real "Stage" scene on a small test layout, run headless by the real engine loop.
@@ -76,6 +75,9 @@ class StageRun {
   }
   ~StageRun() {
     Common::CloseDatabase();  // its queued writes land before the folder goes
+    // The game's components point the class-wide text loader at this engine's
+    // resources; they go with it, and the next run must not read them.
+    if (Common::assetResources == &engine_.resources()) Common::assetResources = nullptr;
     engine::DataFolder::SetOverride("");
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);

@@ -16,8 +16,14 @@
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/font_cache.h"
 
 namespace engine {
+
+namespace {
+// The game's icon, the same art the desktop's launcher shows.
+constexpr const char* kWindowIcon = "Icons/catdash";
+}  // namespace
 
 std::optional<std::pair<double, std::string>> Presentation::ParseScreenshotFlag(std::string_view flag) {
   size_t colon = flag.find(':');
@@ -73,6 +79,7 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
     settings.width = options.width;
     settings.height = options.height;
     settings.fullscreen = options.fullscreen;
+    if (const auto icon = engine.resources().Locate(kWindowIcon, ".svg")) settings.iconFile = icon->string();
     window = Window::Create(settings);
     if (!window) return 1;
     engine.SetAudioBackend(SdlMixerBackend::Create());
@@ -113,6 +120,8 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   int status = MainLoop::Run(engine, window.get(), &renderer, driver, loop);
   engine.SetFrameRenderer(nullptr);
   engine.SetFrameInput(nullptr);
+  // The run is over, however it ended (quit, window closed, time up): fonts go with it.
+  FontCache::Shutdown();
   return status;
 }
 

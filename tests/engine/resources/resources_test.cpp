@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -116,6 +117,67 @@ TEST_F(ResourcesFixture, EarlierRootsWin) {
   EXPECT_EQ((*doc)["name"], "Override");
   EXPECT_NE(res.LoadJson("Prefabs/Test/Row"), nullptr);  // falls through to the next root
   std::filesystem::remove_all(dir);
+}
+
+// A second Resources (a second engine) reuses the document the first parsed, and a file
+// rewritten in between, even to the same length, is parsed again.
+TEST(ResourcesTest, ParsedDocumentsAreSharedUntilTheFileChanges) {
+  const auto dir = std::filesystem::temp_directory_path() / ("catdash_resources_shared_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Prefabs");
+  const auto write = [&](const char* text) { std::ofstream(dir / "Prefabs" / "Doc.json") << text; };
+  write(R"({"name": "first"})");
+  Resources one;
+  one.SetRoots({dir});
+  const auto first = one.LoadJson("Prefabs/Doc");
+  ASSERT_NE(first, nullptr);
+  Resources two;
+  two.SetRoots({dir});
+  EXPECT_EQ(two.LoadJson("Prefabs/Doc"), first) << "parsed again";
+
+  write(R"({"name": "other"})");  // the same length
+  Resources three;
+  three.SetRoots({dir});
+  const auto changed = three.LoadJson("Prefabs/Doc");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ((*changed)["name"], "other");
+  EXPECT_EQ((*first)["name"], "first");  // what the first engine holds stays as it was
+  std::filesystem::remove_all(dir);
+}
+
+// An installed binary finds share/catdash beside its bin folder; a build-tree binary, or
+// a prefix without the game's scenes, finds nothing and falls back to the build tree.
+TEST(ResourcesTest, InstalledContentIsFoundRelativeToTheBinary) {
+  namespace fs = std::filesystem;
+  const fs::path prefix = fs::temp_directory_path() / ("catdash_installed_" + std::to_string(::getpid()));
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "share/catdash/Scenes");
+  fs::create_directories(prefix / "share/other");
+  fs::create_directories(prefix / "lib/catdash/Scenes");
+  struct Case {
+    const char* binary;
+    const char* relative;
+    const char* found;  // "" = none
+  };
+  const Case cases[] = {
+      {"bin/catdash", "../share/catdash", "share/catdash"},
+      {"bin/catdash", "../share/other", ""},            // no Scenes: not the game's content
+      {"bin/catdash", "../share/missing", ""},
+      {"games/bin/catdash", "../../lib/catdash", "lib/catdash"},
+      {"catdash", "../share/catdash", ""},              // a build folder's binary
+  };
+  for (const Case& c : cases) {
+    const auto found = Resources::InstalledContentDir(prefix / c.binary, c.relative);
+    if (*c.found == '\0') {
+      EXPECT_FALSE(found.has_value()) << c.binary << " + " << c.relative << " -> " << found->string();
+    } else {
+      ASSERT_TRUE(found.has_value()) << c.binary << " + " << c.relative;
+      EXPECT_EQ(*found, (prefix / c.found).lexically_normal()) << c.binary;
+    }
+  }
+  // The test binary itself sits in the build tree, so the defaults are the build's folders.
+  EXPECT_FALSE(Resources::InstalledContentDir().has_value());
+  EXPECT_EQ(Resources::DefaultRoots().size(), 2u);
+  fs::remove_all(prefix);
 }
 
 }  // namespace
