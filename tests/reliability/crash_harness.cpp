@@ -44,7 +44,8 @@ using Bytes = std::vector<char>;
 
 // Through the menus from the sign-in scene: the title, the options (music and sound
 // toggles save at once, one after the other), stage 1 from the list and its ready box,
-// the clear screen's list button, the room and back. The checks make a run whose menus
+// the clear screen's list button, the room and back. The list opens on the page of the
+// furthest open stage and only the page in view takes clicks: back to page 1 first. The checks make a run whose menus
 // went wrong end with status 3, which the harness reports.
 constexpr const char* kMenuScript = R"(4 click Canvas/Button_Play
 6 click Canvas/Button_Option
@@ -52,6 +53,8 @@ constexpr const char* kMenuScript = R"(4 click Canvas/Button_Play
 6.6 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Sound
 6.7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
 7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Close
+7.2 click Canvas/Button_Prev
+7.6 click Canvas/Button_Prev
 8 click Canvas/Scroll_Level/Content_Level/Page1/Stage1
 10 click Canvas/Panel_Ready/Image_Frame/Button_Start
 77 expect Canvas_Clear/Panel_Clear active
