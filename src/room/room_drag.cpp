@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_layout.h"
@@ -38,15 +39,17 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 RoomDrag::Bounds RoomDrag::ComputeBounds(std::string_view upperType, engine::Vec2 size, engine::Vec2 screenPixels,
                                          const Margins& margins) {
-  const float aspect = screenPixels.x > 0.0f && screenPixels.y > 0.0f ? screenPixels.y / screenPixels.x
-                                                                        : kDefaultAspect;
+  // The canvas's own height (Canvas::ScaleFor): 480 units wide up to 16:9, 270 high wider.
+  const float canvasHeight = screenPixels.x > 0.0f && screenPixels.y > 0.0f
+                                 ? screenPixels.y / engine::Canvas::ScaleFor(screenPixels)
+                                 : kDefaultAspect * kRoomWidth;
   const float w = size.x;
   const float h = size.y;
   Bounds b;
   b.minX = margins.minExtraX + (w * 0.5f - kHalfRoomWidth + kEdgeMargin);
   b.maxX = margins.maxExtraX + (-w * 0.5f + kHalfRoomWidth - kEdgeMargin);
-  b.minY = h * 0.5f + (aspect * -kRoomWidth) * 0.5f + margins.minExtraY;
-  b.maxY = (aspect * kRoomWidth) * 0.5f - h * 0.5f + margins.maxExtraY;
+  b.minY = h * 0.5f - canvasHeight * 0.5f + margins.minExtraY;
+  b.maxY = canvasHeight * 0.5f - h * 0.5f + margins.maxExtraY;
   if (upperType == kGirl) b.maxY = std::min(b.maxY, kGirlMaxY);
   if (upperType == kFurniture) b.maxY = std::min(b.maxY, kFurnitureMaxY);
   return b;

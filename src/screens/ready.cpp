@@ -156,7 +156,14 @@ void Ready::ToggleItem(bool& isUse, engine::GameObject* button, int offSprite, i
 }
 
 void Ready::OpenAssetShop() {
-  if (shop != nullptr) shop->OpenAssetShopBox();
+  // The reason first: a shop that opens unasked reads as a mistake.
+  if (stage != nullptr) {
+    stage->DisplayMessage(kNotEnoughEmeraldsKey, [this] {
+      if (shop != nullptr) shop->OpenAssetShopBox();
+    });
+  } else if (shop != nullptr) {
+    shop->OpenAssetShopBox();
+  }
 }
 
 void Ready::StartStage() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,8 @@ class Ready : public engine::Component {
   static constexpr int kClawOff = 1;
   static constexpr int kShieldOn = 2;
   static constexpr int kClawOn = 3;
+  // Shown before the emerald shop when an item is chosen without the emeralds for it.
+  static constexpr std::string_view kNotEnoughEmeraldsKey = "NOT ENOUGH EMERALDS";
 
   // Fields in their declared order.
   Stage* stage = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "data/common.h"
 #include "data/define.h"
@@ -266,7 +267,10 @@ void Stage::HideRewardInfo() {
   if (HistoryManager::HasMenuHistory(HideRewardInfoAction())) HistoryManager::RemoveMenuHistory(HideRewardInfoAction());
 }
 
-void Stage::DisplayMessage(std::string_view msg) {
+void Stage::DisplayMessage(std::string_view msg) { DisplayMessage(msg, nullptr); }
+
+void Stage::DisplayMessage(std::string_view msg, std::function<void()> then) {
+  afterMessage_ = std::move(then);
   PlaySound("Button1");
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(HideMessageAction());
@@ -283,6 +287,7 @@ void Stage::HideMessage() {
   }
   SetShown(messageBox, false);
   HistoryManager::RemoveMenuHistory(HideMessageAction());
+  if (auto then = std::exchange(afterMessage_, nullptr)) then();
 }
 
 void Stage::DisplayBlock() { SetShown(blockBox, true); }

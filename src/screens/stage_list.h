@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -80,6 +82,9 @@ class Stage : public engine::Component {
   void HideRewardInfo();
   // The message box with the localized text of `msg`; the back key closes it.
   void DisplayMessage(std::string_view msg);
+  // The same, and `then` runs once the player has closed the box (a reason first, then
+  // what follows from it: short of emeralds, the shop).
+  void DisplayMessage(std::string_view msg, std::function<void()> then);
   void HideMessage();
   // The blocking panel, shown while a rewarded advert loads.
   void DisplayBlock();
@@ -102,6 +107,7 @@ class Stage : public engine::Component {
 
  private:
   MenuAction HideMessageAction() { return MenuAction::Bind(this, &Stage::HideMessage, "HideMessage"); }
+  std::function<void()> afterMessage_;  // runs when the shown message closes
   MenuAction HideRewardInfoAction() { return MenuAction::Bind(this, &Stage::HideRewardInfo, "HideRewardInfo"); }
   void AddStarImage(engine::GameObject& button, int stars);
   // The paging view that lays out `listObject`, if one does.

@@ -24,7 +24,9 @@ void CameraController::OnLateFrame() {
   if (!isCameraFollow || player == nullptr) return;
   const auto* cat = player->GetComponent<Player>();
   const engine::Vec3 catPos = player->transform().position();
-  const engine::Vec3 camPos = transform().position();
+  // The rules below work on the followed point; the offset is only added on the way out
+  // (compared with the offset camera, a steady offset would read as a gap to close).
+  const engine::Vec3 camPos = transform().position() - followOffset;
 
   // Horizontal: aim ahead of the cat (its x scale is its facing sign), close large gaps
   // at a fixed pace and lock on inside the dead zone.
@@ -49,5 +51,5 @@ void CameraController::OnLateFrame() {
   }
 
   const engine::Vec3 wanted = engine::Vec3{newX, newY, 0.0f} + followOffset;
-  transform().SetPosition(engine::Lerp(camPos, wanted, followSmoothSpeed));
+  transform().SetPosition(engine::Lerp(camPos + followOffset, wanted, followSmoothSpeed));
 }

@@ -225,9 +225,11 @@ void PlayManager::SetUp() {
   const engine::Vec3 startPos = start->transform().position();
   player->transform().SetPosition({startPos.x + kCatStartOffset.x, startPos.y + kCatStartOffset.y, 0.0f});
   const engine::Vec3 catPos = player->transform().position();
-  mainCamera->transform().SetPosition(
-      {catPos.x + kCameraStartOffset.x, catPos.y + kCameraStartOffset.y, kCameraStartZ});
   cameraController_ = RequireComponent<CameraController>(&mainCamera->gameObject(), "CameraController");
+  // Framed from the first frame as the follow will frame it.
+  mainCamera->transform().SetPosition({catPos.x + kCameraStartOffset.x,
+                                       catPos.y + kCameraStartOffset.y + cameraController_->followOffset.y,
+                                       kCameraStartZ});
   cameraController_->isCameraFollow = true;
 
   // 15.-17. Hearts, shield, claw.
@@ -348,8 +350,13 @@ void PlayManager::SetUpPopups() {
 
 void PlayManager::SetUpPools() {
   pickupCoinImages.clear();
+  // Flying coins belong to the play, not to the boxes: they go in just above the HUD
+  // counters and under the countdown, the buttons, the hints and every panel.
+  engine::GameObject* firstPanel = canvasStage->FindDescendant("Panel_Countdown");
+  int coinIndex = firstPanel != nullptr && firstPanel->parent() == canvasStage ? firstPanel->GetSiblingIndex() : 0;
   for (int i = 0; i < kCoinImagePoolSize; ++i) {
     engine::GameObject* coin = InstantiateRequired(scene(), kPickupCoinTemplate, canvasStage);
+    coin->SetSiblingIndex(coinIndex++);
     coin->transform().SetLocalPosition(kPoolParking);
     auto* image = RequireComponent<engine::Image>(coin, "Image");
     image->SetEnabled(false);
@@ -564,15 +571,16 @@ engine::Sequence PlayManager::StartStage() {
     if (auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr) label->text = text;
   };
   const int stageNumber = PlayInfo::GetCurrentStage()->stageNumber;
+  // The title shows whole from the first frame of the fade-in.
+  setLabel("Text_Stage_Shadow", "STAGE " + std::to_string(stageNumber));
+  setLabel("Text_Stage", "STAGE " + std::to_string(stageNumber));
 
   // 1. Intro.
   mainCamera->transform().SetLocalScale(kIntroCameraScale);
   co_await engine::Wait(kIntroSeconds);
 
-  // 2. Enemies face the cat; the stage title.
+  // 2. Enemies face the cat.
   ChangeEnemyDirection();
-  setLabel("Text_Stage_Shadow", "STAGE " + std::to_string(stageNumber));
-  setLabel("Text_Stage", "STAGE " + std::to_string(stageNumber));
 
   // 3. 3, 2, 1.
   for (int i = 3; i >= 1; --i) {

@@ -45,9 +45,10 @@ using Bytes = std::vector<char>;
 // Through the menus from the sign-in scene: the title, the options (music and sound
 // toggles save at once, one after the other), stage 1 from the list and its ready box,
 // the clear screen's list button, the room and back. The checks make a run whose menus
-// went wrong end with status 3, which the harness reports. The options button is pressed
-// once the stage list's fade-in has ended (before, the fader takes the click, and the
-// switches' clicks would land on whatever stage tile lies under them).
+// went wrong end with status 3, which the harness reports. The list opens on the page of
+// the furthest open stage and only the page in view takes clicks: back to page 1 first.
+// The options button is pressed once the stage list's fade-in has ended (before, the
+// fader takes the click, and the switches' clicks would land on a stage tile).
 constexpr const char* kMenuScript = R"(4 click Canvas/Button_Play
 7 click Canvas/Button_Option
 7.4 expect Canvas/OptionBox active
@@ -55,6 +56,8 @@ constexpr const char* kMenuScript = R"(4 click Canvas/Button_Play
 7.6 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Sound
 7.7 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Music
 8 click Canvas/OptionBox/Panel_Option/Image_Frame/Button_Close
+8.2 click Canvas/Button_Prev
+8.6 click Canvas/Button_Prev
 9 click Canvas/Scroll_Level/Content_Level/Page1/Stage1
 10.5 expect Canvas/Panel_Ready/Image_Frame/Image_Ribbon/Text_Stage text=STAGE 1
 11 click Canvas/Panel_Ready/Image_Frame/Button_Start

@@ -299,9 +299,21 @@ TEST_F(StageListTest, TheReadyBoxReservesItemsTheEmeraldsCover) {
     PlayInfo::SetEmerald(c.emeralds);
     Click("Stage1");
     for (Pick p : c.picks) Click(p == SHIELD ? "Button_Item_Shield" : "Button_Item_Claw");
+    // The currency panel at the top: the title ribbon under it gives way.
+    EXPECT_TRUE(Shown("Panel_Asset_Info")) << c.what;
+    EXPECT_FALSE(Object("Image_Title")->GetComponent<engine::Image>()->enabled()) << c.what;
     EXPECT_EQ(ready->isUseShield, c.shield) << c.what;
     EXPECT_EQ(ready->isUseClaw, c.claw) << c.what;
     EXPECT_EQ(ready->GetTempEmerald(), c.reserved) << c.what;
+    // Short of emeralds, the reason comes first; the shop opens once it is read.
+    EXPECT_FALSE(Shown("Panel_Shop_Asset")) << c.what;
+    EXPECT_EQ(Shown("Panel_Message"), c.shopOpened) << c.what;
+    if (c.shopOpened) {
+      EXPECT_EQ(MessageText(), Common::GetLocalizedText(Ready::kNotEnoughEmeraldsKey)) << c.what;
+      EXPECT_NE(MessageText(), std::string(Ready::kNotEnoughEmeraldsKey)) << "a localised text, not the key";
+      Click("Button_Message_Close");
+      EXPECT_FALSE(Shown("Panel_Message")) << c.what;
+    }
     EXPECT_EQ(Shown("Panel_Shop_Asset"), c.shopOpened) << c.what;
     auto look = [&](const char* button) {
       return Object(button)->GetComponent<engine::Image>()->overrideSprite->name;
@@ -314,6 +326,8 @@ TEST_F(StageListTest, TheReadyBoxReservesItemsTheEmeraldsCover) {
     Back();
     EXPECT_FALSE(Shown("Panel_Ready")) << c.what;
     EXPECT_FALSE(Shown("Panel_Asset_Info")) << c.what;
+    frames.RunFrames(1);
+    EXPECT_TRUE(Object("Image_Title")->GetComponent<engine::Image>()->enabled()) << c.what;
     EXPECT_EQ(ready->GetTempEmerald(), 0) << c.what;
     EXPECT_EQ(PlayInfo::GetEmerald(), c.emeralds) << c.what;  // closing charges nothing
     EXPECT_FALSE(PlayInfo::GetShield()) << c.what;

@@ -260,6 +260,11 @@ TEST_F(ShopSceneTest, EmeraldsFromDiamondsThenADrawnCatStandsOnTheNextAnchorAndC
   ASSERT_NE(portrait->overrideSprite, nullptr);
   EXPECT_EQ(portrait->overrideSprite,
             eng.resources().LoadSpriteSheet("Sprites/Cats/Cat9/cat")->Frame(Shop::kPortraitFrame));
+  // The tower's own button and price give way to the result, and nothing else is drawn
+  // over the NEW CAT! line.
+  const auto* drawButton = At("Canvas/Panel_Shop_Cat/Image_Frame/Button_Gacha")->GetComponent<engine::Image>();
+  EXPECT_FALSE(drawButton->enabled());
+  EXPECT_FALSE(At("Canvas/Panel_Shop_Cat/Image_Frame/Image_Price/Text_Price")->GetComponent<engine::Text>()->enabled());
   frames.RunSeconds(1.0);
   EXPECT_EQ(At(kTower)->transform().localScale().x, 2.0f);
   EXPECT_FALSE(HistoryManager::isBackDisable);
@@ -268,6 +273,8 @@ TEST_F(ShopSceneTest, EmeraldsFromDiamondsThenADrawnCatStandsOnTheNextAnchorAndC
   // nothing; the tower zooms back.
   Back();
   EXPECT_FALSE(Shown(kGacha));
+  frames.RunFrames(1);
+  EXPECT_TRUE(drawButton->enabled());
   EXPECT_EQ(FigureUnder(9), "Cat9");
   EXPECT_TRUE(Asleep(Anchor(9) + "/Cat9"));
   EXPECT_EQ(TextAt(std::string(kGacha) + "/Text_Cat_Name"), "");

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "stage/camera_controller.h"
 #include "stage/stage_test_run.h"
 
 using stage_test::StageRun;
@@ -35,6 +37,8 @@ TEST(PlayManagerScene, CountsDownThreeTwoOneGoThenPlays) {
   ASSERT_NE(run.pm().player, nullptr);
   EXPECT_FALSE(run.cat().isPlayStage);
   EXPECT_FALSE(run.IsActive("Button_Pause"));
+  // The stage title is whole from the first frame of the fade-in.
+  EXPECT_EQ(run.Label("Text_Stage"), "STAGE 12");
 
   const struct {
     double at;  // s after the scene started
@@ -426,4 +430,51 @@ TEST(PlayManagerScene, ButtonsShowTheirKeys) {
   }
   EXPECT_EQ(run.Object("Button_Jump")->FindDescendant("Text_Key")->GetComponent<engine::Text>()->text, "Space");
   EXPECT_EQ(run.Object("Button_Pause")->FindDescendant("Text_Key")->GetComponent<engine::Text>()->text, "Esc");
+}
+
+// Flying coins are part of the play: every pooled coin is drawn before (under) the
+// countdown, the buttons, the hints and every box of the stage canvas.
+TEST(PlayManagerScene, FlyingCoinsStayUnderEveryPanel) {
+  StageRun run({.stageNumber = 3});
+  engine::GameObject* canvas = run.Object("Canvas_Stage");
+  ASSERT_NE(canvas, nullptr);
+  // Everything that must cover the play; the HUD counters (hearts, coins) may sit under.
+  const std::string kOverPlay[] = {"Panel_Countdown", "Canvas_Button", "Panel_Tutorial",
+                                   "Panel_Reward",    "Panel_Pause",   "Panel_Fail"};
+  int coins = 0;
+  int firstPanel = -1;
+  int lastCoin = -1;
+  for (const auto& child : canvas->children()) {
+    const int index = child->GetSiblingIndex();
+    const bool coin = run.pm().pickupCoinImages.end() !=
+                      std::find_if(run.pm().pickupCoinImages.begin(), run.pm().pickupCoinImages.end(),
+                                   [&](engine::Image* image) { return &image->gameObject() == child.get(); });
+    if (coin) {
+      ++coins;
+      lastCoin = std::max(lastCoin, index);
+    } else if (std::find(std::begin(kOverPlay), std::end(kOverPlay), child->name()) != std::end(kOverPlay)) {
+      if (firstPanel < 0 || index < firstPanel) firstPanel = index;
+    }
+  }
+  EXPECT_EQ(coins, PlayManager::kCoinImagePoolSize);
+  ASSERT_GT(firstPanel, 0);
+  EXPECT_LT(lastCoin, firstPanel);
+}
+
+// The follow offset is a steady shift of the framing, not a gap the camera keeps closing:
+// on flat ground the camera settles at the followed height plus the offset.
+TEST(PlayManagerScene, TheCameraFollowOffsetFramesWithoutDrifting) {
+  StageRun run({.stageNumber = 3});
+  run.RunToPlay();
+  auto* camera = engine::Camera::Main(run.scene());
+  ASSERT_NE(camera, nullptr);
+  auto* follow = camera->gameObject().GetComponent<CameraController>();
+  ASSERT_NE(follow, nullptr);
+  ASSERT_GT(follow->followOffset.y, follow->cameraSpeed) << "an offset larger than a step shows a drift";
+  run.RunSeconds(1.0);
+  const float before = camera->transform().position().y - run.cat().transform().position().y;
+  run.RunSeconds(1.0);
+  const float after = camera->transform().position().y - run.cat().transform().position().y;
+  EXPECT_NEAR(after, before, 0.05f);
+  EXPECT_LT(after, CameraController::kHeightAboveGround + follow->followOffset.y + 0.5f);
 }

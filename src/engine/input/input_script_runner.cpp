@@ -98,7 +98,7 @@ void InputScriptRunner::Execute(const InputScriptCommand& command, Engine& engin
       GameObject* target = object();
       if (target == nullptr) return;
       Vec2 p = ViewPoint(engine, *target);
-      float scale = Canvas::ScaleFor(engine.screenSize().x);
+      float scale = Canvas::ScaleFor(engine.screenSize());
       Drag drag{nextPointer_--, p, Vec2{command.delta.x * scale, -command.delta.y * scale}, command.time, command.seconds};
       input.InjectPointer({PointerEvent::Phase::Down, drag.pointerId, p.x, p.y});
       drags_.push_back(drag);

@@ -80,7 +80,8 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   if (options.headless) {
     offscreen = OffscreenTarget::Create(options.width, options.height);
     if (!offscreen) return 1;
-    engine.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    SDL_Rect view = offscreen->viewport();
+    engine.SetScreenSize({static_cast<float>(view.w), static_cast<float>(view.h)});
   } else {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
       Log::Error(std::string("Window : SDL could not start: ") + SDL_GetError());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/view_fit.h"
 
 namespace engine {
 namespace {
@@ -124,16 +125,7 @@ Window::~Window() {
 }
 
 SDL_Rect Window::ViewportFor(int drawableWidth, int drawableHeight) {
-  if (drawableWidth <= 0 || drawableHeight <= 0) return {0, 0, 1, 1};
-  float aspect = static_cast<float>(drawableWidth) / static_cast<float>(drawableHeight);
-  int w = drawableWidth;
-  int h = drawableHeight;
-  if (aspect > kMaxAspect) {
-    w = static_cast<int>(std::lround(static_cast<float>(drawableHeight) * kMaxAspect));
-  } else if (aspect < kMinAspect) {
-    h = static_cast<int>(std::lround(static_cast<float>(drawableWidth) / kMinAspect));
-  }
-  return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
+  return ViewFit::For(drawableWidth, drawableHeight);
 }
 
 void Window::UpdateViewport() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/view_fit.h"
+
 namespace engine {
 
 struct WindowSettings {
@@ -21,15 +23,14 @@ struct WindowSettings {
 };
 
 // The desktop window with its renderer. HiDPI aware: drawing happens in drawable pixels,
-// which may be more than the window's points. The game view keeps an aspect ratio between
-// kMinAspect and kMaxAspect inside the drawable area, centred, with black bars on the
-// other sides (letterbox for tall windows, pillarbox for wide ones); the design size is
-// 1280 x 720 (16:9) but any ratio in the range is used as it is, since the UI adapts its
-// height to the 480-unit width.
+// which may be more than the window's points. The game view sits in the drawable area as
+// ViewFit places it (letterbox for tall windows, pillarbox for wide ones); the design size
+// is 1280 x 720 (16:9) but any ratio in the allowed range is used as it is, since the UI
+// adapts its height to the 480-unit width.
 class Window {
  public:
-  static constexpr float kMinAspect = 4.0f / 3.0f;
-  static constexpr float kMaxAspect = 2.4f;
+  static constexpr float kMinAspect = ViewFit::kMinAspect;
+  static constexpr float kMaxAspect = ViewFit::kMaxAspect;
   static constexpr int kDesignWidth = 1280;
   static constexpr int kDesignHeight = 720;
 

@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/resources/resources.h"
+#include "engine/render/view_fit.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_draw_context.h"
 
@@ -40,7 +41,7 @@ void SceneRenderer::Render(Engine& engine, float interpolation) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   bool bars = view.x != 0 || view.y != 0 || view.w != outputW || view.h != outputH;
   if (bars) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(renderer_, ViewFit::kBarColor.r, ViewFit::kBarColor.g, ViewFit::kBarColor.b, 255);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer_, &view);
@@ -215,7 +216,9 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
 }
 
 bool SceneRenderer::SaveScreenshot(const std::string& path) {
-  SDL_Rect view = viewport_();
+  // The whole output, bars included: the picture shows what the player's window shows.
+  SDL_Rect view{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(renderer_, &view.w, &view.h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (shot == nullptr) {
     Log::Error(std::string("Screenshot : ") + SDL_GetError());

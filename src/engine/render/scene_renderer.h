@@ -11,6 +11,7 @@
 #include "engine/core/frame_renderer.h"
 #include "engine/render/chunk_cache.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/view_fit.h"
 #include "engine/render/world_renderer.h"
 #include "engine/ui/ui_draw_list.h"
 
@@ -21,7 +22,7 @@ class Resources;
 
 // The engine's render step: the world through the main camera, then the UI canvases on
 // top, into an SDL_Renderer — a window's, or an offscreen software one (OffscreenTarget)
-// for headless screenshots. Bars outside the game view are black.
+// for headless screenshots. Bars outside the game view (ViewFit) have ViewFit::kBarColor.
 class SceneRenderer : public FrameRenderer {
  public:
   // `viewport` gives the game view in the renderer's output pixels each frame.
@@ -43,7 +44,8 @@ class SceneRenderer : public FrameRenderer {
   };
   static std::vector<PreparedSprite> SpritePathsOf(Resources& resources, const std::vector<std::string>& roots);
 
-  // PNG of the game view as last rendered (SDL_image). False (logged) on failure.
+  // PNG of the whole output as last rendered, bars included (SDL_image). False (logged)
+  // on failure.
   bool SaveScreenshot(const std::string& path);
 
   TextureCache& textures() { return textures_; }
@@ -75,7 +77,8 @@ class OffscreenTarget {
 
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Surface* surface() const { return surface_; }
-  SDL_Rect viewport() const { return {0, 0, surface_->w, surface_->h}; }
+  // The game view inside the surface, placed as a window would place it (ViewFit).
+  SDL_Rect viewport() const { return ViewFit::For(surface_->w, surface_->h); }
 
  private:
   OffscreenTarget(SDL_Surface* surface, SDL_Renderer* renderer) : surface_(surface), renderer_(renderer) {}

@@ -160,7 +160,7 @@ void EventSystem::Move(PointerEventData& data) {
   if (data.pointerId == Input::kMousePointerId || data.pressed) Hover(data, data.pointerCurrentRaycast);
   if (!data.pressed || data.pointerDrag == nullptr) return;
   if (!data.dragging) {
-    float threshold = kDragThresholdUnits * Canvas::ScaleFor(view_.x);
+    float threshold = kDragThresholdUnits * Canvas::ScaleFor(view_);
     if ((data.position - data.pressPosition).Length() < threshold) return;
     data.dragging = true;
     GameObject* dragged = data.pointerDrag;

@@ -15,7 +15,7 @@ FontCache::OpenFonts::~OpenFonts() {
   if (TTF_WasInit() != 0) TTF_Quit();
 }
 
-std::map<std::tuple<std::string, int, int>, TTF_Font*>& FontCache::Fonts() {
+std::map<std::tuple<std::string, int, int, int>, TTF_Font*>& FontCache::Fonts() {
   static OpenFonts open;
   return open.fonts;
 }
@@ -25,13 +25,13 @@ int FontCache::ClampSize(float pixelSize) {
   return size < kMinPixelSize ? kMinPixelSize : (size > kMaxPixelSize ? kMaxPixelSize : size);
 }
 
-TTF_Font* FontCache::Get(const FontFace& face, int pixelSize) {
+TTF_Font* FontCache::Get(const FontFace& face, int pixelSize, int outline) {
   if (face.file.empty()) return nullptr;
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     Log::Error(std::string("Font : SDL_ttf could not start: ") + TTF_GetError());
     return nullptr;
   }
-  auto key = std::make_tuple(face.file, face.index, pixelSize);
+  auto key = std::make_tuple(face.file, face.index, pixelSize, outline);
   auto& fonts = Fonts();
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
@@ -44,6 +44,7 @@ TTF_Font* FontCache::Get(const FontFace& face, int pixelSize) {
   } else {
     // Light hinting keeps Latin crisp without distorting CJK strokes.
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
   }
   fonts.emplace(key, font);
   return font;

@@ -12,9 +12,9 @@
 
 namespace engine {
 
-// Open TTF fonts, one per (file, face index, pixel size), until the game's run ends
-// (Shutdown; also at process exit). SDL_ttf is started on first use; it needs no window,
-// so text measures headless too.
+// Open TTF fonts, one per (file, face index, pixel size, outline), until the game's run
+// ends (Shutdown; also at process exit). SDL_ttf is started on first use; it needs no
+// window, so text measures headless too.
 // Sizes are rounded to whole pixels and clamped to kMinPixelSize…kMaxPixelSize.
 // Cost: opening a face reads the font file (~10 ms for the CJK collection); later
 // lookups are a map find. Not thread-safe: the UI runs on the main thread.
@@ -23,8 +23,9 @@ class FontCache {
   static constexpr int kMinPixelSize = 4;
   static constexpr int kMaxPixelSize = 512;
 
-  // Null (logged once per face) when the file cannot be opened.
-  static TTF_Font* Get(const FontFace& face, int pixelSize);
+  // Null (logged once per face) when the file cannot be opened. `outline` > 0 gives a
+  // separate font that renders only the rim of that many pixels around the glyphs.
+  static TTF_Font* Get(const FontFace& face, int pixelSize, int outline = 0);
   static int ClampSize(float pixelSize);
   // Closes every font (before TTF_Quit; tests).
   static void Clear();
@@ -39,10 +40,10 @@ class FontCache {
  private:
   // The open fonts; closed when the process exits, whatever way it ends its run.
   struct OpenFonts {
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts;
     ~OpenFonts();
   };
-  static std::map<std::tuple<std::string, int, int>, TTF_Font*>& Fonts();
+  static std::map<std::tuple<std::string, int, int, int>, TTF_Font*>& Fonts();
   static inline std::uint64_t generation_ = 0;
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kLanguageCount = 5;
-constexpr size_t kRoleCount = 2;
+constexpr size_t kRoleCount = 5;
 
 struct Request {
   const char* family;
@@ -21,10 +21,10 @@ struct Request {
 };
 
 Request RequestFor(TextLanguage language, FontRole role) {
-  bool title = role == FontRole::Title;
-  int weight = title ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+  const TypeStyle& style = TypeStyles::For(role, language);
+  int weight = style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
   switch (language) {
-    case TextLanguage::EN: return {title ? "Comfortaa" : "DejaVu Sans", "en", weight};
+    case TextLanguage::EN: return {style.display ? "Comfortaa" : "DejaVu Sans", "en", weight};
     case TextLanguage::KR: return {"Noto Sans CJK KR", "ko", weight};
     case TextLanguage::JP: return {"Noto Sans CJK JP", "ja", weight};
     case TextLanguage::TC: return {"Noto Sans CJK TC", "zh-tw", weight};
@@ -94,9 +94,12 @@ const FontFace& FontLibrary::Find(TextLanguage language, FontRole role) {
 
 const FontFace& FontLibrary::Fallback(TextLanguage language) {
   // Japanese glyph shapes are the usual choice for Han inside Latin text; CJK languages
-  // fall back to DejaVu for the odd symbol their face lacks.
-  return language == TextLanguage::EN ? Find(TextLanguage::JP, FontRole::Body)
-                                      : Find(TextLanguage::EN, FontRole::Body);
+  // fall back to DejaVu, which has the symbols both the display face and CJK lack.
+  if (language == TextLanguage::EN) return Find(TextLanguage::JP, FontRole::Body);
+  std::lock_guard lock(gMutex);
+  static std::optional<FontFace> symbols;
+  if (!symbols) symbols = Match(Request{"DejaVu Sans", "en", FC_WEIGHT_REGULAR});
+  return *symbols;
 }
 
 }  // namespace engine

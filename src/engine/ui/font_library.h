@@ -3,11 +3,9 @@
 #include <string>
 
 #include "engine/ui/text_language.h"
+#include "engine/ui/type_style.h"
 
 namespace engine {
-
-// What a label's text is for: body text, or a title in the display face.
-enum class FontRole { Body, Title };
 
 // A font face on disk. `index` selects the face inside a collection (.ttc): Noto Sans
 // CJK ships its KR, JP, TC and SC faces in one file.
@@ -18,9 +16,10 @@ struct FontFace {
   bool operator==(const FontFace&) const = default;
 };
 
-// Finds the face for each language through fontconfig, so distributions may move files.
-//   EN: DejaVu Sans (titles: Comfortaa Bold)
-//   KR / JP / TC / SC: Noto Sans CJK KR / JP / TC / SC (titles: the Bold weight)
+// Finds the face of each role and language (TypeStyles) through fontconfig, so
+// distributions may move files.
+//   EN: Comfortaa Bold (the reading face: DejaVu Sans)
+//   KR / JP / TC / SC: Noto Sans CJK KR / JP / TC / SC, Bold or Regular as the role says
 // The match asks for the family and the language (ko, ja, zh-tw, zh-cn); a result whose
 // family differs from the wanted one (the package is missing) is still used, with one
 // logged error, so text shows in some face rather than not at all.

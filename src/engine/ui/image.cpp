@@ -17,7 +17,8 @@ ENGINE_REGISTER_COMPONENT(Image, Field("sprite", &Image::sprite), Field("overrid
                           Field("imageType", &Image::type,
                                 EnumNames<Image::Type>{{"Simple", Image::Type::Simple},
                                                        {"Sliced", Image::Type::Sliced}}),
-                          Field("preserveAspect", &Image::preserveAspect));
+                          Field("preserveAspect", &Image::preserveAspect),
+                          Field("coverAspect", &Image::coverAspect));
 
 namespace {
 
@@ -105,6 +106,18 @@ void Image::Draw(UiDrawContext& context) {
   if (!shown) {
     SpriteDraw::Solid(context.renderer, toScreen, local, tint);
     return;
+  }
+  if (coverAspect && type == Type::Simple && shown->pixelRect.width > 0 && shown->pixelRect.height > 0 &&
+      local.width > 0 && local.height > 0) {
+    float aspect = shown->pixelRect.width / shown->pixelRect.height;
+    Vec2 pivot = gameObject().rect() != nullptr ? gameObject().rect()->pivot() : Vec2{0.5f, 0.5f};
+    if (local.width / local.height > aspect) {
+      float h = local.width / aspect;
+      local = {local.x, local.y - (h - local.height) * pivot.y, local.width, h};
+    } else {
+      float w = local.height * aspect;
+      local = {local.x - (w - local.width) * pivot.x, local.y, w, local.height};
+    }
   }
   if (!preserveAspect && DrawBaked(context, *shown, toScreen, local, tint, ppu)) return;
   if (type == Type::Sliced && shown->hasBorder()) {

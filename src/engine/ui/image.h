@@ -21,6 +21,11 @@ class Image : public Graphic {
   Type type = Type::Simple;
   // Keeps the sprite's aspect inside the rect (centred) for Simple images.
   bool preserveAspect = false;
+  // Keeps the sprite's aspect and covers the whole rect (Simple images): the picture is
+  // scaled until both sides reach the rect and the overflow is cut off, the rect's pivot
+  // staying on the same point of the picture. Full-screen backgrounds use it, so no
+  // window shape stretches them.
+  bool coverAspect = false;
 
   const SpritePtr& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
   // Upright images that are sliced or stretched out of their aspect are baked once into

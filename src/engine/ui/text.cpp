@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-constexpr float kDesignViewWidth = 1280.0f;  // pixels; the scale used before any layout
+constexpr Vec2 kDesignView{1280.0f, 720.0f};  // pixels; the scale used before any layout
 // A soft dark grey: readable on the light panels without the harshness of black.
 constexpr Color kDefaultTextColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
 
@@ -43,7 +43,12 @@ ENGINE_REGISTER_COMPONENT(
                                 {"LowerRight", TextAnchor::LowerRight}}),
     Field("lineSpacing", &Text::lineSpacing), Field("supportRichText", &Text::supportRichText),
     Field("wrap", &Text::wrap), Field("color", &Text::color), Field("raycastTarget", &Text::raycastTarget),
-    Field("font", &Text::font, EnumNames<FontRole>{{"Body", FontRole::Body}, {"Title", FontRole::Title}}));
+    Field("font", &Text::font,
+          EnumNames<FontRole>{{"Body", FontRole::Body},
+                              {"Title", FontRole::Title},
+                              {"Button", FontRole::Button},
+                              {"Number", FontRole::Number},
+                              {"Caption", FontRole::Caption}}));
 
 Text::Text() { color = kDefaultTextColor; }
 
@@ -67,13 +72,13 @@ void Text::UpdateLayout(float pixelsPerUnit) {
 
 float Text::preferredWidth() {
   float ppu = UiLayout::PixelsPerUnit(gameObject());
-  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignViewWidth));
+  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignView));
   return layout_.preferredWidth();
 }
 
 float Text::preferredHeight() {
   float ppu = UiLayout::PixelsPerUnit(gameObject());
-  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignViewWidth));
+  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignView));
   return layout_.preferredHeight();
 }
 
@@ -95,15 +100,18 @@ void Text::Draw(UiDrawContext& context) {
   }
   Rect local = UiLayout::LocalRect(gameObject());
   float ppuLayout = layout_.request().pixelsPerUnit;
-  float w = static_cast<float>(surface->w) / ppuLayout;
-  float h = static_cast<float>(surface->h) / ppuLayout;
+  // Placed by the text's own size; the outline's padding hangs outside it.
+  float pad = static_cast<float>(layout_.padding()) / ppuLayout;
+  float w = static_cast<float>(surface->w) / ppuLayout - 2.0f * pad;
+  float h = static_cast<float>(surface->h) / ppuLayout - 2.0f * pad;
   float x = local.x + (local.width - w) * HorizontalFactor(alignment);
   float top = local.y + local.height - (local.height - h) * VerticalFactor(alignment);
   SpriteDraw::Source source;
   source.texture = texture;
   source.rect = SDL_FRect{0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
   Color tint{1.0f, 1.0f, 1.0f, color.a};
-  SpriteDraw::Quad(context.renderer, source, toScreen, Rect{x, top - h, w, h}, SpriteDraw::ToSdl(tint, context.alpha));
+  SpriteDraw::Quad(context.renderer, source, toScreen, Rect{x - pad, top - h - pad, w + 2.0f * pad, h + 2.0f * pad},
+                   SpriteDraw::ToSdl(tint, context.alpha));
 }
 
 }  // namespace engine

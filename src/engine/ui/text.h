@@ -9,7 +9,9 @@ namespace engine {
 
 // The rich-text label. Understands the RichText markup (<size=90%>, <#909090>,
 // </color>, </size>) and '\n' line breaks; wraps inside its rectangle's width; aligns
-// by `alignment`. The face comes from the current TextLanguageSetting and `font`.
+// by `alignment`. `font` names the label's role; the role gives the face, the outline
+// and a size scale for the current TextLanguageSetting (TypeStyles), and its size when
+// `fontSize` is 0.
 // Text outside colour tags takes `color`; the label's alpha (and its canvas groups')
 // multiplies everything.
 //

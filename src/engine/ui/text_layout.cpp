@@ -83,14 +83,19 @@ bool TextLayout::Build(const TextLayoutRequest& request) {
   }
   const FontFace& face = FontLibrary::Find(request.language, request.role);
   const FontFace& fallback = FontLibrary::Fallback(request.language);
+  const TypeStyle& style = TypeStyles::For(request.role, request.language);
+  const float baseUnits = (request.fontSize > 0.0f ? request.fontSize : style.size) * style.sizeScale;
+  outline_ = TypeStyles::OutlinePixels(style, baseUnits * Ppu(), request.baseColor);
   text_.clear();
   pieces_.clear();
   for (size_t s = 0; s < spans_.size(); ++s) {
     const RichSpan& span = spans_[s];
-    float units = span.absoluteSize > 0.0f ? span.absoluteSize : request.fontSize * span.sizeScale;
+    float units = span.absoluteSize > 0.0f ? span.absoluteSize * style.sizeScale : baseUnits * span.sizeScale;
     int px = FontCache::ClampSize(units * Ppu());
     TTF_Font* primary = FontCache::Get(face, px);
     TTF_Font* backup = FontCache::Get(fallback, px);
+    TTF_Font* primaryRim = outline_ > 0 ? FontCache::Get(face, px, outline_) : nullptr;
+    TTF_Font* backupRim = outline_ > 0 ? FontCache::Get(fallback, px, outline_) : nullptr;
     for (char32_t c : Utf8::Decode(span.text)) {
       TTF_Font* font = primary;
       if (c != U'\n' && primary != nullptr && backup != nullptr && TTF_GlyphIsProvided32(primary, c) == 0 &&
@@ -98,6 +103,7 @@ bool TextLayout::Build(const TextLayoutRequest& request) {
         font = backup;
       }
       if (font == nullptr) font = backup;
+      TTF_Font* rim = font == primary ? primaryRim : backupRim;
       const char* script = ScriptOf(c);
       size_t index = text_.size();
       text_.push_back(c);
@@ -109,7 +115,7 @@ bool TextLayout::Build(const TextLayoutRequest& request) {
         pieces_.back().end = index + 1;
         if (std::string_view(pieces_.back().script) == "Zyyy") pieces_.back().script = script;
       } else {
-        pieces_.push_back(Piece{index, index + 1, static_cast<int>(s), font, script});
+        pieces_.push_back(Piece{index, index + 1, static_cast<int>(s), font, rim, script});
       }
     }
   }
@@ -119,7 +125,7 @@ bool TextLayout::Build(const TextLayoutRequest& request) {
   if (wrap > 0.0f) wrap += 1.0f;
   auto ranges = LineBreaker::Break(
       text_, [this](size_t b, size_t e) { return Measure(b, e); }, wrap);
-  TTF_Font* baseFont = FontCache::Get(face, FontCache::ClampSize(request.fontSize * Ppu()));
+  TTF_Font* baseFont = FontCache::Get(face, FontCache::ClampSize(baseUnits * Ppu()));
   lines_.clear();
   width_ = 0.0f;
   height_ = 0.0f;
@@ -166,38 +172,62 @@ SDL_Surface* TextLayout::Surface() {
   if (!surfaceDirty_) return surface_;
   surfaceDirty_ = false;
   FreeSurface();
+  const int pad = outline_;
   int w = static_cast<int>(std::ceil(width_));
   int h = static_cast<int>(std::ceil(height_));
   if (w <= 0 || h <= 0) return nullptr;
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w + 2 * pad, h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_ == nullptr) return nullptr;
   SDL_FillRect(surface_, nullptr, 0);
+  const TypeStyle& style = TypeStyles::For(request_.role, request_.language);
+  const RichColor rimColor = style.outlineColor;
   float factor = HorizontalFactor(request_.alignment);
-  float top = 0.0f;
-  for (const Line& line : lines_) {
-    float x = std::round((width_ - line.width) * factor);
-    float baseline = top + line.ascent;
-    for (const Piece& piece : pieces_) {
-      size_t b = std::max(line.begin, piece.begin);
-      size_t e = std::min(line.end, piece.end);
-      if (b >= e || piece.font == nullptr) continue;
-      TTF_Font* font = AsFont(piece.font);
-      std::string utf8 = Utf8::Encode(std::u32string_view(text_).substr(b, e - b));
-      const RichSpan& span = spans_[static_cast<size_t>(piece.span)];
-      RichColor c = span.hasColor ? span.color : request_.baseColor;
-      PrepareFont(font, piece.script);
-      SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
-      if (glyphs != nullptr) {
-        // Copy, not blend: blending onto the transparent surface would darken the edges.
-        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-        SDL_Rect dst{static_cast<int>(x), static_cast<int>(std::round(baseline)) - TTF_FontAscent(font),
-                     glyphs->w, glyphs->h};
-        SDL_BlitSurface(glyphs, nullptr, surface_, &dst);
-        SDL_FreeSurface(glyphs);
+  // Two passes when outlined: every rim first, so no rim covers a neighbour's letters.
+  for (int pass = pad > 0 ? 0 : 1; pass < 2; ++pass) {
+    const bool rimPass = pass == 0;
+    float top = static_cast<float>(pad);
+    for (const Line& line : lines_) {
+      float x = std::round((width_ - line.width) * factor) + static_cast<float>(pad);
+      float baseline = top + line.ascent;
+      for (const Piece& piece : pieces_) {
+        size_t b = std::max(line.begin, piece.begin);
+        size_t e = std::min(line.end, piece.end);
+        if (b >= e || piece.font == nullptr) continue;
+        TTF_Font* font = AsFont(piece.font);
+        std::string utf8 = Utf8::Encode(std::u32string_view(text_).substr(b, e - b));
+        const RichSpan& span = spans_[static_cast<size_t>(piece.span)];
+        RichColor c = span.hasColor ? span.color : request_.baseColor;
+        PrepareFont(font, piece.script);
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+        if (glyphs != nullptr) {
+          SDL_Rect dst{static_cast<int>(x), static_cast<int>(std::round(baseline)) - TTF_FontAscent(font), glyphs->w,
+                       glyphs->h};
+          if (rimPass) {
+            TTF_Font* rim = AsFont(piece.rim);
+            SDL_Surface* edge = nullptr;
+            if (rim != nullptr) {
+              PrepareFont(rim, piece.script);
+              edge = TTF_RenderUTF8_Blended(rim, utf8.c_str(), SDL_Color{rimColor.r, rimColor.g, rimColor.b, c.a});
+            }
+            if (edge != nullptr) {
+              // The rim's picture is larger by the outline on each side: centre it on the glyphs.
+              SDL_Rect at{dst.x - (edge->w - glyphs->w) / 2, dst.y - (edge->h - glyphs->h) / 2, edge->w, edge->h};
+              SDL_SetSurfaceBlendMode(edge, SDL_BLENDMODE_BLEND);
+              SDL_BlitSurface(edge, nullptr, surface_, &at);
+              SDL_FreeSurface(edge);
+            }
+          } else {
+            // Copy, not blend, onto the transparent surface (blending would darken the
+            // edges); over a rim, blend.
+            SDL_SetSurfaceBlendMode(glyphs, pad > 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(glyphs, nullptr, surface_, &dst);
+          }
+          SDL_FreeSurface(glyphs);
+        }
+        x += Measure(b, e);
       }
-      x += Measure(b, e);
+      top += line.height;
     }
-    top += line.height;
   }
   return surface_;
 }

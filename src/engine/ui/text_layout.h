@@ -9,6 +9,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text_language.h"
+#include "engine/ui/type_style.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ enum class TextAnchor {
 struct TextLayoutRequest {
   std::string text;
   bool richText = true;
-  float fontSize = 14.0f;       // canvas units
+  float fontSize = 14.0f;       // canvas units; <= 0: the role's size (TypeStyles)
   float pixelsPerUnit = 1.0f;   // screen pixels per canvas unit (glyphs rasterise at size × this)
   float wrapWidth = 0.0f;       // canvas units; <= 0: no wrapping
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -36,7 +37,8 @@ struct TextLayoutRequest {
 };
 
 // Lays out rich text with SDL_ttf (HarfBuzz shaping) into lines and renders them into
-// one surface. Characters the language's face lacks come from FontLibrary::Fallback.
+// one surface, in the face, size scale and outline of the request's role (TypeStyles);
+// an outline widens the surface by padding() pixels on every side. Characters the language's face lacks come from FontLibrary::Fallback.
 // Build() with a request equal to the previous one does nothing, so an unchanged label
 // costs one comparison per frame; the surface is rendered on first use after a change.
 class TextLayout {
@@ -63,6 +65,8 @@ class TextLayout {
   float pixelHeight() const { return height_; }
   float preferredWidth() const { return width_ / Ppu(); }
   float preferredHeight() const { return height_ / Ppu(); }
+  // Pixels the surface has beyond the text on each side, for the outline.
+  int padding() const { return outline_; }
   const std::vector<Line>& lines() const { return lines_; }
   // Text of line i without tags.
   std::string LineText(size_t i) const;
@@ -83,6 +87,7 @@ class TextLayout {
     size_t end = 0;
     int span = 0;
     void* font = nullptr;  // TTF_Font*
+    void* rim = nullptr;   // TTF_Font* with the outline, when the text has one
     const char* script = "Latn";
   };
 
@@ -99,6 +104,7 @@ class TextLayout {
   std::vector<Line> lines_;
   float width_ = 0.0f;
   float height_ = 0.0f;
+  int outline_ = 0;  // pixels
   SDL_Surface* surface_ = nullptr;
   bool surfaceDirty_ = true;
   uint64_t version_ = 0;

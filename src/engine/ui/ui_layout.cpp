@@ -63,8 +63,8 @@ Rect UiLayout::LocalRect(const GameObject& object) {
 
 void UiLayout::LayoutCanvas(GameObject& canvasRoot, Vec2 viewPixels) {
   RectTransform& rect = canvasRoot.AddRectTransform();
-  float scale = Canvas::ScaleFor(viewPixels.x);
-  Vec2 size{Canvas::kReferenceWidth, viewPixels.y / scale};
+  float scale = Canvas::ScaleFor(viewPixels);
+  Vec2 size{viewPixels.x / scale, viewPixels.y / scale};
   if (rect.sizeDelta() != size) rect.SetSizeDelta(size);
   if (rect.pivot() != Vec2{0.5f, 0.5f}) rect.SetPivot({0.5f, 0.5f});
   Transform& t = canvasRoot.transform();

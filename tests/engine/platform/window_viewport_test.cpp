@@ -29,6 +29,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewportCase{"FourByThreeFits", 1024, 768, {0, 0, 1024, 768}},
                     ViewportCase{"TallIsLetterboxed", 720, 1280, {0, 370, 720, 540}},
                     ViewportCase{"UltraWideIsPillarboxed", 3440, 1000, {520, 0, 2400, 1000}},
+                    ViewportCase{"NineHundredBySevenHundredIsLetterboxed", 900, 700, {0, 12, 900, 675}},
+                    ViewportCase{"TwelveEightyByFourHundredIsPillarboxed", 1280, 400, {160, 0, 960, 400}},
+                    ViewportCase{"TwoPointFourFits", 1200, 500, {0, 0, 1200, 500}},
                     ViewportCase{"Empty", 0, 0, {0, 0, 1, 1}}),
     [](const testing::TestParamInfo<ViewportCase>& p) { return p.param.name; });
 

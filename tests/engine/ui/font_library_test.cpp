@@ -25,7 +25,12 @@ TEST_P(FontChoice, PicksTheRegionalFace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, FontChoice,
-    testing::Values(FaceCase{TextLanguage::EN, FontRole::Body, "DejaVu Sans"},
+    testing::Values(FaceCase{TextLanguage::EN, FontRole::Body, "Comfortaa"},
+                    FaceCase{TextLanguage::EN, FontRole::Button, "Comfortaa"},
+                    FaceCase{TextLanguage::EN, FontRole::Number, "Comfortaa"},
+                    FaceCase{TextLanguage::EN, FontRole::Caption, "Comfortaa"},
+                    FaceCase{TextLanguage::KR, FontRole::Button, "Noto Sans CJK KR"},
+                    FaceCase{TextLanguage::SC, FontRole::Number, "Noto Sans CJK SC"},
                     FaceCase{TextLanguage::KR, FontRole::Body, "Noto Sans CJK KR"},
                     FaceCase{TextLanguage::JP, FontRole::Body, "Noto Sans CJK JP"},
                     FaceCase{TextLanguage::TC, FontRole::Body, "Noto Sans CJK TC"},
