@@ -163,7 +163,11 @@ struct PlayInfo {
   // goes on with the progress in memory. A record larger than kMaxSaveFileBytes is not
   // written (the game could not read it back), nor is anything written over a file that
   // LoadData could not read in this process.
-  static void SaveData();
+  //   KeepBackup  the saves that matter most (a stage clear, a purchase): the file being
+  //               replaced is first kept in "Datas/Backups/" (SaveBackups); a backup that
+  //               cannot be made is logged and the save goes on.
+  enum class SaveKind { Plain, KeepBackup };
+  static void SaveData(SaveKind kind = SaveKind::Plain);
 
   // What LoadData found.
   //   Loaded      the record is in the store.

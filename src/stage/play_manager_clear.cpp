@@ -160,7 +160,7 @@ engine::Sequence PlayManager::ClearStage() {
   }
 
   // 9. Save (only in the real stage scene, not in tools that borrow the controller).
-  if (scene().name() == "Stage") PlayInfo::SaveData();
+  if (scene().name() == "Stage") PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
   co_await engine::Wait(kBeforeButtonsSeconds);
 
   // 10. The clear screen's buttons.
