@@ -11,6 +11,8 @@ find_package(SQLite3 REQUIRED)
 find_package(PostgreSQL REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Line-break opportunities by the Unicode rules (UAX #14).
+pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 if(CATDASH_TESTS)
   find_package(GTest REQUIRED CONFIG)
 endif()

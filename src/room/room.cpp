@@ -80,6 +80,7 @@ void Room::OnCreate() {
   for (engine::GameObject* hidden : {screenshot, girlMenu, buyButton, girlBox}) {
     if (hidden != nullptr) hidden->SetActive(false);
   }
+  savedArrangement_ = ArrangementOf();
 }
 
 void Room::LocalizeLabels() {
@@ -256,7 +257,8 @@ void Room::UpdateCounter(engine::Text* label, int stored) {
 
 void Room::OnDestroy() {
   for (const MenuAction& action : {CloseMainMenuAction(), CloseScreenShotModeAction(), ConfirmCancelAction(),
-                                   HideMessageAction(), CloseAssetShopBoxAction(), CloseGirlPreviewBoxAction()}) {
+                                   HideMessageAction(), CloseAssetShopBoxAction(), CloseGirlPreviewBoxAction(),
+                                   CloseRoomMenuAction()}) {
     HistoryManager::RemoveMenuHistory(action);
   }
 }

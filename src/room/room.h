@@ -140,7 +140,15 @@ class Room : public engine::Component {
   void OpenSubMenuFloor();
   void OpenSubMenuFurniture();
   void CloseAllMenu() { CloseAllMenu(true); }
+  // Also hides every item menu and the girl's menu (tag "RoomMenu").
   void CloseAllMenu(bool isMainMenuClose);
+  // Shows an item menu or the girl's menu as a box of the back history: the back key
+  // closes it (CloseRoomMenu) before anything below it.
+  void ShowRoomMenu(engine::GameObject* menu);
+  // Hides the open item or girl menu and records the drawing order its opening changed.
+  void CloseRoomMenu();
+  // Drops CloseRoomMenu from the back history once no room menu is open.
+  void ForgetRoomMenu();
   void OpenScreenShotMode();
   void CloseScreenShotMode();
   void GoStageList();
@@ -155,7 +163,10 @@ class Room : public engine::Component {
   void SetRoomItem();
   // Records the placed element `target` belongs to (itself or up to nine parents).
   void SaveRoomItem(engine::GameObject* target);
-  // Records the names of the room panel's children in drawing order.
+  // Records the names of the room panel's children in drawing order, then saves the
+  // arrangement when it differs from the one last saved. Every change of a placed
+  // element ends here, so a drop, move, flip, picture change, reorder or removal is in
+  // the save file at once, whatever way the game ends afterwards.
   void SetActiveRoomItemSiblings();
   // Puts the recorded drawing order back (build step 13).
   void RestoreSiblings();
@@ -232,6 +243,7 @@ class Room : public engine::Component {
   MenuAction CloseAssetShopBoxAction() {
     return MenuAction::Bind(this, &Room::CloseAssetShopBox, "CloseAssetShopBox");
   }
+  MenuAction CloseRoomMenuAction() { return MenuAction::Bind(this, &Room::CloseRoomMenu, "CloseRoomMenu"); }
   MenuAction CloseGirlPreviewBoxAction() {
     return MenuAction::Bind(this, &Room::CloseGirlPreviewBox, "CloseGirlPreviewBox");
   }
@@ -281,4 +293,10 @@ class Room : public engine::Component {
   // A placed element of the store: made, named, placed and clamped; null when skipped.
   engine::GameObject* BuildPlacedItem(const Define::ActiveRoomItem& entry, const std::string& upper);
   void ClampIntoRoom(engine::GameObject& element, std::string_view upperType);
+  // The placed items and the drawing order as one comparable text.
+  static std::string ArrangementOf();
+  void SaveArrangement();
+
+  // The arrangement as the save file holds it (as built, or as last saved from here).
+  std::string savedArrangement_;
 };

@@ -241,12 +241,13 @@ void Room::OpenGirlMenu() {
   CloseAllMenu(true);
   if (girl != nullptr) girl->SetAsLastSibling();
   if (girl != nullptr && girlMenu != nullptr) RoomItem::PlaceMenu(*girl, *girlMenu);
-  if (girlMenu != nullptr) girlMenu->SetActive(true);
+  ShowRoomMenu(girlMenu);
 }
 
 void Room::CloseGirlMenu() {
   if (girlMenu != nullptr) girlMenu->SetActive(false);
   SetActiveRoomItemSiblings();
+  ForgetRoomMenu();
 }
 
 void Room::MoveBackwardGirl() {

@@ -60,7 +60,11 @@ void RoomItem::OpenItemMenu(engine::GameObject* menu) {
     menu->parent()->SetAsLastSibling();
     PlaceMenu(*menu->parent(), *menu);
   }
-  menu->SetActive(true);
+  if (room != nullptr) {
+    room->ShowRoomMenu(menu);
+  } else {
+    menu->SetActive(true);
+  }
 }
 
 void RoomItem::PlaceMenu(engine::GameObject& item, engine::GameObject& menu) {
@@ -80,7 +84,9 @@ void RoomItem::PlaceMenu(engine::GameObject& item, engine::GameObject& menu) {
 void RoomItem::CloseItemMenu(engine::GameObject* item) {
   if (item == nullptr) return;
   if (engine::GameObject* menu = item->FindDescendant(kMenu)) menu->SetActive(false);
-  if (room != nullptr) room->SetActiveRoomItemSiblings();
+  if (room == nullptr) return;
+  room->SetActiveRoomItemSiblings();
+  room->ForgetRoomMenu();
 }
 
 void RoomItem::Record(engine::GameObject* item) {
@@ -133,7 +139,9 @@ void RoomItem::RemoveItem(engine::GameObject* item) {
   if (item == nullptr) return;
   PlayInfo::RemoveActiveRoomItem(item->name());
   item->Destroy();
-  if (room != nullptr) room->SetActiveRoomItemSiblings();
+  if (room == nullptr) return;
+  room->SetActiveRoomItemSiblings();
+  room->ForgetRoomMenu();  // its menu went with it
 }
 
 std::shared_ptr<Define::ActiveRoomItem> RoomItem::GetItemData(engine::GameObject* item) {

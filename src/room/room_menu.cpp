@@ -89,6 +89,26 @@ void Room::OpenSubMenuFurniture() { OpenSubMenu(subMenuFurniture); }
 void Room::CloseAllMenu(bool isMainMenuClose) {
   if (isMainMenuClose) CloseMainMenu();
   for (engine::GameObject* menu : scene().FindObjectsWithTag(kRoomMenuTag)) menu->SetActive(false);
+  ForgetRoomMenu();
+}
+
+void Room::ShowRoomMenu(engine::GameObject* menu) {
+  if (menu == nullptr) return;
+  // One entry stands for whichever room menu is open (opening one closes the others).
+  HistoryManager::isBackDisable = true;
+  if (!HistoryManager::HasMenuHistory(CloseRoomMenuAction())) HistoryManager::AddMenuHistory(CloseRoomMenuAction());
+  menu->SetActive(true);
+  HistoryManager::isBackDisable = false;
+}
+
+void Room::CloseRoomMenu() {
+  for (engine::GameObject* menu : scene().FindObjectsWithTag(kRoomMenuTag)) menu->SetActive(false);
+  SetActiveRoomItemSiblings();
+  ForgetRoomMenu();
+}
+
+void Room::ForgetRoomMenu() {
+  if (HistoryManager::HasMenuHistory(CloseRoomMenuAction())) HistoryManager::RemoveMenuHistory(CloseRoomMenuAction());
 }
 
 void Room::OpenScreenShotMode() {

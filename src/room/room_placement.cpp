@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "data/goods.h"
@@ -185,6 +186,32 @@ void Room::SetActiveRoomItemSiblings() {
     if (!child->isDestroyRequested()) names->push_back(child->name());
   }
   PlayInfo::SetActiveRoomItemSiblings(names);
+  SaveArrangement();
+}
+
+std::string Room::ArrangementOf() {
+  // Exact float texts: a move of any size is a change.
+  std::ostringstream text;
+  text << std::hexfloat;
+  if (const auto items = PlayInfo::GetActiveRoomItemList()) {
+    for (const auto& item : *items) {
+      if (item == nullptr) continue;
+      text << item->itemName.value_or("") << '\x1f' << item->posX << '\x1f' << item->posY << '\x1f' << item->scaleX
+           << '\x1f' << item->sprite.value_or("") << '\x1e';
+    }
+  }
+  text << '\x1d';
+  if (const auto siblings = PlayInfo::GetActiveRoomItemSiblings()) {
+    for (const std::string& name : *siblings) text << name << '\x1e';
+  }
+  return text.str();
+}
+
+void Room::SaveArrangement() {
+  std::string now = ArrangementOf();
+  if (now == savedArrangement_) return;
+  PlayInfo::SaveData();
+  savedArrangement_ = std::move(now);
 }
 
 void Room::PlaceInRoom(engine::GameObject& copy) {

@@ -11,16 +11,19 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/input_bindings.h"
+#include "engine/platform/advert_panel.h"
 #include "engine/platform/application.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
 #include "screens/audio_manager.h"
+#include "screens/scene_changer.h"
 
 namespace {
 
 constexpr const char* kQuitCanvasTemplate = "Prefabs/QuitCanvas";
 constexpr const char* kQuitCanvasName = "QuitCanvas";
+constexpr const char* kAdvertPanelName = "AdPanel";
 
 void LogHistory() {
   std::string line;
@@ -56,6 +59,10 @@ void HistoryManager::RemoveMenuHistory(const MenuAction& funcion) {
 
 void HistoryManager::RemoveAllMenuHistory() { menuHistory.clear(); }
 
+bool HistoryManager::HasMenuHistory(const MenuAction& funcion) {
+  return std::find(menuHistory.begin(), menuHistory.end(), funcion) != menuHistory.end();
+}
+
 void HistoryManager::QuitGame() { engine().application().RequestQuit(); }
 
 MenuAction HistoryManager::CloseQuitBoxAction() {
@@ -70,7 +77,16 @@ void HistoryManager::CloseQuitBox() {
 
 void HistoryManager::OnFrame() {
   if (!engine::Input::Current().GetButtonUp(engine::InputBindings::kBack)) return;
+  // A shown advert covers every box: back closes it once it may be closed, and does
+  // nothing before.
+  if (engine::GameObject* advert = scene().Find(kAdvertPanelName)) {
+    if (auto* panel = advert->GetComponent<engine::AdvertPanel>(); panel != nullptr && !advert->isDestroyRequested()) {
+      panel->Close();
+      return;
+    }
+  }
   if (menuHistory.empty()) {
+    if (SceneChanger::IsLeaving(scene())) return;
     OpenQuitBox();
   } else if (!isBackDisable) {
     // A copy: the action removes itself from the list while it runs.

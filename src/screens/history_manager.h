@@ -11,7 +11,10 @@ class GameObject;
 
 // The back key's meaning. Every box that opens pushes its close action; the back key
 // runs the most recent one (which removes itself); with nothing open it offers to quit
-// through the quit box "Prefabs/QuitCanvas".
+// through the quit box "Prefabs/QuitCanvas", except while the scene fades out to the
+// next one (the box would open in a scene that is about to go). A played stage keeps an
+// entry of its own at the bottom, so the back key never asks to quit from a stage. A
+// shown advert ("AdPanel") is above every box: back closes it once its countdown allows.
 //
 // The history is class-wide and survives scene loads (SceneChanger::FadeTo empties it);
 // each scene where the back key should work carries one HistoryManager component, which
@@ -35,6 +38,8 @@ class HistoryManager : public engine::Component {
   static void AddMenuHistory(MenuAction funcion);
   static void RemoveMenuHistory(const MenuAction& funcion);
   static void RemoveAllMenuHistory();
+  // Whether an entry equal to the action is on the stack.
+  static bool HasMenuHistory(const MenuAction& funcion);
 
   // Ends the program after this frame.
   void QuitGame();

@@ -19,6 +19,7 @@ constexpr std::string_view kStageScene = "Stage";
 constexpr const char* kBossMusic = "StageBoss";
 constexpr const char* kFadeOutTrigger = "FadeOut";
 constexpr const char* kAudioManagerObject = "AudioManager";
+constexpr const char* kSceneChangerObject = "SceneChanger";
 constexpr float kMusicFullVolume = 1.0f;
 
 }  // namespace
@@ -55,7 +56,14 @@ engine::Sequence SceneChanger::FadeIn() {
   audio->Play(audio->bgmName, true);
 }
 
+bool SceneChanger::IsLeaving(const engine::Scene& scene) {
+  const engine::GameObject* changer = scene.Find(kSceneChangerObject);
+  const auto* component = changer != nullptr ? changer->GetComponent<SceneChanger>() : nullptr;
+  return component != nullptr && component->isLeaving();
+}
+
 void SceneChanger::FadeTo(std::string_view scene) {
+  isLeaving_ = true;
   HistoryManager::RemoveAllMenuHistory();
   gameObject().SetActive(true);
   StartSequence(FadeOut(std::string(scene)));

@@ -5,6 +5,10 @@
 
 #include "engine/core/component.h"
 
+namespace engine {
+class Scene;
+}
+
 // Fades between scenes. Every scene change of the game goes through FadeTo: it empties
 // the back history, shows the fader, fires its animator's "FadeOut", fades the music
 // out over kFadeSeconds and then loads the scene. When a scene other than "Title"
@@ -23,6 +27,10 @@ class SceneChanger : public engine::Component {
 
   // Starts the fade to `scene` (a scene name such as "StageList").
   void FadeTo(std::string_view scene);
+  // True from FadeTo until the next scene replaces this one.
+  bool isLeaving() const { return isLeaving_; }
+  // Whether `scene` is fading out to another one (its "SceneChanger" is leaving).
+  static bool IsLeaving(const engine::Scene& scene);
 
   // The timed sequences behind the scene start and FadeTo.
   engine::Sequence FadeIn();
@@ -33,4 +41,7 @@ class SceneChanger : public engine::Component {
   static std::string MusicName(std::string_view sceneName, int stageNumber);
 
   void OnStart() override;
+
+ private:
+  bool isLeaving_ = false;
 };

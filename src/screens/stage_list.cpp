@@ -253,12 +253,17 @@ void Stage::DisplayRewardInfo(std::string_view type, int amount) {
   SetShown(rewardDiamond, type == kRewardDiamond);
   SetShown(rewardEmerald, type == kRewardEmerald);
   if (rewardText != nullptr) rewardText->text = "+ " + std::to_string(amount);
+  // A box like the others: the back key closes it. A second reward reuses the entry.
+  HistoryManager::isBackDisable = true;
+  if (!HistoryManager::HasMenuHistory(HideRewardInfoAction())) HistoryManager::AddMenuHistory(HideRewardInfoAction());
   SetShown(rewardInfo, true);
+  HistoryManager::isBackDisable = false;
 }
 
 void Stage::HideRewardInfo() {
   SetShown(assetInfo, false);
   SetShown(rewardInfo, false);
+  if (HistoryManager::HasMenuHistory(HideRewardInfoAction())) HistoryManager::RemoveMenuHistory(HideRewardInfoAction());
 }
 
 void Stage::DisplayMessage(std::string_view msg) {

@@ -102,6 +102,7 @@ class Stage : public engine::Component {
 
  private:
   MenuAction HideMessageAction() { return MenuAction::Bind(this, &Stage::HideMessage, "HideMessage"); }
+  MenuAction HideRewardInfoAction() { return MenuAction::Bind(this, &Stage::HideRewardInfo, "HideRewardInfo"); }
   void AddStarImage(engine::GameObject& button, int stars);
   // The paging view that lays out `listObject`, if one does.
   ScrollSnapRect* Paging() const;

@@ -249,7 +249,8 @@ void PlayManager::SetUp() {
   // 22.-24. Effect pools.
   SetUpPools();
 
-  // 25. Countdown.
+  // 25. Countdown. From here on the back key belongs to the stage.
+  RegisterBackKey(true);
   StartSequence(StartStage());
 }
 
@@ -568,7 +569,6 @@ engine::Sequence PlayManager::StartStage() {
   player_->runSpeed = Define::CatRunSpeed;
   player_->isPlayStage = true;
   player_->directionValue = -1;
-  RegisterPauseKey(true);
   co_await engine::Wait(kGoSeconds);
 
   // 5. Controls of the running play.
@@ -586,7 +586,6 @@ void PlayManager::PauseGame() {
   PlaySound("Pause");
   StartSequence(DisplayPauseBox(true));
   SetMusicPaused(true);
-  RegisterPauseKey(false);
   HistoryManager::AddMenuHistory(MenuAction::Bind(this, &PlayManager::ResumeGame, "ResumeGame"));
 }
 
@@ -597,7 +596,6 @@ void PlayManager::ResumeGame() {
   StartSequence(DisplayPauseBox(false));
   SetMusicPaused(false);
   HistoryManager::RemoveMenuHistory(MenuAction::Bind(this, &PlayManager::ResumeGame, "ResumeGame"));
-  if (player_ != nullptr && player_->isPlayStage && isPauseAble) RegisterPauseKey(true);
 }
 
 void PlayManager::SetMusicPaused(bool paused) {
@@ -615,7 +613,7 @@ void PlayManager::SetMusicPaused(bool paused) {
 
 void PlayManager::LeaveStage(std::string_view targetScene) {
   isPauseAble = false;
-  RegisterPauseKey(false);
+  RegisterBackKey(false);
   auto* changer = sceneChanger != nullptr ? sceneChanger->GetComponent<SceneChanger>() : nullptr;
   if (changer != nullptr) {
     changer->FadeTo(targetScene);
@@ -646,15 +644,25 @@ void PlayManager::GoNextStage() {
   LeaveStage(scene().name());
 }
 
-void PlayManager::RegisterPauseKey(bool on) {
-  const MenuAction pause = MenuAction::Bind(this, &PlayManager::PauseGame, "PauseGame");
-  if (on == isPauseKeyRegistered_) return;
-  isPauseKeyRegistered_ = on;
+void PlayManager::RegisterBackKey(bool on) {
+  const MenuAction back = MenuAction::Bind(this, &PlayManager::OnBackKey, "StageBack");
+  if (on == isBackKeyRegistered_) return;
+  isBackKeyRegistered_ = on;
   if (on) {
-    HistoryManager::AddMenuHistory(pause);
+    HistoryManager::AddMenuHistory(back);
   } else {
-    HistoryManager::RemoveMenuHistory(pause);
+    HistoryManager::RemoveMenuHistory(back);
   }
+}
+
+void PlayManager::OnBackKey() {
+  if (!isSetUpDone_ || !isPauseAble || isHintOpen_ || isPauseBoxOpen_) return;
+  if ((failPopup != nullptr && failPopup->activeSelf()) || isClearButtonsShown_) {
+    GoStageList();
+    return;
+  }
+  if (isPlayOver_) return;
+  PauseGame();
 }
 
 void PlayManager::OnDestroy() {

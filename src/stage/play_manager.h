@@ -42,6 +42,10 @@ class Player;
 // Actors never change the flow themselves: they set the one-step requests isClear /
 // isFail (DoClearStage, DoFailStage) that the next physics step consumes.
 //
+// Content: on "PlayManager" the LocalizationManager comes before this component, so it
+// takes the labels of the control buttons and boxes that the set-up hides (a button not
+// yet taught, the pause and fail boxes) while they are still active.
+//
 // Files: play_manager.cpp (set-up, physics step, operations), play_manager_controls.cpp
 // (button, keyboard and focus events), play_manager_clear.cpp (clear, fail, rewards),
 // play_manager_effects.cpp (hints, pause box, dust, warnings, bullets, zoom).
@@ -217,11 +221,20 @@ class PlayManager : public engine::Component {
   void SetMusicPaused(bool paused);
   void LeaveStage(std::string_view targetScene);
   // While play runs, the back key pauses through the history (PauseGame is its entry).
-  void RegisterPauseKey(bool on);
+  // The stage's entry at the bottom of the back history, from set-up until the scene
+  // ends (OnBackKey).
+  void RegisterBackKey(bool on);
+  // The back key with no box of the stage open above: it pauses the countdown and the
+  // play (never the quit box while a stage is played); once the fail box or the clear
+  // screen's buttons are shown it leaves through their list button; while the cat dies
+  // or the clear screen builds up, and once the player is leaving, it does nothing.
+  void OnBackKey();
 
   // Lights Star<n> with its stamp.
   void LightStar(int n, const char* stampName);
   void AttachClearButtons();
+  // Writes the clear screen's labels in the current language and keeps them following it.
+  void LocalizeClearScreen();
 
   Player* playerComponent() const;
   CameraController* cameraController() const;
@@ -236,7 +249,9 @@ class PlayManager : public engine::Component {
   bool isHintOpen_ = false;       // a hint has frozen the game
   bool isSetUpDone_ = false;
   bool isSetUpFailed_ = false;
-  bool isPauseKeyRegistered_ = false;
+  bool isBackKeyRegistered_ = false;
+  bool isPlayOver_ = false;          // the clear or the fail sequence has begun
+  bool isClearButtonsShown_ = false; // the clear screen offers restart, list and next
   // The open hint: its closing action and the input button that also closes it.
   std::function<void()> closeHint_;
   engine::Animator* hintHand_ = nullptr;  // the open hint's hand, played on real time

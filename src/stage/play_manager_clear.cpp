@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "screens/audio_manager.h"
 #include "services/achievements.h"
+#include "services/localization_manager.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
 
@@ -69,7 +70,7 @@ engine::Sequence PlayManager::ClearStage() {
   // 1. Play is over.
   PlaySound("StageClear");
   player_->isPlayStage = false;
-  RegisterPauseKey(false);
+  isPlayOver_ = true;
   pauseButton->SetActive(false);
   if (engine::GameObject* controls = scene().Find("Canvas_Button")) controls->SetActive(false);
   StartSequence(CameraScaleEnd());
@@ -91,6 +92,7 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 3. Clear screen; the missions.
   clearCanvas_ = scene().Instantiate(kClearCanvasTemplate);
+  LocalizeClearScreen();
   if (engine::GameObject* effect = scene().Instantiate(kClearEffectTemplate)) {
     effect->transform().SetPosition(mainCamera->transform().position());
   }
@@ -165,6 +167,19 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 10. The clear screen's buttons.
   AttachClearButtons();
+  isClearButtonsShown_ = true;
+}
+
+void PlayManager::LocalizeClearScreen() {
+  // The scene's labels were localized when it started; the clear screen comes later.
+  if (clearCanvas_ == nullptr) return;
+  auto* localization = GetComponent<LocalizationManager>();
+  for (engine::Text* label : clearCanvas_->GetComponentsInChildren<engine::Text>(true)) {
+    if (!label->gameObject().CompareTag(LocalizationManager::kTextTag)) continue;
+    const std::string key = label->text;
+    if (localization != nullptr) localization->AddLocalizeText(key, &label->gameObject());
+    label->text = Common::GetLocalizedText(key);
+  }
 }
 
 void PlayManager::LightStar(int n, const char* stampName) {
@@ -258,7 +273,7 @@ engine::Sequence PlayManager::FailStage() {
 
   // 1. Play is over; the cat flies off.
   player_->isPlayStage = false;
-  RegisterPauseKey(false);
+  isPlayOver_ = true;
   pauseButton->SetActive(false);
   player_->DoDie();
   co_await engine::Wait(kDyingSeconds);

@@ -16,6 +16,7 @@
 #include "engine/platform/application.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
+#include "screens/scene_changer.h"
 
 namespace {
 
@@ -98,6 +99,18 @@ TEST_F(HistoryManagerTest, BackWithNothingOpenShowsTheQuitBoxAndBackAgainClosesI
   int boxes = 0;
   for (auto* obj : eng.scene().AllObjects(true)) boxes += obj->name() == "QuitCanvas" ? 1 : 0;
   EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(HistoryManagerTest, NoQuitBoxWhileTheSceneFadesOutToTheNext) {
+  engine::GameObject* fader = eng.scene().Instantiate("Prefabs/SceneChanger");
+  ASSERT_NE(fader, nullptr);
+  fader->SetName("SceneChanger");
+  frames.RunFrames(1);
+  a->Open();
+  fader->GetComponent<SceneChanger>()->FadeTo("Title");  // empties the history
+  Back();
+  EXPECT_FALSE(QuitBoxShown());
+  EXPECT_EQ(history->quitCanvas, nullptr);
 }
 
 TEST_F(HistoryManagerTest, TheQuitBoxButtonsCancelAndQuit) {

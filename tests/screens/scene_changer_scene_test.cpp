@@ -11,6 +11,7 @@
 #include "engine/core/headless_driver.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/event_system.h"
 #include "screens/audio_manager.h"
 #include "screens/history_manager.h"
 
@@ -120,6 +121,18 @@ TEST_F(SceneChangerTest, FadeToEmptiesTheHistoryFadesTheMusicAndLoadsAfterOneSec
   EXPECT_TRUE(HistoryManager::menuHistory.empty());
   frames.RunSeconds(1.1);
   EXPECT_TRUE(Playing("Room"));
+}
+
+TEST_F(SceneChangerTest, TheFaderTakesEveryPointerFromTheFirstFrameOfTheFadeOut) {
+  Load("StageList");
+  frames.RunSeconds(1.1);  // faded in and hidden
+  changer->FadeTo("Room");
+  // Still transparent (the fade-out starts at alpha 0), yet nothing behind it is pressed.
+  engine::EventSystem pointers;
+  const engine::Vec2 centre = eng.screenSize() * 0.5f;
+  EXPECT_EQ(pointers.Raycast(eng.scene(), eng.screenSize(), centre), &changer->gameObject());
+  frames.RunFrames(1);
+  EXPECT_EQ(pointers.Raycast(eng.scene(), eng.screenSize(), centre), &changer->gameObject());
 }
 
 TEST_F(SceneChangerTest, WithMusicOffNothingStartsAndTheFadeOnlyLowersTheVolume) {

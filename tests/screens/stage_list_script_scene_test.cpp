@@ -36,4 +36,33 @@ TEST(StageListScript, StageOnesReadyBoxStartsTheStage) {
   fs::remove_all(dir);
 }
 
+TEST(StageListScript, TheBackKeyClosesARewardedAdvertAndItsRewardBeforeItAsksToQuit) {
+  const fs::path dir = fs::temp_directory_path() / ("catdash-stagelist-back-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path script = dir / "back.script";
+  // From the sign-in scene, which starts the advert layer.
+  std::ofstream(script) << R"(3 expect Canvas/Button_Play active
+4 click Canvas/Button_Play
+7 click Canvas/Group_AD/Button_AD
+# before its countdown ends the advert stays, and no quit box opens under it
+8 key Escape
+9 expect AdPanel/Panel_Advert/Button_Close inactive
+14 expect AdPanel/Panel_Advert/Button_Close active
+14 key Escape
+15 expect Canvas/Panel_Reward active
+15 expect Canvas/Panel_Reward/Image_Frame/Text_Reward text=+ 50
+15 key Escape
+16 expect Canvas/Panel_Reward inactive
+16.5 key Escape
+17 expect QuitCanvas active
+17.1 quit
+)";
+  const test::RunResult run = test::RunBinary(
+      test::BuildBinary("catdash"),
+      "--data-dir '" + (dir / "data").string() + "' --headless --script '" + script.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  fs::remove_all(dir);
+}
+
 }  // namespace

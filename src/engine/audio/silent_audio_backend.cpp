@@ -44,10 +44,14 @@ std::optional<double> SilentAudioBackend::WavLengthSeconds(const std::filesystem
 AudioBackend::VoiceId SilentAudioBackend::Play(const PlayRequest& request) {
   Voice voice;
   voice.request = request;
-  voice.lengthSeconds = WavLengthSeconds(request.file);
+  auto known = clipLengths_.find(request.file);
+  if (known == clipLengths_.end()) known = clipLengths_.emplace(request.file, WavLengthSeconds(request.file)).first;
+  voice.lengthSeconds = known->second;
   const VoiceId id = nextId_++;
   voices_.emplace(id, std::move(voice));
+  if (playLog_.size() >= kPlayLogLimit) playLog_.erase(playLog_.begin());
   playLog_.push_back(request.file.stem().string());
+  ++playCount_;
   return id;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,10 +13,14 @@
 namespace engine {
 
 // Plays nothing but tracks what would be heard, for headless runs and tests. A voice of
-// a WAV clip ends after the clip's length (read from its header, scaled by pitch) unless
-// it loops; clips of unknown length play until stopped.
+// a WAV clip ends after the clip's length (read from its header once per file, scaled by
+// pitch) unless it loops; clips of unknown length play until stopped. Its memory stays
+// bounded however long a run plays: the voices alive, one length per clip file, and the
+// last kPlayLogLimit plays.
 class SilentAudioBackend : public AudioBackend {
  public:
+  static constexpr std::size_t kPlayLogLimit = 256;  // entries kept in playLog()
+
   struct Voice {
     PlayRequest request;
     bool paused = false;
@@ -34,9 +41,15 @@ class SilentAudioBackend : public AudioBackend {
   // Voices still alive (playing or paused).
   const std::map<VoiceId, Voice>& voices() const { return voices_; }
   const Voice* FindVoice(VoiceId voice) const;
-  // File stems of every Play call so far, in order ("Jump" for ".../Sounds/Jump.wav").
+  // File stems of the last kPlayLogLimit Play calls, oldest first ("Jump" for
+  // ".../Sounds/Jump.wav").
   const std::vector<std::string>& playLog() const { return playLog_; }
-  void ClearPlayLog() { playLog_.clear(); }
+  // Play calls since the start (or the last ClearPlayLog), the forgotten ones included.
+  std::uint64_t playCount() const { return playCount_; }
+  void ClearPlayLog() {
+    playLog_.clear();
+    playCount_ = 0;
+  }
 
   // Length of a PCM WAV file in seconds, from its header; none if not a readable WAV.
   static std::optional<double> WavLengthSeconds(const std::filesystem::path& file);
@@ -44,6 +57,8 @@ class SilentAudioBackend : public AudioBackend {
  private:
   std::map<VoiceId, Voice> voices_;
   std::vector<std::string> playLog_;
+  std::uint64_t playCount_ = 0;
+  std::map<std::filesystem::path, std::optional<double>> clipLengths_;  // per clip file
   VoiceId nextId_ = 1;
 };
 

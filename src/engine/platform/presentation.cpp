@@ -16,6 +16,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/font_cache.h"
 
 namespace engine {
 
@@ -95,6 +96,8 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   int status = MainLoop::Run(engine, window.get(), &renderer, driver, loop);
   engine.SetFrameRenderer(nullptr);
   engine.SetFrameInput(nullptr);
+  // The run is over, however it ended (quit, window closed, time up): fonts go with it.
+  FontCache::Shutdown();
   return status;
 }
 

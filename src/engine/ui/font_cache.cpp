@@ -7,9 +7,17 @@
 
 namespace engine {
 
+FontCache::OpenFonts::~OpenFonts() {
+  for (auto& [key, font] : fonts) {
+    if (font != nullptr) TTF_CloseFont(font);
+  }
+  fonts.clear();
+  if (TTF_WasInit() != 0) TTF_Quit();
+}
+
 std::map<std::tuple<std::string, int, int>, TTF_Font*>& FontCache::Fonts() {
-  static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
-  return fonts;
+  static OpenFonts open;
+  return open.fonts;
 }
 
 int FontCache::ClampSize(float pixelSize) {
@@ -46,6 +54,21 @@ void FontCache::Clear() {
     if (font != nullptr) TTF_CloseFont(font);
   }
   Fonts().clear();
+  ++generation_;
+}
+
+std::uint64_t FontCache::Generation() { return generation_; }
+
+void FontCache::Shutdown() {
+  Clear();
+  // TTF_Init counts its calls; one quit per init leaves it stopped.
+  while (TTF_WasInit() != 0) TTF_Quit();
+}
+
+std::size_t FontCache::OpenCount() {
+  std::size_t open = 0;
+  for (const auto& [key, font] : Fonts()) open += font != nullptr ? 1 : 0;
+  return open;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Image, Field("sprite", &Image::sprite), Field("overrideSprite", &Image::overrideSprite),
                           Field("color", &Image::color), Field("raycastTarget", &Image::raycastTarget),
+                          Field("hitArea", &Image::hitArea),
                           Field("imageType", &Image::type,
                                 EnumNames<Image::Type>{{"Simple", Image::Type::Simple},
                                                        {"Sliced", Image::Type::Sliced}}),

@@ -67,8 +67,9 @@ float TextLayout::Measure(size_t begin, size_t end) const {
 }
 
 bool TextLayout::Build(const TextLayoutRequest& request) {
-  if (built_ && request == request_) return false;
+  if (built_ && request == request_ && fontGeneration_ == FontCache::Generation()) return false;
   built_ = true;
+  fontGeneration_ = FontCache::Generation();
   request_ = request;
   ++buildCount_;
   version_ = gNextVersion++;
@@ -158,6 +159,10 @@ std::string TextLayout::LineText(size_t i) const {
 }
 
 SDL_Surface* TextLayout::Surface() {
+  if (built_ && fontGeneration_ != FontCache::Generation()) {
+    const TextLayoutRequest again = request_;  // its fonts were closed: open them anew
+    Build(again);
+  }
   if (!surfaceDirty_) return surface_;
   surfaceDirty_ = false;
   FreeSurface();

@@ -92,6 +92,7 @@ class TextLayout {
 
   TextLayoutRequest request_;
   bool built_ = false;
+  std::uint64_t fontGeneration_ = 0;  // FontCache::Generation() when built
   std::vector<RichSpan> spans_;
   std::u32string text_;
   std::vector<Piece> pieces_;

@@ -74,7 +74,7 @@ void UiDrawList::Build(Scene& scene, Vec2 viewPixels) {
 const UiDrawItem* UiDrawList::Raycast(Vec2 screen) const {
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     const UiDrawItem& item = *it;
-    if (!item.raycastable || !item.graphic->raycastTarget) continue;
+    if (!item.raycastable || !item.graphic->IsPointerVisible(item.alpha)) continue;
     if (item.clipped && !item.clip.Contains(screen)) continue;
     Vec2 local = UiLayout::ScreenToLocal(item.graphic->gameObject(), screen);
     if (item.graphic->HitTest(local)) return &item;

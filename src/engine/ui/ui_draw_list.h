@@ -28,7 +28,8 @@ class UiDrawList {
   void Build(Scene& scene, Vec2 viewPixels);
   const std::vector<UiDrawItem>& items() const { return items_; }
 
-  // The topmost raycast-target graphic at a screen point (y up), or null.
+  // The topmost raycast-target graphic at a screen point (y up) that the player can see
+  // (Graphic::IsPointerVisible), or null.
   const UiDrawItem* Raycast(Vec2 screen) const;
 
  private:

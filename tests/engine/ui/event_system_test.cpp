@@ -74,6 +74,7 @@ struct BlockCase {
   bool groupInteractable;
   bool panelActive;
   bool clicked;
+  bool panelHitArea = true;  // a clear panel catches pointers only as a declared hit area
 };
 
 class BlockingPanel : public testing::TestWithParam<BlockCase> {};
@@ -89,6 +90,7 @@ TEST_P(BlockingPanel, DecidesWhetherTheButtonBehindIsClicked) {
   GameObject& panel = test::MakeRect(engine.scene(), canvas, "Panel", {0, 0}, {480, 270});
   Image& image = test::AddImage(panel, c.panelRaycastTarget);
   image.color = Color::Clear();
+  image.hitArea = c.panelHitArea;
   auto* group = panel.AddComponent<CanvasGroup>();
   group->blocksRaycasts = c.groupBlocks;
   group->interactable = c.groupInteractable;
@@ -99,12 +101,63 @@ TEST_P(BlockingPanel, DecidesWhetherTheButtonBehindIsClicked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, BlockingPanel,
-    testing::Values(BlockCase{"InvisibleRaycastPanelBlocks", true, true, true, true, false},
+    testing::Values(BlockCase{"ClearHitAreaPanelBlocks", true, true, true, true, false},
+                    BlockCase{"ClearPanelLetsThrough", true, true, true, true, true, false},
                     BlockCase{"PanelWithoutRaycastTargetLetsThrough", false, true, true, true, true},
                     BlockCase{"GroupNotBlockingLetsThrough", true, false, true, true, true},
                     BlockCase{"InactivePanelLetsThrough", true, true, true, false, true},
                     BlockCase{"NonInteractableGroupStillBlocks", true, true, false, true, false}),
     [](const testing::TestParamInfo<BlockCase>& p) { return p.param.name; });
+
+// What the player cannot see takes no pointer: a button not shown yet (alpha 0) or faded
+// out with its group is not pressed, and the press goes to what is shown behind it.
+struct ShownCase {
+  const char* name;
+  float buttonAlpha;
+  float groupAlpha;
+  bool hitArea;
+  bool active;
+  bool buttonClicked;
+};
+
+class ShownButton : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownButton, TakesTheClickOnlyWhenThePlayerCanSeeIt) {
+  const ShownCase& c = GetParam();
+  Engine engine;
+  EventSystem system;
+  Recorder recorder;
+  GameObject& canvas = test::MakeCanvas(engine.scene());
+  GameObject& back = test::MakeRect(engine.scene(), canvas, "Back", {0, 0}, {200, 100});
+  test::AddImage(back);
+  recorder.Watch(back, {PointerEventType::PointerClick});
+  GameObject& group = test::MakeRect(engine.scene(), canvas, "Group", {0, 0}, {200, 100});
+  group.AddComponent<CanvasGroup>()->alpha = c.groupAlpha;
+  // Like the clear screen's buttons: an image, a Button and a click entry.
+  GameObject& buttonObject = test::MakeRect(engine.scene(), group, "Next", {0, 0}, {60, 30});
+  Image& image = test::AddImage(buttonObject);
+  image.color.a = c.buttonAlpha;
+  image.hitArea = c.hitArea;
+  auto* button = buttonObject.AddComponent<Button>();
+  recorder.Watch(buttonObject, {PointerEventType::PointerDown, PointerEventType::PointerClick});
+  buttonObject.SetActive(c.active);
+  system.Process(engine.scene(), kView, {At(Phase::Down, {0, 0}), At(Phase::Up, {0, 0})});
+  EXPECT_EQ(button->clickCount(), c.buttonClicked ? 1 : 0);
+  const std::vector<std::string> expected =
+      c.buttonClicked ? std::vector<std::string>{"Next:Down", "Next:Click"} : std::vector<std::string>{"Back:Click"};
+  EXPECT_EQ(recorder.events, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ShownButton,
+    testing::Values(ShownCase{"Shown", 1.0f, 1.0f, false, true, true},
+                    ShownCase{"HalfFadedStillShown", 0.3f, 0.5f, false, true, true},
+                    ShownCase{"ImageAtAlphaZero", 0.0f, 1.0f, false, true, false},
+                    ShownCase{"GroupAtAlphaZero", 1.0f, 0.0f, false, true, false},
+                    ShownCase{"Inactive", 1.0f, 1.0f, false, false, false},
+                    ShownCase{"ClearHitArea", 0.0f, 1.0f, true, true, true},
+                    ShownCase{"HitAreaUnderAGroupAtAlphaZero", 0.0f, 0.0f, true, true, false}),
+    [](const testing::TestParamInfo<ShownCase>& p) { return p.param.name; });
 
 TEST_F(EventSystemTest, NonInteractableGroupSilencesItsButtons) {
   GameObject& canvas = test::MakeCanvas(scene());

@@ -47,12 +47,56 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"JapaneseBreaksBetweenCharacters", "ねこがはしる", 4, {"ねこがは", "しる"}},
         BreakCase{"ChineseBreaksBetweenHan", "猫在跑步很快", 4, {"猫在跑步", "很快"}},
         BreakCase{"NoLineStartWithClosingMark", "ねこがは。しる", 4, {"ねこが", "は。しる"}},
-        BreakCase{"NoLineStartWithSmallKana", "あいうっえお", 3, {"あい", "うっえ", "お"}},
+        // The lone "お" a greedy fill leaves takes the letter before along.
+        BreakCase{"NoLineStartWithSmallKana", "あいうっえお", 3, {"あい", "うっ", "えお"}},
+        BreakCase{"NoLineStartWithProlongedSoundMark", "あいセーブ", 3, {"あい", "セーブ"}},
         BreakCase{"NoLineEndWithOpeningMark", "あいう「えお", 4, {"あいう", "「えお"}},
         BreakCase{"KoreanKeepsWords", "고양이가 달린다", 5, {"고양이가", "달린다"}},
         BreakCase{"KoreanLongWordCut", "고양이고양이", 3, {"고양이", "고양이"}},
-        BreakCase{"LatinThenHan", "Stage 猫猫猫", 7, {"Stage 猫", "猫猫"}}),
+        BreakCase{"LatinThenHan", "Stage 猫猫猫", 7, {"Stage 猫", "猫猫"}},
+        // A closing run never stands alone: it takes its word along.
+        BreakCase{"ClosingRunTakesTheKanaRunBefore", "セーブしますか？", 7, {"セーブ", "しますか？"}},
+        BreakCase{"CloudSaveQuestion", "進行状況をクラウドにセーブしますか？", 16,
+                  {"進行状況をクラウドにセーブ", "しますか？"}},
+        BreakCase{"ClosingRunInHanTakesTwoMore", "要將進度儲存到雲端嗎？", 10, {"要將進度儲存到", "雲端嗎？"}},
+        BreakCase{"TwoLetterLastLineStays", "猫在跑步很快", 4, {"猫在跑步", "很快"}},
+        BreakCase{"LatinShortLastWordStays", "Load it?", 7, {"Load", "it?"}},
+        BreakCase{"EachParagraphKeepsItsClosingRun", "セーブしますか？\nセーブしますか？", 7,
+                  {"セーブ", "しますか？", "セーブ", "しますか？"}}),
     [](const testing::TestParamInfo<BreakCase>& p) { return p.param.name; });
+
+// The game's own questions, at every width a box could give them (from three letters a
+// line): no line of one letter and its question mark.
+TEST(LineBreaker, NoQuestionEndsOnALoneLetterAtAnyWidth) {
+  const char* questions[] = {"ゲームを終了しますか？", "進行状況をクラウドにセーブしますか？",
+                             "クラウドから進行状況をロードしますか？", "購入しますか？", "要結束遊戲嗎？",
+                             "要將進度儲存到雲端嗎？", "要從雲端讀取進度嗎？", "要购买吗？"};
+  for (const char* question : questions) {
+    const std::u32string text = Utf8::Decode(question);
+    for (size_t width = 3; width < text.size(); ++width) {
+      const std::vector<std::string> lines = BreakMono(question, static_cast<float>(width));
+      ASSERT_GE(lines.size(), 2u) << question << " at " << width;
+      EXPECT_GE(Utf8::Decode(lines.back()).size(), 3u) << question << " at " << width << " ends in " << lines.back();
+    }
+  }
+}
+
+TEST(LineBreaker, OpportunitiesFollowTheUnicodeRules) {
+  const std::u32string text = U"猫「ねこ」は well-known。";
+  const std::vector<bool> allowed = LineBreaker::Opportunities(text);
+  ASSERT_EQ(allowed.size(), text.size() + 1);
+  const auto at = [&](std::u32string_view piece) { return text.find(piece); };
+  EXPECT_TRUE(allowed[at(U"「")]) << "before an opening mark";
+  EXPECT_FALSE(allowed[at(U"ね")]) << "after an opening mark";
+  EXPECT_FALSE(allowed[at(U"」")]) << "before a closing mark";
+  EXPECT_TRUE(allowed[at(U"は")]);
+  EXPECT_FALSE(allowed[at(U"ell")]) << "inside a word";
+  EXPECT_TRUE(allowed[at(U"known")]) << "after a hyphen";
+  EXPECT_FALSE(allowed[at(U"。")]);
+  EXPECT_FALSE(allowed[0]);
+  EXPECT_FALSE(allowed[text.size()]);
+  EXPECT_TRUE(LineBreaker::CanBreakBefore(text, at(U"known")));
+}
 
 TEST(LineBreaker, RangesExcludeTrailingSpaceAndNewline) {
   std::u32string text = U"ab \ncd";
