@@ -13,6 +13,7 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
+#include "data/player_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/headless_driver.h"
 #include "engine/input/input.h"
@@ -85,6 +86,49 @@ void BM_StageAutoplay(benchmark::State& state) {
   state.counters["speedup"] = realSeconds > 0.0 ? gameSeconds / realSeconds : 0.0;
 }
 BENCHMARK(BM_StageAutoplay)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Stage 1 under the autopilot with the ghost off (0) and on, drawing a kept best run (1).
+// Goal: no measurable difference; "off" adds no object at all. Compare the two figures of
+// one run.
+double AutoplayStageOne(bool ghost) {
+  engine::Engine engine;
+  LoadLayers(engine);
+  Common::assetResources = &engine.resources();
+  engine::Input input;
+  engine::InputDriver driver(input, nullptr);
+  engine.SetFrameInput(&driver);
+  std::string error;
+  StageLaunchOptions options;
+  options.stageNumber = 1;
+  options.autoplay = true;
+  if (!StageLauncher::Launch(engine, options, error)) return -1.0;
+  PlayerSettings::Current().ghost = ghost;
+  const auto start = std::chrono::steady_clock::now();
+  engine::HeadlessDriver frames(engine);
+  frames.RunUntil([&engine] { return engine.application().IsQuitRequested(); }, 60 * 400);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  engine.SetFrameInput(nullptr);
+  Common::assetResources = nullptr;
+  return seconds;
+}
+
+void BM_StageGhost(benchmark::State& state) {
+  BenchFolder folder;
+  const bool ghost = state.range(0) != 0;
+  if (ghost && AutoplayStageOne(true) < 0.0) {  // the clear that keeps the best run
+    state.SkipWithError("stage 1 did not start");
+    return;
+  }
+  for (auto _ : state) {
+    const double seconds = AutoplayStageOne(ghost);
+    if (seconds < 0.0) {
+      state.SkipWithError("stage 1 did not start");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_StageGhost)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Scene "Stage" loaded and its first frame run: the map, the templates and the set-up.
 void BM_StageSetUp(benchmark::State& state) {

@@ -159,6 +159,9 @@ struct PlayInfo {
   // The save file (play_info_save.cpp). GetDataPath is relative to the persistent data
   // folder: "/Datas/PlayData_" + platform + "_" + userId + ".ec".
   static std::string GetDataPath();
+  // "<platform>_<userId>" as the save file's name has it (encoded so that no id can leave
+  // the folder): the name of the player's other files (settings, ghosts).
+  static std::string GetPlayerFileKey();
   // Writes the record atomically. A failure is logged and changes GetSaveHealth; play
   // goes on with the progress in memory. A record larger than kMaxSaveFileBytes is not
   // written (the game could not read it back), nor is anything written over a file that

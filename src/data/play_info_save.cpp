@@ -128,9 +128,9 @@ void KeepDamagedFile(const std::string& path) {
 
 }  // namespace
 
-std::string PlayInfo::GetDataPath() {
-  return kFilePrefix + EncodePart(GetPlatform()) + "_" + EncodePart(GetUserId()) + kFileExtension;
-}
+std::string PlayInfo::GetDataPath() { return kFilePrefix + GetPlayerFileKey() + kFileExtension; }
+
+std::string PlayInfo::GetPlayerFileKey() { return EncodePart(GetPlatform()) + "_" + EncodePart(GetUserId()); }
 
 std::vector<std::string> PlayInfo::SavedUserIds(std::string_view platform) {
   const std::string prefix = std::string("PlayData_") + EncodePart(std::string(platform)) + "_";

@@ -12,9 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/data_folder.h"
-#include "engine/ui/event_trigger.h"
-#include "engine/ui/text.h"
-#include "screens/audio_manager.h"
+#include "screens/box_controls.h"
 #include "screens/history_manager.h"
 #include "screens/option.h"
 #include "screens/scene_changer.h"
@@ -23,41 +21,18 @@
 namespace {
 
 constexpr const char* kScriptManager = "ScriptManager";
+constexpr std::string_view kOwner = "BackupBox";
 
-void PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
-}
-
-void Show(engine::GameObject* obj, bool shown) {
-  if (obj != nullptr) obj->SetActive(shown);
-}
-
-void SetText(engine::GameObject* box, std::string_view name, const std::string& text) {
-  engine::GameObject* obj = box != nullptr ? box->FindDescendant(name) : nullptr;
-  if (auto* label = obj != nullptr ? obj->GetComponent<engine::Text>() : nullptr) label->text = text;
-}
+using box_controls::FindAnywhere;
+using box_controls::PlaySound;
+using box_controls::SetText;
+using box_controls::Show;
 
 void OnClick(engine::GameObject* obj, std::string_view what, std::function<void()> action) {
-  if (obj == nullptr) {
-    engine::Log::Error("BackupBox: no control " + std::string(what) + " in the scene");
-    return;
-  }
-  auto* trigger = obj->GetComponent<engine::EventTrigger>();
-  if (trigger == nullptr) trigger = obj->AddComponent<engine::EventTrigger>();
-  trigger->AddListener(engine::PointerEventType::PointerClick,
-                       [action = std::move(action)](engine::PointerEventData&) { action(); });
+  box_controls::OnClick(obj, kOwner, what, std::move(action));
 }
 
 std::string RowName(int row) { return "Button_Backup" + std::to_string(row + 1); }
-
-// Find sees active objects only, and the options box may be hidden already.
-engine::GameObject* FindAnywhere(engine::Scene& scene, std::string_view name) {
-  for (const auto& root : scene.roots()) {
-    if (root->name() == name) return root.get();
-    if (engine::GameObject* found = root->FindDescendant(name, true)) return found;
-  }
-  return nullptr;
-}
 
 std::string SavePath() { return engine::DataFolder::Path() + PlayInfo::GetDataPath(); }
 

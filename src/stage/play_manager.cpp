@@ -12,6 +12,7 @@
 #include "data/define.h"
 #include "data/goods.h"
 #include "data/play_info.h"
+#include "data/player_settings.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
@@ -35,6 +36,7 @@
 #include "stage/camera_controller.h"
 #include "stage/enemy.h"
 #include "stage/player.h"
+#include "stage/stage_ghost.h"
 
 ENGINE_REGISTER_COMPONENT(PlayManager, Field("ScaleDuration", &PlayManager::ScaleDuration));
 
@@ -217,6 +219,9 @@ void PlayManager::SetUp() {
 
   // 11.-13. Cat, boss, enemies.
   SetUpCat();
+  if (PlayerSettings::Current().ghost) {
+    ghost_ = scene().CreateObject("Ghost").AddComponent<StageGhost>();
+  }
   SetUpBoss(stageNumber);
   enemies = scene().FindObjectsWithTag("Enemy");
 

@@ -25,6 +25,7 @@ class Boss;
 class CameraController;
 class Enemy;
 class Player;
+class StageGhost;
 
 // The controller of one played stage. It lives on the object "PlayManager" of the scene
 // "Stage"; every actor of the stage finds it by that name and reports to it.
@@ -241,6 +242,7 @@ class PlayManager : public engine::Component {
   engine::GameObject* FindRequired(const char* name) const;
 
   Player* player_ = nullptr;
+  StageGhost* ghost_ = nullptr;  // the best run's ghost; null when the setting is off
   Boss* boss_ = nullptr;
   CameraController* cameraController_ = nullptr;
   engine::GameObject* clearCanvas_ = nullptr;

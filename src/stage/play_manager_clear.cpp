@@ -27,6 +27,7 @@
 #include "services/localization_manager.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
+#include "stage/stage_ghost.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 9. Save (only in the real stage scene, not in tools that borrow the controller).
   if (scene().name() == "Stage") PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
+  if (ghost_ != nullptr) ghost_->StageCleared(missionClearCount, tempCoinCount);
   co_await engine::Wait(kBeforeButtonsSeconds);
 
   // 10. The clear screen's buttons.
