@@ -92,6 +92,34 @@ void BM_PhysicsStepStage(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepStage)->Unit(benchmark::kMicrosecond);
 
+// The cat's ground test between two moves of one object, beside N static colliders: the
+// sync before the query looks only at what moved, so the time must not grow with N.
+void BM_OverlapAfterAMove(benchmark::State& state) {
+  Engine engine;
+  Scene& scene = engine.scene();
+  PhysicsLayers::LoadFromFile((Resources::DefaultContentDir() / "Physics" / "layers.json").string());
+  const int ground = PhysicsLayers::NameToLayer("Ground");
+  const auto colliders = static_cast<int>(state.range(0));
+  for (int i = 0; i < colliders; ++i) {
+    GameObject& block = scene.CreateObject("Ground");
+    block.SetLayer(ground);
+    block.transform().SetPosition(Vec2{static_cast<float>(i) * kGroundSpacing, 0.0f});
+    block.AddComponent<BoxCollider2D>()->SetSize({kGroundSpacing, 1.0f});
+  }
+  GameObject& mover = scene.CreateObject("Coin");
+  mover.AddComponent<CircleCollider2D>()->SetRadius(0.4f);
+  const uint32_t mask = PhysicsLayers::LayerMask({"Ground"});
+  PhysicsWorld& world = scene.physics();
+  float x = 0.0f;
+  for (auto _ : state) {
+    x = x > 50.0f ? 0.0f : x + 0.1f;
+    mover.transform().SetPosition(Vec2{x, 3.0f});
+    benchmark::DoNotOptimize(world.AnyOverlapCircle({x, 0.6f}, 0.2f, mask));
+  }
+  state.counters["colliders"] = colliders;
+}
+BENCHMARK(BM_OverlapAfterAMove)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "../tests/data/save_test_records.h"
 #include "data/play_data_json.h"
@@ -74,9 +76,17 @@ double MicrosecondsPerCall(int iterations, F call) {
   return spent.count() / iterations;
 }
 
-// Our NRBF code and Mono's BinaryFormatter on the same record, timed one after the other.
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Our NRBF code and Mono's BinaryFormatter on the same record, timed one after the other,
+// on our file and on the file .NET itself writes for the record (string references,
+// its own member order), both ways. Goal: ours >= 20x Mono in every line.
 void CompareWithMono() {
   namespace fs = std::filesystem;
+  constexpr double kGoal = 20.0;
   int status = 0;
   Shell("command -v mono >/dev/null && command -v mcs >/dev/null", status);
   if (status != 0) {
@@ -85,34 +95,52 @@ void CompareWithMono() {
   }
   const fs::path folder = fs::temp_directory_path() / ("catdash-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  const std::vector<std::uint8_t> bytes = PlayDataToNrbf(save_test::FullPlayer());
+  const PlayInfo::PlayData record = save_test::FullPlayer();
+  const std::vector<std::uint8_t> ours = PlayDataToNrbf(record);
   {
-    std::ofstream out(folder / "full.ec", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream out(folder / "ours.ec", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(ours.data()), static_cast<std::streamsize>(ours.size()));
   }
   const std::string exe = (folder / "Catdash.exe").string();
-  Shell("mcs -out:'" + exe + "' '" CATDASH_SOURCE_DIR "/tests/peers/catdash_save_peer.cs' 2>&1", status);
-  std::string mono;
+  const auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
+  std::string log = Shell("mcs -out:'" + exe + "' '" CATDASH_SOURCE_DIR "/tests/peers/catdash_save_peer.cs' 2>&1", status);
+  std::string monoOurs;
+  std::string monoNet;
+  std::vector<std::uint8_t> net;
+  if (status == 0) log = Shell("mono '" + exe + "' convert " + quoted(folder / "ours.ec") + " " + quoted(folder / "net.ec") + " 2>&1", status);
   if (status == 0) {
-    mono = Shell("mono '" + exe + "' bench " + std::to_string(kMonoIterations) + " '" +
-                     (folder / "full.ec").string() + "' 2>&1",
-                 status);
+    net = ReadBytes(folder / "net.ec");
+    monoOurs = Shell("mono '" + exe + "' bench " + std::to_string(kMonoIterations) + " " + quoted(folder / "ours.ec") + " 2>&1", status);
+  }
+  if (status == 0) {
+    monoNet = Shell("mono '" + exe + "' bench " + std::to_string(kMonoIterations) + " " + quoted(folder / "net.ec") + " 2>&1", status);
   }
   fs::remove_all(folder);
   if (status != 0) {
-    std::printf("\nMono peer failed: %s\n", mono.c_str());
+    std::printf("\nMono peer failed: %s%s%s\n", log.c_str(), monoOurs.c_str(), monoNet.c_str());
     return;
   }
-  const PlayInfo::PlayData record = save_test::FullPlayer();
+  const bool netDirect = PlayDataFromNrbfDirect(net) != nullptr;
+  const bool netReads = PlayDataFromNrbf(net).data != nullptr;
   const double ourWrite = MicrosecondsPerCall(kRatioIterations, [&] { benchmark::DoNotOptimize(PlayDataToNrbf(record)); });
-  const double ourRead = MicrosecondsPerCall(kRatioIterations, [&] { benchmark::DoNotOptimize(PlayDataFromNrbf(bytes)); });
-  const double monoWrite = Field(mono, "serialize_us");
-  const double monoRead = Field(mono, "deserialize_us");
-  std::printf("\nSame record (%zu bytes), same run:\n", bytes.size());
-  std::printf("  serialise:   ours %8.2f us   Mono BinaryFormatter %8.2f us   ratio %6.1fx\n", ourWrite,
-              monoWrite, monoWrite / ourWrite);
-  std::printf("  deserialise: ours %8.2f us   Mono BinaryFormatter %8.2f us   ratio %6.1fx\n", ourRead,
-              monoRead, monoRead / ourRead);
+  const double ourReadOurs = MicrosecondsPerCall(kRatioIterations, [&] { benchmark::DoNotOptimize(PlayDataFromNrbf(ours)); });
+  const double ourReadNet = MicrosecondsPerCall(kRatioIterations, [&] { benchmark::DoNotOptimize(PlayDataFromNrbf(net)); });
+  const struct {
+    const char* what;
+    double us;
+    double mono;
+  } lines[] = {
+      {"serialise the record     ", ourWrite, Field(monoOurs, "serialize_us")},
+      {"deserialise our file     ", ourReadOurs, Field(monoOurs, "deserialize_us")},
+      {"deserialise .NET's file  ", ourReadNet, Field(monoNet, "deserialize_us")},
+  };
+  std::printf("\nSame record, same run: our file %zu bytes, .NET's file %zu bytes (%s)\n", ours.size(), net.size(),
+              !netReads ? "NOT READ" : netDirect ? "read on the direct path" : "read by the general reader");
+  for (const auto& line : lines) {
+    const double ratio = line.us > 0.0 ? line.mono / line.us : 0.0;
+    std::printf("  %s ours %8.2f us   Mono BinaryFormatter %8.2f us   ratio %6.1fx   goal >= %.0fx %s\n", line.what,
+                line.us, line.mono, ratio, kGoal, ratio >= kGoal ? "met" : "NOT met");
+  }
 }
 
 }  // namespace

@@ -641,7 +641,10 @@ struct Unusual {};
 // Decodes the record straight from the bytes when the stream is laid out as SaveWriter
 // (and .NET, for the same member order) lays it out: every class with exactly the
 // members and primitive types SaveWriter declares, the objects after the root in the
-// order they were referenced, strings inline, null entries only as nulls. Anything else,
+// order they were referenced, strings inline or as references back to a string met
+// earlier (.NET writes a repeated string once), arrays as BinaryArray or the single
+// array records, null entries only as nulls. Anything else (a reference forward or to
+// something not a string among them),
 // including every malformed stream, throws Unusual before a result is answered, so the
 // general reader keeps the last word on what is accepted and on the error texts. What
 // it accepts, the general reader accepts with the same record: it checks what that
@@ -658,6 +661,7 @@ class KnownLayoutReader {
         taken_(static_cast<std::size_t>(2 * bound_ + 1 + 63) / 64) {
     pending_.reserve(kPendingGroups);
     recordIds_.reserve(bytes.size() / kBytesPerRecordEstimate);
+    strings_.reserve(bytes.size() / kBytesPerStringEstimate);
   }
 
   void Run() {
@@ -685,12 +689,15 @@ class KnownLayoutReader {
  private:
   using RecordType = nrbf::RecordType;
 
-  enum class Shape : std::uint8_t { PlayData, Enum, List, Stage, Cat, Goal, Room, Active };
+  // StageBaseLast: a stage record as .NET and Mono lay out the derived class, its own
+  // members first and those of its base StageInfo after them.
+  enum class Shape : std::uint8_t { PlayData, Enum, List, Stage, StageBaseLast, Cat, Goal, Room, Active };
   // A member's declared type: a primitive, or anything written as a record of its own.
   struct Member {
     const char* name;
     PrimitiveType primitive;  // None: a record
   };
+
   enum class Wait : std::uint8_t { List, Array, Records };
   // Objects referenced and not yet read, in the order they must come: a list, the
   // _items array of a list, or the records an array referenced (their ids in
@@ -711,6 +718,7 @@ class KnownLayoutReader {
   static constexpr std::size_t kMinIdRecordBytes = 5;  // as the general reader bounds ids
   static constexpr std::size_t kPendingGroups = 16;    // a full record needs 12
   static constexpr std::size_t kBytesPerRecordEstimate = 64;
+  static constexpr std::size_t kBytesPerStringEstimate = 16;
   static constexpr std::size_t kMinElementBytes = 5;  // a MemberReference or string
 
   static constexpr PrimitiveType kRecord = PrimitiveType::None;
@@ -729,6 +737,12 @@ class KnownLayoutReader {
   static constexpr Member kListMembers[] = {{"_items", kRecord}, {"_size", kInt32}, {"_version", kInt32}};
   static constexpr Member kStageMembers[] = {
       {"stageNumber", kInt32}, {"stageName", kRecord}, {"stars", kInt32}, {"isClear", kBoolean}};
+  static constexpr Member kStageBaseLastMembers[] = {{"stars", kInt32},
+                                                     {"isClear", kBoolean},
+                                                     {"stageNumber", kInt32},
+                                                     {"stageName", kRecord}};
+  // .NET Framework names members inherited from a base class "Base+member".
+  static constexpr std::string_view kStageBasePrefix = "StageInfo+";
   static constexpr Member kCatMembers[] = {
       {"catIdx", kInt32}, {"catName", kRecord}, {"asset", kRecord}, {"price", kInt32},
       {"purchaseYN", kRecord}, {"shopTitle", kRecord}, {"shopContent", kRecord},
@@ -784,10 +798,34 @@ class KnownLayoutReader {
     return text;
   }
 
-  // A string's text, into `out` (a NullableString or a list of them), built once.
+  // A string's text, into `out` (a NullableString or a list of them), built once; the
+  // string is remembered under its id for later references.
   template <class Out>
-  void Text(Out& out) {
+  void Text(std::int32_t id, Out& out) {
     const std::string_view raw = Raw();
+    if (!strings_.empty() && strings_.back().first >= id) stringsSorted_ = false;
+    strings_.emplace_back(id, raw);
+    PutText(out, raw);
+  }
+  // The text of a string read earlier, by its id, into `out`; a reference to anything
+  // else (or forward) is left to the general reader.
+  template <class Out>
+  void ReferencedText(std::int32_t id, Out& out) {
+    const std::string_view* raw = nullptr;
+    if (stringsSorted_) {
+      const auto it = std::lower_bound(strings_.begin(), strings_.end(), id,
+                                       [](const auto& entry, std::int32_t key) { return entry.first < key; });
+      if (it != strings_.end() && it->first == id) raw = &it->second;
+    } else {
+      for (const auto& entry : strings_) {
+        if (entry.first == id) raw = &entry.second;
+      }
+    }
+    if (raw == nullptr) Bail();
+    PutText(out, *raw);
+  }
+  template <class Out>
+  static void PutText(Out& out, std::string_view raw) {
     const std::size_t bad = nrbf::FirstInvalidUtf8(raw);
     if (bad == raw.size()) [[likely]] {
       Put(out, raw);
@@ -882,8 +920,13 @@ class KnownLayoutReader {
       shape = Shape::PlayData;
       members = kPlayDataMembers;
     } else if (name == kStageClearInfoClass) {
-      shape = Shape::Stage;
-      members = kStageMembers;
+      // Which of the two orders: the first member's name tells.
+      const std::uint8_t* at = p_;
+      I32();
+      const bool baseLast = Raw() == kStageBaseLastMembers[0].name;
+      p_ = at;
+      shape = baseLast ? Shape::StageBaseLast : Shape::Stage;
+      members = baseLast ? std::span<const Member>(kStageBaseLastMembers) : std::span<const Member>(kStageMembers);
     } else if (name == kCatInfoClass) {
       shape = Shape::Cat;
       members = kCatMembers;
@@ -905,7 +948,9 @@ class KnownLayoutReader {
     }
     if (I32() != static_cast<std::int32_t>(members.size())) Bail();
     for (const Member& member : members) {
-      if (Raw() != member.name) Bail();
+      std::string_view got = Raw();
+      if (shape == Shape::StageBaseLast && got.starts_with(kStageBasePrefix)) got.remove_prefix(kStageBasePrefix.size());
+      if (got != member.name) Bail();
     }
     std::array<std::uint8_t, kMaxMembers> binaryTypes;
     Need(members.size());
@@ -927,12 +972,15 @@ class KnownLayoutReader {
     return shape;
   }
 
-  // A string member: a string of its own or null.
+  // A string member: a string of its own, a reference to one read before, or null.
   void String(NullableString& out) {
     const std::uint8_t type = U8();
     if (type == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
-      Register(I32());
-      Text(out);
+      const std::int32_t id = I32();
+      Register(id);
+      Text(id, out);
+    } else if (type == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+      ReferencedText(I32(), out);
     } else if (type != static_cast<std::uint8_t>(RecordType::ObjectNull)) {
       Bail();
     }
@@ -996,9 +1044,17 @@ class KnownLayoutReader {
         break;
       case Wait::Records: {
         const Shape shape = kListShapes[p.list];
-        if (ClassRecord(type) != shape || lastId_ != recordIds_[nextRecord_++]) Bail();
+        const Shape read = ClassRecord(type);
+        const bool stageBaseLast = shape == Shape::Stage && read == Shape::StageBaseLast;
+        if ((read != shape && !stageBaseLast) || lastId_ != recordIds_[nextRecord_++]) Bail();
         switch (p.list) {
-          case 0: ReadRecord(*(*d_.stageClearInfoList)[p.done]); break;
+          case 0:
+            if (stageBaseLast) {
+              ReadStageBaseLast(*(*d_.stageClearInfoList)[p.done]);
+            } else {
+              ReadRecord(*(*d_.stageClearInfoList)[p.done]);
+            }
+            break;
           case 1: ReadRecord(*(*d_.myCatInfoList)[p.done]); break;
           case 2: ReadRecord(*(*d_.myGoalInfoList)[p.done]); break;
           case 3: ReadRecord(*(*d_.myRoomInfoList)[p.done]); break;
@@ -1115,8 +1171,13 @@ class KnownLayoutReader {
       const std::uint8_t type = U8();
       if (type == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
         if (i >= size) Bail();
-        Register(I32());
-        Text(*list);
+        const std::int32_t id = I32();
+        Register(id);
+        Text(id, *list);
+        ++i;
+      } else if (type == static_cast<std::uint8_t>(RecordType::MemberReference)) {
+        if (i >= size) Bail();
+        ReferencedText(I32(), *list);
         ++i;
       } else {
         i += Nulls(type, length - i);
@@ -1131,6 +1192,14 @@ class KnownLayoutReader {
     String(r.stageName);
     r.stars = I32();
     r.isClear = Boolean();
+  }
+
+  void ReadStageBaseLast(Define::StageClearInfo& r) {
+    Spend(std::size(kStageBaseLastMembers));
+    r.stars = I32();
+    r.isClear = Boolean();
+    r.stageNumber = I32();
+    String(r.stageName);
   }
 
   void ReadRecord(Define::CatInfo& r) {
@@ -1189,6 +1258,10 @@ class KnownLayoutReader {
   std::vector<std::int32_t> recordIds_;
   std::size_t nextRecord_ = 0;
   std::int32_t lastId_ = 0;
+  // Strings read so far by id (their raw text in the stream), for references to them;
+  // in id order while the stream's ids rise, as .NET's do.
+  std::vector<std::pair<std::int32_t, std::string_view>> strings_;
+  bool stringsSorted_ = true;
 };
 
 // The record when the stream has the layout KnownLayoutReader decodes, else null.
@@ -1207,6 +1280,10 @@ std::shared_ptr<PlayInfo::PlayData> ReadKnownLayout(std::span<const std::uint8_t
 
 std::vector<std::uint8_t> PlayDataToNrbf(const PlayInfo::PlayData& data) {
   return SaveWriter().Run(data);
+}
+
+std::shared_ptr<PlayInfo::PlayData> PlayDataFromNrbfDirect(std::span<const std::uint8_t> bytes) {
+  return ReadKnownLayout(bytes);
 }
 
 PlayDataNrbfResult PlayDataFromGraph(const engine::nrbf::Graph& graph) {

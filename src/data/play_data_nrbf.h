@@ -39,5 +39,9 @@ struct PlayDataNrbfResult {
 // read as it is; whether the record may be progress is SaveRecordProblem's question.
 // Never throws.
 PlayDataNrbfResult PlayDataFromNrbf(std::span<const std::uint8_t> bytes);
+// The direct path of PlayDataFromNrbf alone: the record when the stream has the layout
+// this game and .NET write (see play_data_nrbf.cpp), else null, and the general reader
+// would have to decide. For tests and benchmarks that check which path a file takes.
+std::shared_ptr<PlayInfo::PlayData> PlayDataFromNrbfDirect(std::span<const std::uint8_t> bytes);
 // The same from a stream already parsed.
 PlayDataNrbfResult PlayDataFromGraph(const engine::nrbf::Graph& graph);

@@ -47,7 +47,7 @@ class Autopilot : public engine::Component {
   static constexpr float kHeight = 1.1f;           // standing
   static constexpr float kCrouchHeight = 0.6f;
   // ---- planning ------------------------------------------------------------------------
-  static constexpr int kLatencySteps = 2;          // press → the jump step
+  static constexpr int kLatencySteps = 0;          // steps before the jump step: a press acts in the next
   static constexpr int kCandidates = 16;           // later take-offs looked at
   static constexpr int kCandidateStride = 2;       // steps between two of them
   static constexpr int kAfterSteps = 45;           // steps looked at after the last one

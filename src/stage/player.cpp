@@ -109,7 +109,7 @@ void Player::OnStart() {
   trapMask_ = engine::PhysicsLayers::LayerMask({"Trap"});
 }
 
-void Player::OnFrame() {
+void Player::OnInput() {
   const engine::Input& input = engine::Input::Current();
   if (input.GetButtonDown("Attack")) DoAttack();
   if (input.GetButtonDown("Jump")) DoJump(0.0f);

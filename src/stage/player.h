@@ -151,7 +151,7 @@ class Player : public engine::Component {
   static constexpr float kDiePushY = 12.0f;             // × jumpPower
 
   void OnStart() override;
-  void OnFrame() override;
+  void OnInput() override;
   void OnPhysicsStep() override;
 
  private:

@@ -308,6 +308,50 @@ std::vector<std::uint8_t> MonoFixture() {
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), {});
 }
 
+// What .NET writes (repeated strings as references back to their first copy, string
+// arrays, BinaryArray lists) stays on the direct path, and agrees with the general
+// reader on the whole file and on every truncation of it.
+TEST(SaveNrbf, MonoWrittenFileTakesTheDirectPath) {
+  const std::vector<std::uint8_t> bytes = MonoFixture();
+  ASSERT_FALSE(bytes.empty()) << "fixture missing";
+  const std::shared_ptr<PlayInfo::PlayData> direct = PlayDataFromNrbfDirect(bytes);
+  ASSERT_NE(direct, nullptr) << "the direct reader left a .NET-written file to the general reader";
+  const PlayDataNrbfResult general = ReadThroughGraph(bytes);
+  ASSERT_EQ(general.error, "");
+  EXPECT_EQ(save_test::Dump(*direct), save_test::Dump(*general.data));
+  // Strings the file holds once and references later: "Y" twice, "Girl" in a record and
+  // the sibling list.
+  EXPECT_EQ((*direct->myCatInfoList)[0]->useYN, std::optional<std::string>("Y"));
+  EXPECT_EQ((*direct->myCatInfoList)[1]->useYN, std::optional<std::string>("Y"));
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    ExpectSameAsGraph(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)),
+                      "first " + std::to_string(size) + " bytes of the Mono file");
+  }
+}
+
+// A reference the direct reader cannot answer from what it read (forward, or to an id
+// that is no string) goes to the general reader, which has the last word.
+TEST(SaveNrbf, AStringReferenceToANonStringIsLeftToTheGeneralReader) {
+  std::vector<std::uint8_t> bytes = MonoFixture();
+  ASSERT_FALSE(bytes.empty());
+  // Point every string reference at the root object (id 1).
+  constexpr std::uint8_t kReference = 9;
+  const std::shared_ptr<PlayInfo::PlayData> before = PlayDataFromNrbfDirect(bytes);
+  ASSERT_NE(before, nullptr);
+  int changed = 0;
+  for (std::size_t i = 0; i + 5 <= bytes.size(); ++i) {
+    if (bytes[i] != kReference) continue;
+    std::vector<std::uint8_t> edited = bytes;
+    edited[i + 1] = 1;
+    edited[i + 2] = edited[i + 3] = edited[i + 4] = 0;
+    if (PlayDataFromNrbfDirect(edited) == nullptr) {
+      ++changed;
+      ExpectSameAsGraph(edited, "reference at " + std::to_string(i) + " to the root");
+    }
+  }
+  EXPECT_GT(changed, 0);
+}
+
 TEST(SaveNrbf, DirectDecodeAgreesWithTheGraphOnEveryTruncation) {
   const std::vector<std::uint8_t> bytes = PlayDataToNrbf(save_test::FullPlayer());
   for (std::size_t size = 0; size <= bytes.size(); ++size) {

@@ -6,6 +6,7 @@
 //   read FILE       deserialise FILE, print every field in the fixed text form below
 //   write FILE      serialise a fully populated record to FILE
 //   bench N FILE    time N serialise and N deserialise of the record in FILE
+//   convert IN OUT  deserialise IN, serialise the same record with BinaryFormatter to OUT
 //
 // Text form: one "path=value" line per field; strings quoted with \\, \" and every
 // UTF-16 unit outside printable ASCII as \uXXXX; null as null; floats as their bits
@@ -309,6 +310,10 @@ public static class Peer {
         File.WriteAllBytes(args[1], Write(FullRecord()));
         return 0;
       }
+      if (args.Length == 3 && args[0] == "convert") {
+        File.WriteAllBytes(args[2], Write(Read(File.ReadAllBytes(args[1]))));
+        return 0;
+      }
       if (args.Length == 3 && args[0] == "bench") {
         int n = int.Parse(args[1], CultureInfo.InvariantCulture);
         byte[] file = File.ReadAllBytes(args[2]);
@@ -324,7 +329,7 @@ public static class Peer {
         Console.WriteLine("deserialize_us=" + deserialise.ToString("F3", CultureInfo.InvariantCulture));
         return 0;
       }
-      Console.Error.WriteLine("usage: Catdash.exe read FILE | write FILE | bench N FILE");
+      Console.Error.WriteLine("usage: Catdash.exe read FILE | write FILE | bench N FILE | convert IN OUT");
       return 2;
     } catch (Exception e) {
       Console.Error.WriteLine(e.GetType().Name + ": " + e.Message);

@@ -91,6 +91,11 @@ TEST_F(SavePeer, WeReadEveryFieldMonoWrites) {
   const PlayDataNrbfResult ours = PlayDataFromNrbf(Read(File("mono.ec")));
   ASSERT_EQ(ours.error, "");
   EXPECT_EQ(save_test::Dump(*ours.data), monoView.text);
+  // What .NET writes stays on the direct path (not a near-complete read, then the
+  // general reader again).
+  const std::shared_ptr<PlayInfo::PlayData> direct = PlayDataFromNrbfDirect(Read(File("mono.ec")));
+  ASSERT_NE(direct, nullptr);
+  EXPECT_EQ(save_test::Dump(*direct), monoView.text);
 
   // The values the peer sets, so an empty dump on both sides cannot pass.
   const PlayInfo::PlayData& d = *ours.data;
@@ -105,6 +110,20 @@ TEST_F(SavePeer, WeReadEveryFieldMonoWrites) {
   EXPECT_EQ(d.diamond, -5);
   EXPECT_EQ(d.activeRoomItemSiblings->size(), 4u);
   EXPECT_EQ(d.lastAdDisplayTime.GetKind(), engine::DateTime::Kind::Local);
+}
+
+// A player's full record as .NET rewrites our file: read directly, every field equal.
+TEST_F(SavePeer, DotNetRewriteOfAFullPlayerReadsDirectly) {
+  const PlayInfo::PlayData record = save_test::FullPlayer();
+  Write(File("ours_full.ec"), PlayDataToNrbf(record));
+  const Output converted = Peer("convert " + Quoted(File("ours_full.ec")) + " " + Quoted(File("net_full.ec")));
+  ASSERT_EQ(converted.status, 0) << converted.text;
+  const std::vector<std::uint8_t> bytes = Read(File("net_full.ec"));
+  const std::shared_ptr<PlayInfo::PlayData> direct = PlayDataFromNrbfDirect(bytes);
+  ASSERT_NE(direct, nullptr);
+  PlayInfo::PlayData expected = record;
+  expected.goalPoints = 0;  // never written
+  EXPECT_EQ(save_test::Dump(*direct), save_test::Dump(expected));
 }
 
 TEST_F(SavePeer, MonoFileSurvivesOurRewrite) {

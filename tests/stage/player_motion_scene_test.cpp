@@ -4,6 +4,8 @@
 #include <string>
 
 #include "actor_fixture.h"
+#include "engine/input/input.h"
+#include "engine/input/input_driver.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 
@@ -161,6 +163,52 @@ TEST_F(PlayerMotionTest, IgnoresControlsBeforeGo) {
   EXPECT_TRUE(cat.isGrounded);
   EXPECT_FALSE(cat.isCrouch);
   EXPECT_NEAR(CatPosition().y, 0.0f, 0.02f);
+}
+
+// The "Jump" button pressed between two frames (as a key, a pad or the autopilot press
+// it) lifts the cat in the first physics step after the press: in the next frame, or in
+// the one after when the next frame has no step (frames of 1/60 s, steps of 1/50 s).
+// Run at every phase of the frame/step pattern, which repeats every 6 frames.
+TEST_F(PlayerMotionTest, AJumpPressLiftsTheCatInTheFirstStepAfterIt) {
+  engine::Input input;
+  engine::InputDriver inputDriver(input, nullptr);
+  engine_.SetFrameInput(&inputDriver);
+  Player& cat = SpawnCat(0.0f);
+  RunSeconds(1.0);  // up to speed
+  int worstFrames = 0;
+  for (int phase = 0; phase < 6; ++phase) {
+    SCOPED_TRACE("phase " + std::to_string(phase));
+    RunFrames(phase);
+    ASSERT_TRUE(RunUntil([&] { return cat.isGrounded; }, 300));
+    RunFrames(10);  // settled on the floor again
+    const float groundY = CatPosition().y;
+    const int64_t stepAtPress = engine_.time().physicsStepCount();
+    const double timeAtPress = engine_.time().unscaledTime();
+    input.InjectButton("Jump", true);
+    int frames = 0;
+    int64_t firstStepUp = -1;
+    bool nextFrameHadStep = false;
+    while (frames < 6 && firstStepUp < 0) {
+      const int64_t stepsBefore = engine_.time().physicsStepCount();
+      RunFrames(1);
+      ++frames;
+      if (frames == 1) {
+        nextFrameHadStep = engine_.time().physicsStepCount() > stepsBefore;
+        input.InjectButton("Jump", false);
+      }
+      if (CatPosition().y > groundY + 1e-3f) firstStepUp = engine_.time().physicsStepCount();
+    }
+    ASSERT_GE(firstStepUp, 0) << "no upward motion";
+    const double ms = (engine_.time().unscaledTime() - timeAtPress) * 1000.0;
+    RecordProperty("phase" + std::to_string(phase) + "_frames", frames);
+    RecordProperty("phase" + std::to_string(phase) + "_ms", std::to_string(ms));
+    EXPECT_EQ(firstStepUp - stepAtPress, 1) << "steps from the press to the first upward step";
+    EXPECT_EQ(frames, nextFrameHadStep ? 1 : 2);
+    EXPECT_LE(ms, 2000.0 / 60.0 + 0.1);
+    worstFrames = std::max(worstFrames, frames);
+  }
+  EXPECT_EQ(worstFrames, 2);  // the pattern does include a frame without a step
+  engine_.SetFrameInput(nullptr);
 }
 
 }  // namespace

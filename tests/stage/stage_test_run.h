@@ -75,6 +75,9 @@ class StageRun {
   }
   ~StageRun() {
     Common::CloseDatabase();  // its queued writes land before the folder goes
+    // The game's components point the class-wide text loader at this engine's
+    // resources; they go with it, and the next run must not read them.
+    if (Common::assetResources == &engine_.resources()) Common::assetResources = nullptr;
     engine::DataFolder::SetOverride("");
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);

@@ -130,12 +130,16 @@ void Animator::Apply() {
   const int slot = machine_->CurrentFrameSlot();
   if (slot >= 0 && sheet_ != nullptr) {
     const auto& indices = frameIndices_[static_cast<size_t>(machine_->CurrentStateIndex())];
-    // The renderer maps this index into its "_Sprite_Sheet" when one is set.
-    SpritePtr frame = sheet_->Frame(indices[static_cast<size_t>(slot)]);
+    // The renderer maps this index into its "_Sprite_Sheet" when one is set. Most frames
+    // show the sprite already there: compare before touching the reference counts.
+    const int index = indices[static_cast<size_t>(slot)];
+    static const SpritePtr kNone;
+    const SpritePtr& frame =
+        index >= 0 && index < static_cast<int>(sheet_->frames.size()) ? sheet_->frames[static_cast<size_t>(index)] : kNone;
     if (renderer_ != nullptr) {
-      renderer_->sprite = std::move(frame);
+      if (renderer_->sprite != frame) renderer_->sprite = frame;
     } else if (image_ != nullptr) {
-      image_->sprite = std::move(frame);
+      if (image_->sprite != frame) image_->sprite = frame;
     }
   }
   if (!tracksApplied_) return;

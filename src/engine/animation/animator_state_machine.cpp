@@ -92,10 +92,6 @@ int AnimatorStateMachine::GetInteger(std::string_view name) const {
   return index < 0 ? 0 : static_cast<int>(values_[static_cast<size_t>(index)]);
 }
 
-const AnimatorController::State& AnimatorStateMachine::CurrentState() const {
-  return controller_->States()[static_cast<size_t>(state_)];
-}
-
 bool AnimatorStateMachine::IsCurrentState(std::string_view name) const {
   return CurrentState().name == name;
 }
@@ -176,6 +172,7 @@ void AnimatorStateMachine::Enter(int state) {
 bool AnimatorStateMachine::Advance(float dt) {
   const float previousTime = time_;
   time_ += std::max(dt, 0.0f) * CurrentState().speed * std::max(speed, 0.0f);
+  if (controller_->Transitions().empty()) return false;  // a lone looping state (coins)
   for (int pass = 0; pass < 2; ++pass) {
     const bool anyPass = pass == 0;
     for (const auto& transition : controller_->Transitions()) {

@@ -44,7 +44,9 @@ class AnimatorStateMachine {
   bool Play(std::string_view stateName);
 
   int CurrentStateIndex() const { return state_; }
-  const AnimatorController::State& CurrentState() const;
+  const AnimatorController::State& CurrentState() const {
+    return controller_->States()[static_cast<size_t>(state_)];
+  }
   bool IsCurrentState(std::string_view name) const;
   // Seconds since the state was entered, scaled by the speeds.
   float StateTime() const { return time_; }

@@ -16,9 +16,6 @@ Scene& Component::scene() const { return gameObject_->scene(); }
 Engine& Component::engine() const { return gameObject_->scene().engine(); }
 const Time& Component::time() const { return engine().time(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyRequested_ && gameObject_->ActiveInHierarchy();
-}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -23,7 +23,8 @@ enum ComponentHook : uint32_t {
   kHookFrame = 1u << 1,
   kHookLateFrame = 1u << 2,
   kHookTriggerContact = 1u << 3,
-  kAllHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame | kHookTriggerContact,
+  kHookInput = 1u << 4,
+  kAllHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame | kHookTriggerContact | kHookInput,
 };
 
 // Base of every behaviour and data block attached to a GameObject.
@@ -35,6 +36,9 @@ enum ComponentHook : uint32_t {
 //   OnEnable   after OnCreate and whenever it becomes enabled and active again;
 //   OnStart    once, in the frame pass before its first OnFrame (physics-step hooks are
 //              not called before OnStart either);
+//   OnInput    every frame right after the input step, before the frame's physics steps
+//              (for components that turn buttons into requests the next step consumes,
+//              so a press acts in the first step after it); not before OnStart;
 //   OnPhysicsStep / OnFrame / OnLateFrame   every step / frame while active and enabled;
 //   OnTriggerContact(other)  after a physics step, for each trigger begin-contact;
 //   OnDisable  when it stops being active and enabled (also before OnDestroy);
@@ -49,6 +53,7 @@ class Component {
 
   virtual void OnCreate() {}
   virtual void OnStart() {}
+  virtual void OnInput() {}
   virtual void OnPhysicsStep() {}
   virtual void OnFrame() {}
   virtual void OnLateFrame() {}
@@ -67,7 +72,7 @@ class Component {
   // the object or destroying the component ends them).
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const;  // inline below (called for every hook of every frame)
 
   // The name this type was registered under in the ComponentRegistry ("" if none).
   std::string_view typeName() const;
@@ -93,10 +98,15 @@ class Component {
   bool isDestroyRequested() const { return destroyRequested_; }
   // OnStart has run.
   bool hasStarted() const { return started_; }
+  // What kind of transform watcher this is (GameObject::AddTransformWatcher); 0 = none.
+  // Set by the engine parts that watch (physics: body, collider) so they can find their
+  // own among an object's components without a cast per component.
+  uint8_t watchKind() const { return watchKind_; }
 
 
  protected:
   Component() = default;
+  void SetWatchKind(uint8_t kind) { watchKind_ = kind; }
 
  private:
   friend class GameObject;
@@ -106,7 +116,7 @@ class Component {
 
   GameObject* gameObject_ = nullptr;
   uint32_t hookMask_ = kAllHooks;
-  int32_t hookSlot_[3] = {-1, -1, -1};  // index in each per-hook list, -1 when absent
+  int32_t hookSlot_[4] = {-1, -1, -1, -1};  // index in each per-hook list, -1 when absent
   int32_t startSlot_ = -1;
   int32_t liveSequences_ = 0;
   bool enabled_ = true;
@@ -115,6 +125,7 @@ class Component {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyRequested_ = false;
   bool destroyed_ = false;      // OnDestroy ran
+  uint8_t watchKind_ = 0;
 };
 
 namespace detail {
@@ -145,6 +156,14 @@ constexpr bool OverridesLateFrame() {
   }
 }
 template <typename T>
+constexpr bool OverridesInput() {
+  if constexpr (requires { &T::OnInput; }) {
+    return !std::is_same_v<decltype(&T::OnInput), void (Component::*)()>;
+  } else {
+    return true;
+  }
+}
+template <typename T>
 constexpr bool OverridesTriggerContact() {
   if constexpr (requires { &T::OnTriggerContact; }) {
     return !std::is_same_v<decltype(&T::OnTriggerContact), void (Component::*)(Collider2D&)>;
@@ -162,7 +181,8 @@ constexpr uint32_t HookMaskFor() {
   return (detail::OverridesPhysicsStep<T>() ? kHookPhysicsStep : 0u) |
          (detail::OverridesFrame<T>() ? kHookFrame : 0u) |
          (detail::OverridesLateFrame<T>() ? kHookLateFrame : 0u) |
-         (detail::OverridesTriggerContact<T>() ? kHookTriggerContact : 0u);
+         (detail::OverridesTriggerContact<T>() ? kHookTriggerContact : 0u) |
+         (detail::OverridesInput<T>() ? kHookInput : 0u);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-constexpr uint32_t kListHook[3] = {kHookPhysicsStep, kHookFrame, kHookLateFrame};
+constexpr uint32_t kListHook[4] = {kHookPhysicsStep, kHookFrame, kHookLateFrame, kHookInput};
 }  // namespace
 
 int32_t& ComponentScheduler::SlotOf(Component& c, int listIndex) {
@@ -39,13 +39,13 @@ void ComponentScheduler::Compact(List& list, int listIndex) {
 }
 
 void ComponentScheduler::Add(Component& component) {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kHookLists; ++i) {
     if ((component.hookMask_ & kListHook[i]) != 0) Put(lists_[i], component, component.hookSlot_[i]);
   }
 }
 
 void ComponentScheduler::Remove(Component& component) {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kHookLists; ++i) {
     Take(lists_[i], component.hookSlot_[i]);
     Compact(lists_[i], i);
   }
@@ -90,6 +90,12 @@ void ComponentScheduler::RunPhysicsStep() {
   List& list = lists_[kPhysics];
   Walk(list.items, list.walking, [](Component& c) { c.OnPhysicsStep(); });
   Compact(list, kPhysics);
+}
+
+void ComponentScheduler::RunInput() {
+  List& list = lists_[kInput];
+  Walk(list.items, list.walking, [](Component& c) { c.OnInput(); });
+  Compact(list, kInput);
 }
 
 void ComponentScheduler::RunFrame() {

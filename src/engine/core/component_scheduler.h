@@ -26,6 +26,7 @@ class ComponentScheduler {
 
   // OnStart for queued components that are active and enabled now; the others wait.
   void RunStarts();
+  void RunInput();
   void RunPhysicsStep();
   void RunFrame();
   void RunLateFrame();
@@ -38,7 +39,7 @@ class ComponentScheduler {
     int walking = 0;
     bool hasHoles = false;
   };
-  enum : int { kPhysics = 0, kFrame = 1, kLate = 2, kStart = 3, kLists = 4 };
+  enum : int { kPhysics = 0, kFrame = 1, kLate = 2, kInput = 3, kHookLists = 4, kStart = 4, kLists = 5 };
 
   void Put(List& list, Component& c, int32_t& slot);
   void Take(List& list, int32_t& slot);

@@ -73,6 +73,7 @@ bool Engine::SwitchScene(std::string_view name) {
       GameObject* g = stack.back();
       stack.pop_back();
       g->scene_ = scene_.get();
+      g->moveQueued_ = false;  // listed with the old scene only
       for (const auto& child : g->children_) stack.push_back(child.get());
     }
   }
@@ -100,7 +101,10 @@ void Engine::RunFrame(float unscaledDt) {
   time_.BeginFrame(unscaledDt);
   audio_->Update(unscaledDt);
 
-  // (1) fixed steps
+  // (1) input first, so that a press made before this frame acts in its first step
+  if (input_ != nullptr) input_->Update(*this);
+  scheduler_.RunInput();
+  // (2) fixed steps
   const FrameTimer::Steps steps = frameTimer_.Advance(time_.deltaTime());
   interpolation_ = steps.interpolation;
   for (int i = 0; i < steps.physicsSteps; ++i) {
@@ -116,8 +120,6 @@ void Engine::RunFrame(float unscaledDt) {
     sequences_.ResumePhysicsStepWaiters();
     time_.SetInPhysicsStep(false);
   }
-  // (2) input
-  if (input_ != nullptr) input_->Update(*this);
   // (3) starts, frame hooks, frame and seconds waits
   scheduler_.RunStarts();
   scheduler_.RunFrame();

@@ -26,11 +26,12 @@ class Scene;
 //
 // RunFrame(unscaledDt) does, in this order:
 //   0. a pending LoadScene takes effect (between frames);
-//   1. while the accumulated scaled time holds a whole fixed step (0.02 s; at most
+//   1. input update (FrameInput, if set), then the OnInput hooks: a press read here acts
+//      in the first physics step that follows it, this frame's when it has one;
+//   2. while the accumulated scaled time holds a whole fixed step (0.02 s; at most
 //      kMaxPhysicsStepsPerFrame per frame): OnStart of components still waiting for it
 //      (so no step meets an unstarted component) -> OnPhysicsStep hooks -> PhysicsWorld::Step ->
 //      PhysicsWorld::DispatchContacts (OnTriggerContact) -> sequences waiting for a step;
-//   2. input update (FrameInput, if set);
 //   3. OnStart of new components, OnFrame hooks, sequences waiting for a frame/seconds;
 //   4. OnLateFrame hooks;
 //   5. destroy requests;

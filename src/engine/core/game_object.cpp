@@ -13,7 +13,25 @@ namespace engine {
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  if (moveQueued_) scene_->ForgetMoved(*this);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  NoteMoved();  // colliders refilter on their next sync
+}
+
+void GameObject::AddTransformWatcher(int delta) {
+  ownWatchers_ += delta;
+  for (GameObject* g = this; g != nullptr; g = g->parent_) g->subtreeWatchers_ += delta;
+}
+
+void GameObject::QueueMoved() {
+  moveQueued_ = true;
+  scene_->moved_.push_back(this);
+}
 
 RectTransform& GameObject::AddRectTransform() {
   if (!rect_) rect_ = std::make_unique<RectTransform>();
@@ -92,7 +110,9 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
   auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
   from.erase(it);
+  for (GameObject* g = parent_; g != nullptr; g = g->parent_) g->subtreeWatchers_ -= subtreeWatchers_;
   parent_ = parent;
+  for (GameObject* g = parent_; g != nullptr; g = g->parent_) g->subtreeWatchers_ += subtreeWatchers_;
   SiblingList().push_back(std::move(self));
 
   transform_.NoteReparented(countBefore);

@@ -34,7 +34,7 @@ class GameObject {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Physics layer index 0..31 (see PhysicsLayers); 0 = "Default".
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);
 
   // Own flag / effective state (false when any ancestor is inactive). Cost: O(1), the
   // effective state is cached and updated when flags or parents change.
@@ -138,6 +138,22 @@ class GameObject {
   // object is active. For the physics world's contact dispatch.
   void SendTriggerContact(Collider2D& other);
 
+  // Transform watchers: components that must hear when this object's world pose or
+  // layer changes (the physics bodies and colliders register here, +1 / -1). A change
+  // of a transform with watchers in its subtree queues the object once with its scene
+  // (Scene::TakeMovedObjects), so that the physics sync visits only what moved. O(depth).
+  void AddTransformWatcher(int delta);
+  int ownTransformWatchers() const { return ownWatchers_; }
+  int subtreeTransformWatchers() const { return subtreeWatchers_; }
+  // Queues this object for the watchers when its subtree has any (Transform calls it).
+  void NoteMoved() {
+    if (subtreeWatchers_ > 0 && !moveQueued_) QueueMoved();
+  }
+  // The same after a move by physics, which the object's own watchers already know.
+  void NoteMovedByPhysics() {
+    if (subtreeWatchers_ > ownWatchers_ && !moveQueued_) QueueMoved();
+  }
+
 
  private:
   friend class Scene;
@@ -158,6 +174,7 @@ class GameObject {
   void ActivateComponents();
   void DeactivateComponents();
   std::vector<std::unique_ptr<GameObject>>& SiblingList() const;
+  void QueueMoved();
 
   Scene* scene_;
   std::string name_;
@@ -168,12 +185,19 @@ class GameObject {
   bool destroyRequested_ = false;
   bool persistent_ = false;
   bool loading_ = false;  // under construction by a loader: no hooks yet
+  bool moveQueued_ = false;  // listed in the scene's moved objects
+  int ownWatchers_ = 0;
+  int subtreeWatchers_ = 0;  // own + all descendants'
   Transform transform_;
   std::unique_ptr<RectTransform> rect_;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyRequested_ && gameObject_->ActiveInHierarchy();
+}
 
 template <typename T>
 T* Component::GetComponent() const {

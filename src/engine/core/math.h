@@ -105,9 +105,10 @@ struct Affine2 {
   float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
   static Affine2 FromTRS(Vec2 t, float rotationDeg, Vec2 scale) {
+    // Almost every object is unrotated; cos 0 and sin 0 are exact, so this changes no bit.
     const float rad = rotationDeg * kDegToRad;
-    const float cs = std::cos(rad);
-    const float sn = std::sin(rad);
+    const float cs = rotationDeg == 0.0f ? 1.0f : std::cos(rad);
+    const float sn = rotationDeg == 0.0f ? 0.0f : std::sin(rad);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, t.x, t.y};
   }
   constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

@@ -35,13 +35,27 @@ void CollectDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, boo
 }  // namespace
 
 Scene::Scene(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), physics_(std::make_unique<PhysicsWorld>()) {}
+    : engine_(&engine), name_(std::move(name)), physics_(std::make_unique<PhysicsWorld>()) {
+  physics_->TrackMovesOf(*this);
+}
+
+void Scene::TakeMovedObjects(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (GameObject* g : out) g->moveQueued_ = false;
+}
+
+void Scene::ForgetMoved(GameObject& object) {
+  std::erase(moved_, &object);
+  object.moveQueued_ = false;
+}
 
 Scene::~Scene() {
   tearingDown_ = true;
   // Hooks first for everything, so OnDestroy may still look at any other object.
   for (std::size_t i = 0; i < roots_.size(); ++i) TearDown(*roots_[i]);
   for (const auto& root : roots_) Unhook(*root);
+  moved_.clear();  // the objects' destructors look here
   roots_.clear();
   destroyQueue_.clear();
   componentQueue_.clear();

@@ -49,6 +49,11 @@ class Scene {
   // Runs the destroy requests made so far (and those made by OnDestroy hooks).
   void FlushDestroyed();
 
+  // The objects whose transform or layer changed (GameObject::NoteMoved) since the last
+  // call, each once, moved into `out` (its old content dropped); their subtrees hold the
+  // transform watchers to tell. For the physics sync.
+  void TakeMovedObjects(std::vector<GameObject*>& out);
+
   // For loaders: a new object that stays inactive, hook-free and invisible to Find
   // until FinishLoading; DiscardLoading removes it (and its subtree) without any hook.
   GameObject& CreateLoadingObject(std::string name, GameObject* parent);
@@ -67,6 +72,7 @@ class Scene {
   // Frees a subtree that is unhooked.
   void Free(GameObject& object);
   GameObject& AddObject(std::string name, GameObject* parent, bool loading);
+  void ForgetMoved(GameObject& object);
 
   Engine* engine_;
   std::string name_;
@@ -74,6 +80,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentQueue_;  // removed components waiting to be freed
+  std::vector<GameObject*> moved_;          // GameObject::QueueMoved
   bool tearingDown_ = false;
 };
 

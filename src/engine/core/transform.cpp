@@ -40,16 +40,19 @@ Transform* Transform::parent() const {
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   ++ownChanges_;
+  if (!physicsWrite_) owner_->NoteMoved();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   ++ownChanges_;
+  if (!physicsWrite_) owner_->NoteMoved();
 }
 
 void Transform::SetLocalRotation(float degrees) {
   localRotation_ = degrees;
   ++ownChanges_;
+  if (!physicsWrite_) owner_->NoteMoved();
 }
 
 Vec3 Transform::position() const {
@@ -129,14 +132,18 @@ void Transform::NoteReparented(uint32_t countBefore) {
   const Transform* p = parent();
   // Choose our own counter so the total moves on by exactly one: no stale value repeats.
   ownChanges_ = countBefore + 1u - (p != nullptr ? p->ChainCount() : 0u);
+  owner_->NoteMoved();
 }
 
 void Transform::SetWorldPoseFromPhysics(Vec2 worldPosition, float worldRotationDeg) {
   const uint32_t own = ownChanges_;
+  physicsWrite_ = true;
   SetPosition({worldPosition.x, worldPosition.y, position().z});
   SetRotation(worldRotationDeg);
+  physicsWrite_ = false;
   ownChanges_ = own;
   ++physicsMoves_;
+  owner_->NoteMovedByPhysics();
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ class GameObject;
 // also after an ancestor was moved by physics. It is this transform's own counter plus
 // the counters of its ancestors (uint32, wrapping), so a setter costs O(1) and the read
 // O(depth). SetWorldPoseFromPhysics moves the object without changing its own count.
+// Every change also tells the owner (GameObject::NoteMoved), which queues it for the
+// physics sync when physics components live in its subtree.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -75,6 +77,7 @@ class Transform {
   float localRotation_ = 0.0f;
   uint32_t ownChanges_ = 0;
   uint32_t physicsMoves_ = 0;
+  bool physicsWrite_ = false;  // inside SetWorldPoseFromPhysics
 };
 
 }  // namespace engine

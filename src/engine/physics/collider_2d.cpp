@@ -40,6 +40,8 @@ Affine2 BodyFrame(const Transform& transform) {
 
 }  // namespace
 
+Collider2D::Collider2D() { SetWatchKind(kWatchCollider); }
+
 Collider2D::~Collider2D() = default;
 
 int Collider2D::physicsLayer() const { return gameObject().layer(); }
@@ -58,6 +60,8 @@ void Collider2D::SetOffset(Vec2 localOffset) {
 void Collider2D::OnCreate() {
   world_ = &scene().physics();
   creationId_ = world_->Internal().AddCollider(this, worldSlot_);
+  gameObject().AddTransformWatcher(1);
+  watching_ = true;
 }
 
 void Collider2D::OnEnable() { CreateFixtures(); }
@@ -66,6 +70,8 @@ void Collider2D::OnDisable() { DestroyFixtures(); }
 
 void Collider2D::OnDestroy() {
   DestroyFixtures();
+  if (watching_) gameObject().AddTransformWatcher(-1);
+  watching_ = false;
   if (world_ != nullptr) world_->Internal().RemoveCollider(this, worldSlot_);
   world_ = nullptr;
 }

@@ -27,6 +27,7 @@ class Rigidbody2D;
 // puts them back (which starts new trigger contacts, as a fresh overlap should).
 class Collider2D : public Component {
  public:
+  Collider2D();
   ~Collider2D() override;
 
   // A trigger reports begin-contacts to both objects but never pushes. Set before the
@@ -89,6 +90,7 @@ class Collider2D : public Component {
   int builtLayer_ = -1;
   Affine2 builtToBody_{};
   bool live_ = false;  // created, enabled and active: fixtures exist
+  bool watching_ = false;  // counted as a transform watcher of its object
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_layers.h"
@@ -194,9 +195,56 @@ void PhysicsWorld::SyncTransforms() {
       for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) f->Refilter();
     }
   }
-  for (Rigidbody2D* body : impl.bodies) Rigidbody2D::Internal::SyncToTransform(*body);
-  for (Collider2D* collider : impl.colliders) Collider2D::Internal::SyncToTransform(*collider);
+  if (impl.scene == nullptr) {
+    for (Rigidbody2D* body : impl.bodies) Rigidbody2D::Internal::SyncToTransform(*body);
+    for (Collider2D* collider : impl.colliders) Collider2D::Internal::SyncToTransform(*collider);
+    return;
+  }
+  impl.scene->TakeMovedObjects(impl.moved);
+  if (impl.moved.empty()) return;
+  // The physics components under what moved (subtrees without any are skipped), then
+  // synced in the order of the world's own lists, bodies first, as a full pass would.
+  impl.movedBodies.clear();
+  impl.movedColliders.clear();
+  impl.walk.assign(impl.moved.begin(), impl.moved.end());
+  while (!impl.walk.empty()) {
+    GameObject* g = impl.walk.back();
+    impl.walk.pop_back();
+    if (g->subtreeTransformWatchers() <= 0) continue;
+    if (g->ownTransformWatchers() > 0) {
+      for (const auto& c : g->components()) {
+        if (c->watchKind() == kWatchBody) {
+          auto* body = static_cast<Rigidbody2D*>(c.get());
+          const int32_t slot = Rigidbody2D::Internal::Slot(*body);
+          if (slot >= 0 && static_cast<std::size_t>(slot) < impl.bodies.size() && impl.bodies[slot] == body) {
+            impl.movedBodies.push_back(body);
+          }
+        } else if (c->watchKind() == kWatchCollider) {
+          auto* collider = static_cast<Collider2D*>(c.get());
+          const int32_t slot = Collider2D::Internal::Slot(*collider);
+          if (slot >= 0 && static_cast<std::size_t>(slot) < impl.colliders.size() &&
+              impl.colliders[slot] == collider) {
+            impl.movedColliders.push_back(collider);
+          }
+        }
+      }
+    }
+    for (const auto& child : g->children()) impl.walk.push_back(child.get());
+  }
+  const auto bySlot = [](auto* a, auto* b) {
+    using Internal = typename std::remove_pointer_t<decltype(a)>::Internal;
+    return Internal::Slot(*a) < Internal::Slot(*b);
+  };
+  std::sort(impl.movedBodies.begin(), impl.movedBodies.end(), bySlot);
+  impl.movedBodies.erase(std::unique(impl.movedBodies.begin(), impl.movedBodies.end()), impl.movedBodies.end());
+  std::sort(impl.movedColliders.begin(), impl.movedColliders.end(), bySlot);
+  impl.movedColliders.erase(std::unique(impl.movedColliders.begin(), impl.movedColliders.end()),
+                            impl.movedColliders.end());
+  for (Rigidbody2D* body : impl.movedBodies) Rigidbody2D::Internal::SyncToTransform(*body);
+  for (Collider2D* collider : impl.movedColliders) Collider2D::Internal::SyncToTransform(*collider);
 }
+
+void PhysicsWorld::TrackMovesOf(Scene& scene) { impl_->scene = &scene; }
 
 void PhysicsWorld::Step(float dt) {
   Impl& impl = *impl_;

@@ -11,6 +11,7 @@ namespace engine {
 class Collider2D;
 class GameObject;
 class Rigidbody2D;
+class Scene;
 
 // Settings of one scene's physics world. Units are world units (one tile = 1).
 struct PhysicsWorldDef {
@@ -60,7 +61,13 @@ class PhysicsWorld {
   bool AnyOverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask);
 
   // Pushes transforms moved by code into their bodies now (Step and the queries do it).
+  // With a scene tracked, only the bodies and colliders under the objects it reports as
+  // moved are looked at (cost O(what moved), nothing when nothing did); a world without
+  // one looks at every body and collider.
   void SyncTransforms();
+  // The scene whose moved objects (Scene::TakeMovedObjects) drive SyncTransforms. The
+  // scene that owns the world sets itself.
+  void TrackMovesOf(Scene& scene);
 
   // The fixed step last passed to Step, seconds. Forces use it to turn into Δv.
   float LastStepSeconds() const;

@@ -15,6 +15,10 @@
 
 namespace engine {
 
+// Component::watchKind of the physics components.
+constexpr uint8_t kWatchBody = 1;
+constexpr uint8_t kWatchCollider = 2;
+
 struct Collider2D::Internal {
   static void SyncToTransform(Collider2D& collider);
   static void Reattach(Collider2D& collider);
@@ -25,6 +29,7 @@ struct Collider2D::Internal {
   static bool IsLive(const Collider2D& collider) { return collider.live_; }
   static Rigidbody2D* Attached(const Collider2D& collider) { return collider.attached_; }
   static int Layer(const Collider2D& collider) { return collider.builtLayer_; }
+  static int32_t Slot(const Collider2D& collider) { return collider.worldSlot_; }
 };
 
 struct Rigidbody2D::Internal {
@@ -34,6 +39,7 @@ struct Rigidbody2D::Internal {
   static void AfterStep(Rigidbody2D& body);
   static void ApplyMass(Rigidbody2D& body) { body.ApplyMass(); }
   static void Detach(Rigidbody2D& body);
+  static int32_t Slot(const Rigidbody2D& body) { return body.worldSlot_; }
 };
 
 // Filters by the layer matrix: triggers by the contact matrix, solid pairs by the
@@ -74,6 +80,12 @@ struct PhysicsWorld::Impl {
   uint64_t nextColliderId = 1;  // zero stays "no collider"
   int layersRevision = 0;
   float lastStepSeconds = 0.0f;
+  Scene* scene = nullptr;  // source of the moved objects, if any
+  // Scratch of SyncTransforms, kept to reuse the memory.
+  std::vector<GameObject*> moved;
+  std::vector<GameObject*> walk;
+  std::vector<Rigidbody2D*> movedBodies;
+  std::vector<Collider2D*> movedColliders;
 };
 
 // Conversions between the engine's degrees and Box2D's radians.

@@ -41,6 +41,8 @@ constexpr float kMinMass = 1e-4f;
 
 }  // namespace
 
+Rigidbody2D::Rigidbody2D() { SetWatchKind(kWatchBody); }
+
 Rigidbody2D::~Rigidbody2D() = default;
 
 void Rigidbody2D::EnsureBody() {
@@ -48,6 +50,8 @@ void Rigidbody2D::EnsureBody() {
   if (world_ == nullptr) {
     world_ = &scene().physics();
     world_->Internal().AddBody(this, worldSlot_);
+    if (!watching_) gameObject().AddTransformWatcher(1);
+    watching_ = true;
   }
   b2BodyDef def;
   def.type = ToB2(bodyType);
@@ -105,6 +109,8 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::OnDestroy() {
   gone_ = true;
+  if (watching_) gameObject().AddTransformWatcher(-1);
+  watching_ = false;
   if (world_ == nullptr) return;
   // Colliders leave first (they own fixtures on this body), then find a new home.
   std::vector<Collider2D*> riders;

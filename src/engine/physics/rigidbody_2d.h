@@ -30,6 +30,7 @@ enum class ForceMode2D {
 // static ones.
 class Rigidbody2D : public Component {
  public:
+  Rigidbody2D();
   ~Rigidbody2D() override;
 
   // Template fields; read when the body is created. Change them later through the
@@ -96,6 +97,7 @@ class Rigidbody2D : public Component {
   int32_t worldSlot_ = -1;
   uint32_t seenChange_ = 0;
   bool gone_ = false;  // OnDestroy ran: colliders must not attach any more
+  bool watching_ = false;  // counted as a transform watcher of its object
   Vec2 pendingForce_{};
   Vec2 previousPosition_{};
   Vec2 currentPosition_{};

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,50 @@ namespace {
 constexpr std::size_t kMaxResourcePathLength = 512;
 // Sheets beyond this many frames are certainly bad data (a typo in "count").
 constexpr int kMaxSheetFrames = 4096;
+
+// Parsed documents shared by every Resources of the process, so that the next engine
+// (the next stage run of a benchmark or a tool) does not parse the same templates and
+// convert the same maps again. An entry is used only for a file of the same path whose
+// bytes have the same length and hash as when it was parsed (reading and hashing cost
+// a small part of parsing), so a rewritten file is parsed again. Documents are
+// immutable once made.
+class SharedDocuments {
+ public:
+  struct Stamp {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
+  static Stamp StampOf(std::string_view bytes) { return {bytes.size(), std::hash<std::string_view>{}(bytes)}; }
+
+  std::shared_ptr<const nlohmann::json> Find(const std::string& key, const Stamp& stamp) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || !(it->second.stamp == stamp)) return nullptr;
+    return it->second.document;
+  }
+
+  void Put(const std::string& key, const Stamp& stamp, std::shared_ptr<const nlohmann::json> document) {
+    std::lock_guard lock(mutex_);
+    if (entries_.size() >= kMaxEntries) entries_.clear();  // a bound, not a policy: far above the content
+    entries_[key] = {stamp, std::move(document)};
+  }
+
+  static SharedDocuments& Get() {
+    static SharedDocuments documents;
+    return documents;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 4096;
+  struct Entry {
+    Stamp stamp;
+    std::shared_ptr<const nlohmann::json> document;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
 
 std::string Stem(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -160,12 +206,20 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view resou
   };
   if (!IsValidPath(resourcePath)) return fail("not a valid resource path");
   if (auto it = json_.find(resourcePath); it != json_.end()) return it->second;
-  auto text = ReadFile(resourcePath, ".json", nullptr);
+  std::filesystem::path file;
+  auto text = ReadFile(resourcePath, ".json", &file);
   if (!text) return fail("file not found");
+  const std::string key = file.string();
+  const SharedDocuments::Stamp stamp = SharedDocuments::StampOf(*text);
+  if (auto known = SharedDocuments::Get().Find(key, stamp)) {
+    json_.emplace(std::string(resourcePath), known);
+    return known;
+  }
   auto parsed = nlohmann::json::parse(*text, nullptr, false);
   if (parsed.is_discarded()) return fail("not valid JSON");
   auto shared = std::make_shared<const nlohmann::json>(std::move(parsed));
   json_.emplace(std::string(resourcePath), shared);
+  SharedDocuments::Get().Put(key, stamp, shared);
   return shared;
 }
 
@@ -174,8 +228,21 @@ std::shared_ptr<const nlohmann::json> Resources::LoadTemplateJson(std::string_vi
       !Exists(resourcePath, TiledMap::kExtension)) {
     return LoadJson(resourcePath, error);
   }
+  // A converted map is shared like a parsed document, keyed by the map file (the
+  // conversion reads nothing else that changes while the game runs).
+  std::filesystem::path file;
+  const auto mapText = ReadFile(resourcePath, TiledMap::kExtension, &file);
+  const std::string key = file.string() + "#template";
+  const auto stamp = mapText ? std::optional(SharedDocuments::StampOf(*mapText)) : std::nullopt;
+  if (stamp) {
+    if (auto known = SharedDocuments::Get().Find(key, *stamp)) {
+      json_.emplace(std::string(resourcePath), known);
+      return known;
+    }
+  }
   std::string mapError;
   auto converted = TiledMap::LoadTemplate(*this, resourcePath, mapError);
+  if (converted && stamp) SharedDocuments::Get().Put(key, *stamp, converted);
   if (!converted) {
     if (error != nullptr) {
       *error = mapError;

@@ -17,7 +17,10 @@ namespace engine {
 
 // Loads content by resource path ("Prefabs/Items/Heart", "Sprites/Cats/Cat1/cat",
 // "lang/EN.txt") from an ordered list of root folders; the first root holding the file
-// wins. Loaded JSON, text, sprites and sheets are cached until ClearCache.
+// wins. Loaded JSON, text, sprites and sheets are cached until ClearCache. Parsed JSON
+// documents and converted maps are also shared between all Resources of the process,
+// for files of the same path and the same bytes, so a second engine (the next stage of
+// a benchmark or tool run) skips the parsing.
 //
 // Paths are checked before any file is touched (IsValidPath): relative, '/'-separated,
 // no "." or ".." segments, no backslash, drive letter or NUL, so content can never reach

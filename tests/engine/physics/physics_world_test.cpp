@@ -229,6 +229,45 @@ TEST_F(PhysicsWorldTest, ChildColliderRidesTheParentBodyAndMirrorsWithScale) {
   EXPECT_TRUE(world().AnyOverlapCircle({0.0f, 0.0f}, 0.1f, player));  // -1 + 50 × 0.02
 }
 
+// The sync looks only at what moved: moves of a parent without physics, re-parenting
+// (the watcher counts travel with the subtree), layer changes and objects destroyed
+// while listed all still reach the queries.
+TEST_F(PhysicsWorldTest, MovesReachTheQueriesThroughTheObjectsThatMoved) {
+  const uint32_t ground = PhysicsLayers::LayerMask({"Ground"});
+  const uint32_t trap = PhysicsLayers::LayerMask({"Trap"});
+  GameObject& holder = scene().CreateObject("Holder");
+  GameObject& other = scene().CreateObject("Other");
+  GameObject& grand = scene().CreateObject("Grand", &holder);
+  GameObject& spike = Box("Spike", {0.0f, 0.0f}, {1.0f, 1.0f}, "Ground");
+  spike.SetParent(&grand);
+  EXPECT_EQ(holder.subtreeTransformWatchers(), 1);
+  EXPECT_TRUE(world().AnyOverlapCircle({0.0f, 0.0f}, 0.1f, ground));
+
+  holder.transform().SetPosition(Vec2{5.0f, 0.0f});  // two levels up, no physics there
+  EXPECT_FALSE(world().AnyOverlapCircle({0.0f, 0.0f}, 0.1f, ground));
+  EXPECT_TRUE(world().AnyOverlapCircle({5.0f, 0.0f}, 0.1f, ground));
+
+  spike.SetLayer(PhysicsLayers::NameToLayer("Trap"));
+  EXPECT_FALSE(world().AnyOverlapCircle({5.0f, 0.0f}, 0.1f, ground));
+  EXPECT_TRUE(world().AnyOverlapCircle({5.0f, 0.0f}, 0.1f, trap));
+
+  spike.SetParent(&other, false);  // keeps its local pose: now at (0, 0) under Other
+  EXPECT_EQ(holder.subtreeTransformWatchers(), 0);
+  EXPECT_EQ(other.subtreeTransformWatchers(), 1);
+  EXPECT_TRUE(world().AnyOverlapCircle({0.0f, 0.0f}, 0.1f, trap));
+  holder.transform().SetPosition(Vec2{9.0f, 0.0f});
+  other.transform().SetPosition(Vec2{-3.0f, 2.0f});
+  EXPECT_TRUE(world().AnyOverlapCircle({-3.0f, 2.0f}, 0.1f, trap));
+
+  // Listed, then destroyed before the next sync: the list lets go of it.
+  other.transform().SetPosition(Vec2{-6.0f, 2.0f});
+  other.Destroy();
+  scene().FlushDestroyed();
+  EXPECT_FALSE(world().AnyOverlapCircle({-6.0f, 2.0f}, 0.1f, trap));
+  EXPECT_FALSE(world().AnyOverlapCircle({-3.0f, 2.0f}, 0.1f, trap));
+  Step();
+}
+
 TEST_F(PhysicsWorldTest, BodyTypeChangesAtRunTime) {
   GameObject& boss = Box("Boss", {0.0f, 5.0f}, {1.0f, 1.0f}, "Enemy");
   Rigidbody2D& body = Body(boss);

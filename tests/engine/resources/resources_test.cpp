@@ -118,5 +118,30 @@ TEST_F(ResourcesFixture, EarlierRootsWin) {
   std::filesystem::remove_all(dir);
 }
 
+// A second Resources (a second engine) reuses the document the first parsed, and a file
+// rewritten in between, even to the same length, is parsed again.
+TEST(ResourcesTest, ParsedDocumentsAreSharedUntilTheFileChanges) {
+  const auto dir = std::filesystem::temp_directory_path() / ("catdash_resources_shared_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Prefabs");
+  const auto write = [&](const char* text) { std::ofstream(dir / "Prefabs" / "Doc.json") << text; };
+  write(R"({"name": "first"})");
+  Resources one;
+  one.SetRoots({dir});
+  const auto first = one.LoadJson("Prefabs/Doc");
+  ASSERT_NE(first, nullptr);
+  Resources two;
+  two.SetRoots({dir});
+  EXPECT_EQ(two.LoadJson("Prefabs/Doc"), first) << "parsed again";
+
+  write(R"({"name": "other"})");  // the same length
+  Resources three;
+  three.SetRoots({dir});
+  const auto changed = three.LoadJson("Prefabs/Doc");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ((*changed)["name"], "other");
+  EXPECT_EQ((*first)["name"], "first");  // what the first engine holds stays as it was
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace engine
