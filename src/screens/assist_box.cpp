@@ -35,6 +35,8 @@ void AssistBox::OnStart() {
   const auto inside = [frame](std::string_view name) { return frame != nullptr ? frame->FindDescendant(name) : nullptr; };
   box_controls::OnClick(inside("Button_Close"), kOwner, "Button_Close", [this] { Close(); });
   box_controls::OnClick(inside("Button_Ghost"), kOwner, "Button_Ghost", [this] { ToggleGhost(); });
+  box_controls::OnClick(inside("Button_Speed"), kOwner, "Button_Speed", [this] { NextSpeed(); });
+  box_controls::OnClick(inside("Button_Flashing"), kOwner, "Button_Flashing", [this] { ToggleFlashing(); });
   Show(box_, false);
 }
 
@@ -61,6 +63,22 @@ void AssistBox::ToggleGhost() {
   Refresh();
 }
 
+void AssistBox::NextSpeed() {
+  PlayerSettings& settings = PlayerSettings::Current();
+  settings.gameSpeed = PlayerSettings::NextSpeed(settings.gameSpeed);
+  PlaySound("Button1");
+  PlayerSettings::Save();
+  Refresh();
+}
+
+void AssistBox::ToggleFlashing() {
+  PlayerSettings& settings = PlayerSettings::Current();
+  settings.reducedFlashing = !settings.reducedFlashing;
+  PlaySound(settings.reducedFlashing ? "Button1" : "Button2");
+  PlayerSettings::Save();
+  Refresh();
+}
+
 void AssistBox::Refresh() {
   if (box_ == nullptr) return;
   const PlayerSettings& settings = PlayerSettings::Current();
@@ -68,4 +86,10 @@ void AssistBox::Refresh() {
   engine::GameObject* ghost = box_->FindDescendant("Button_Ghost");
   SetText(ghost, "Text_Label", Common::GetLocalizedText(kGhostKey));
   SetText(ghost, "Text_Value", OnOff(settings.ghost));
+  engine::GameObject* speed = box_->FindDescendant("Button_Speed");
+  SetText(speed, "Text_Label", Common::GetLocalizedText(kSpeedKey));
+  SetText(speed, "Text_Value", std::to_string(settings.gameSpeed) + "%");
+  engine::GameObject* flashing = box_->FindDescendant("Button_Flashing");
+  SetText(flashing, "Text_Label", Common::GetLocalizedText(kFlashingKey));
+  SetText(flashing, "Text_Value", OnOff(settings.reducedFlashing));
 }

@@ -219,6 +219,7 @@ void PlayManager::SetUp() {
 
   // 11.-13. Cat, boss, enemies.
   SetUpCat();
+  engine().time().SetTimeScale(PlayTimeScale());
   if (PlayerSettings::Current().ghost) {
     ghost_ = scene().CreateObject("Ghost").AddComponent<StageGhost>();
   }
@@ -629,6 +630,8 @@ void PlayManager::LeaveStage(std::string_view targetScene) {
   // The advert prepared at set-up, if the advert rules allow one now.
   if (AdMobManager::instance != nullptr) AdMobManager::instance->ShowRandomAd();
 }
+
+float PlayManager::PlayTimeScale() { return PlayerSettings::Current().TimeScale(); }
 
 void PlayManager::RestartStage() {
   engine().time().SetTimeScale(1.0f);

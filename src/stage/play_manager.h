@@ -156,6 +156,9 @@ class PlayManager : public engine::Component {
   void PauseGame();
   void ResumeGame();
   void RestartStage();
+  // The time scale of play: the player's game speed (100, 85 or 70 %). Physics keeps its
+  // fixed step, so a slower game runs the same steps over more real time.
+  static float PlayTimeScale();
   void GoStageList();
   void GoNextStage();
 

@@ -8,6 +8,7 @@
 #include "data/common.h"
 #include "data/define.h"
 #include "data/play_info.h"
+#include "data/player_settings.h"
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -94,8 +95,11 @@ engine::Sequence PlayManager::ClearStage() {
   // 3. Clear screen; the missions.
   clearCanvas_ = scene().Instantiate(kClearCanvasTemplate);
   LocalizeClearScreen();
-  if (engine::GameObject* effect = scene().Instantiate(kClearEffectTemplate)) {
-    effect->transform().SetPosition(mainCamera->transform().position());
+  // Reduced flashing: the stars and stamps without the sparkles around them.
+  if (!PlayerSettings::Current().reducedFlashing) {
+    if (engine::GameObject* effect = scene().Instantiate(kClearEffectTemplate)) {
+      effect->transform().SetPosition(mainCamera->transform().position());
+    }
   }
   const bool isMissionClear2 = tempCoinCount + extraCoin >= stageCoinCount;
   const bool isMissionClear3 = bearPoint >= stageBearCount;
