@@ -76,7 +76,10 @@ class ShopSceneTest : public ::testing::Test {
     Common::isInitComplete = false;
     PlayInfo::Reset();
     engine::DataFolder::SetOverride("");
-    fs::remove_all(folder);
+    // A save may still be landing from the engine's worker; a leftover temporary folder
+    // is no failure of the shop.
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
   }
 
   // Owned cats by name ("Cat1" in use) and goals ("Goal1" in use), as a saved list holds
