@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -38,6 +40,15 @@ int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, Input
     engine.SetFrameRenderer(draw ? renderer : nullptr);
     engine.RunFrame(dt);
     ++frames;
+    if (std::optional<Engine::PictureRequest> picture = engine.TakePictureRequest()) {
+      std::string error = "no drawing output";
+      if (renderer != nullptr) {
+        // Drawn now (headless frames are not), so the picture is this frame.
+        renderer->Render(engine, engine.interpolation());
+        error = renderer->SaveWholeOutput(picture->path);
+      }
+      if (picture->done) picture->done(error);
+    }
     while (renderer != nullptr && nextShot < shots.size() && shots[nextShot].first <= engine.time().unscaledTime() + 1e-9) {
       if (!renderer->SaveScreenshot(shots[nextShot].second)) status = 1;
       else Log::Info("Screenshot : " + shots[nextShot].second);

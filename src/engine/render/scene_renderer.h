@@ -27,6 +27,9 @@ class SceneRenderer : public FrameRenderer {
 
   // PNG of the game view as last rendered (SDL_image). False (logged) on failure.
   bool SaveScreenshot(const std::string& path);
+  // PNG of the whole output as last rendered (bars included), at the output's pixel size.
+  // "" on success, else why not; a half-written file never stands under `path`.
+  std::string SaveWholeOutput(const std::string& path);
 
   TextureCache& textures() { return textures_; }
   const WorldRenderer& world() const { return world_; }
