@@ -1,9 +1,10 @@
-// Stage play headless. Goals: stages 1-10 under the autopilot simulate at >= 1000x real
-// time, each and all ten in one process (counter "speedup" = game seconds per CPU second
+// Stage play headless. Goals: every stage under the autopilot simulates at >= 1000x real
+// time, each and all fifty in one process (counter "speedup" = game seconds per CPU second
 // of this thread); a stage with twice the objects costs at most 2.2x as much (a map made
 // here: the same ground, twice the coins); one stage's set-up (scene load, map and
-// templates, the controller's set-up) takes <= 30 ms. The summary after the table puts
-// each goal beside its figure.
+// templates, the controller's set-up) takes <= 30 ms; the recorded clears of all 50 stages
+// (tests/stage/fixtures/replays) replay in one process in <= 5 s of CPU (BM_CampaignReplay's
+// CPU time). The summary after the table puts each goal beside its figure.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/presentation.h"
 #include "engine/resources/resources.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
@@ -129,14 +131,45 @@ void BM_StageAutoplay(benchmark::State& state) {
   state.counters["speedup"] = speedup;
   Figures()["stage " + std::to_string(stage)] = speedup;
 }
-BENCHMARK(BM_StageAutoplay)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StageAutoplay)->DenseRange(1, 50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Stages 1 to 10 one after the other in one process, as a campaign run would play them.
+// The recorded clear of every stage played back, one after another in this process, the
+// way `catdash --replay FILE --headless` plays one.
+void BM_CampaignReplay(benchmark::State& state) {
+  const fs::path replays = fs::path(CATDASH_TESTS_DIR) / "stage" / "fixtures" / "replays";
+  BenchFolder folder;
+  int cleared = 0;
+  for (auto _ : state) {
+    cleared = 0;
+    for (int stage = 1; stage <= 50; ++stage) {
+      engine::Engine engine;
+      LoadLayers(engine);
+      Common::assetResources = &engine.resources();
+      std::string error;
+      StageLaunchOptions options;
+      options.replayFile = (replays / ("Stage" + std::to_string(stage) + ".rec")).string();
+      if (!StageLauncher::Launch(engine, options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      engine::PresentationOptions presentation;
+      presentation.headless = true;
+      presentation.scriptFile = options.replayFile;
+      engine::Presentation::Run(engine, presentation);
+      cleared += StageLauncher::ExitStatus(0) == 0 ? 1 : 0;
+      Common::assetResources = nullptr;
+    }
+  }
+  state.counters["cleared"] = cleared;
+}
+BENCHMARK(BM_CampaignReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// All fifty stages one after the other in one process, as a campaign run would play them.
 void BM_CampaignOneProcess(benchmark::State& state) {
   BenchFolder folder;
   StageRun total;
   for (auto _ : state) {
-    for (int stage = 1; stage <= 10; ++stage) {
+    for (int stage = 1; stage <= 50; ++stage) {
       const StageRun run = RunStage(stage);
       if (!run.ok) {
         state.SkipWithError(run.error.c_str());
@@ -289,7 +322,7 @@ void PrintSummary() {
                 it->second >= 1000.0 ? "met" : "NOT met");
   }
   if (const auto it = f.find("campaign"); it != f.end()) {
-    std::printf("  stages 1-10, one process  >= 1000x     measured %7.0fx  %s\n", it->second,
+    std::printf("  stages 1-50, one process  >= 1000x     measured %7.0fx  %s\n", it->second,
                 it->second >= 1000.0 ? "met" : "NOT met");
   }
   const auto one = f.find("objects x1");

@@ -20,7 +20,8 @@ endif()
 target_compile_definitions(catdash_options INTERFACE
   CATDASH_VERSION="${PROJECT_VERSION}"
   CATDASH_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  CATDASH_GENERATED_CONTENT_DIR="${CMAKE_BINARY_DIR}/content")
+  CATDASH_GENERATED_CONTENT_DIR="${CMAKE_BINARY_DIR}/content"
+  CATDASH_INSTALLED_CONTENT_RELATIVE="${CATDASH_INSTALLED_CONTENT_RELATIVE}")
 if(CATDASH_FUZZ)
   # -fsanitize=function with coverage breaks clang 14 on coroutines ("cannot represent a
   # difference across sections"); the other UBSan checks stay.

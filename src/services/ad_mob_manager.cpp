@@ -72,10 +72,14 @@ void AdMobManager::OnCreate() {
     for (int i = 0; i < kRewardsPerCycle; ++i) {
       sdk->SetUnitReward(kRewardedUnits[i], {kRewardType, static_cast<double>(FallbackReward(i))});
     }
-    // The panel's fixed texts are localization keys, like every label of the game.
+    // The panel's fixed texts are localization keys, like every label of the game. The
+    // panel outlives the scene it opened in, so once translated its labels lose the tag:
+    // the next scene's localizer would look the translated text up as a key again.
     sdk->SetPanelDecorator([](engine::GameObject& panel) {
       for (engine::Text* label : panel.GetComponentsInChildren<engine::Text>(true)) {
-        if (label->gameObject().CompareTag(kTextTag)) label->text = Common::GetLocalizedText(label->text);
+        if (!label->gameObject().CompareTag(kTextTag)) continue;
+        label->text = Common::GetLocalizedText(label->text);
+        label->gameObject().SetTag("");
       }
     });
   }

@@ -53,12 +53,6 @@ float SmoothDamp(float current, float target, float& rate, float smoothTime, flo
   return output;
 }
 
-// The upward speed a jump of `power` gives in its step (force for one step, gravity in
-// the same step).
-float JumpSpeed(float power) {
-  return power * Player::kJumpForceFactor / Autopilot::kMass * kDt - Autopilot::kGravity * kDt;
-}
-
 }  // namespace
 
 // ---- seeing ---------------------------------------------------------------------------
@@ -122,10 +116,12 @@ void Autopilot::Look() {
   const engine::Vec2 screen = engine().screenSize();
   const float halfH = camera_->orthographicSize;
   const float halfW = halfH * (screen.y > 0.0f ? screen.x / screen.y : 16.0f / 9.0f);
-  view_.rect = {c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH};
+  // Everything is kept in the running direction's frame: x grows ahead of the cat.
+  sign_ = cat_->directionValue < 0 ? 1.0f : -1.0f;
+  view_.rect = Mirror({c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH});
 
   const bool canAttack = ButtonShown("Button_Attack");
-  const float catX = cat_->transform().position().x;
+  const float catX = sign_ * cat_->transform().position().x;
   const uint32_t mask =
       engine::PhysicsLayers::LayerMask({"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"});
   const auto seen = scene().physics().OverlapBox({c.x, c.y}, {2.0f * halfW, 2.0f * halfH}, 0.0f, mask);
@@ -138,7 +134,7 @@ void Autopilot::Look() {
     engine::GameObject& object = collider->gameObject();
     if (!object.ActiveInHierarchy()) continue;
     const engine::Rect r = collider->bounds();
-    const Box box{r.x, r.y, r.x + r.width, r.y + r.height};
+    const Box box = Mirror({r.x, r.y, r.x + r.width, r.y + r.height});
     const int layer = collider->physicsLayer();
     if (&object == &cat_->gameObject() || object.parent() == &cat_->gameObject()) continue;
 
@@ -147,7 +143,7 @@ void Autopilot::Look() {
         case Item::Status::COIN:
           view_.targets.push_back({box, 1});
           if (DecisionLog() && item->isFirst && box.x1 < catX - 2.0f && box.x1 > catX - 2.2f) {
-            engine::Log::Info("autopilot: missed coin at x=" + std::to_string(box.x0) + " y=" + std::to_string(box.y0));
+            engine::Log::Info("autopilot: missed coin at x=" + std::to_string(r.x) + " y=" + std::to_string(r.y));
           }
           break;
         case Item::Status::BEAR:
@@ -155,6 +151,13 @@ void Autopilot::Look() {
           break;
         case Item::Status::BLUE_MUSHROOM:
           if (item->isFirst) view_.mushrooms.push_back({box, item->itemValue});
+          break;
+        case Item::Status::ARROW_SIGN:
+          // The sign's x scale is the facing the cat has after it; clawed, it turns the cat.
+          if (!item->isComplete) {
+            const bool turns = object.transform().lossyScale().x * cat_->transform().lossyScale().x < 0.0f;
+            view_.signs.push_back({box, turns});
+          }
           break;
         case Item::Status::CANNON:
           view_.traps.push_back(box);  // touching it lets the boss run away
@@ -167,7 +170,8 @@ void Autopilot::Look() {
     }
     if (auto* enemy = object.GetComponent<Enemy>()) {
       // A dog in front gets the claw; one that cannot be clawed is jumped over.
-      if (enemy->isAlive && (!canAttack || box.x1 < catX)) {
+      // A dog that takes more than one claw is jumped over as well.
+      if (enemy->isAlive && (!canAttack || box.x1 < catX || enemy->enemyHP > 1)) {
         view_.traps.push_back({box.x0, box.y0, box.x1, box.y1 + 0.6f});
       }
       continue;
@@ -176,12 +180,12 @@ void Autopilot::Look() {
       // A paper plane in flight; its speed from where it was one frame ago.
       float vx = -10.0f;
       for (const auto& [who, x] : lastPlaneX_) {
-        const float moved = box.x0 - x;
+        const float moved = sign_ * (r.x - x);
         if (who == &object && engine().time().unscaledDeltaTime() > 0.0f && moved != 0.0f) {
           vx = moved / engine().time().unscaledDeltaTime();
         }
       }
-      planesNow.emplace_back(&object, box.x0);
+      planesNow.emplace_back(&object, r.x);
       view_.planes.push_back({box, vx});
       continue;
     }
@@ -200,7 +204,8 @@ void Autopilot::Look() {
   }
   lastPlaneX_ = std::move(planesNow);
 
-  // The tiles around the view, copied out for the predictions.
+  // The tiles around the view, copied out for the predictions (in world x).
+  const Box world{c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH};
   for (Grid& grid : grids_) {
     const engine::TilemapRenderer& t = *grid.tiles;
     const engine::Vec3 at = t.gameObject().transform().position();
@@ -211,9 +216,9 @@ void Autopilot::Look() {
     grid.invW = 1.0f / grid.cellW;
     grid.invH = 1.0f / grid.cellH;
     const float margin = 2.0f;
-    grid.col0 = static_cast<int>(std::floor((view_.rect.x0 - margin - grid.left) / grid.cellW));
-    grid.row0 = static_cast<int>(std::floor((grid.top - view_.rect.y1 - margin) / grid.cellH));
-    grid.cols = static_cast<int>(std::ceil((view_.rect.x1 - view_.rect.x0 + 2.0f * margin) / grid.cellW)) + 2;
+    grid.col0 = static_cast<int>(std::floor((world.x0 - margin - grid.left) / grid.cellW));
+    grid.row0 = static_cast<int>(std::floor((grid.top - world.y1 - margin) / grid.cellH));
+    grid.cols = static_cast<int>(std::ceil((world.x1 - world.x0 + 2.0f * margin) / grid.cellW)) + 2;
     grid.rows = static_cast<int>(std::ceil((view_.rect.y1 - view_.rect.y0 + 2.0f * margin) / grid.cellH)) + 2;
     grid.cells.assign(static_cast<std::size_t>(grid.cols * grid.rows), 0);
     for (int r = 0; r < grid.rows; ++r) {
@@ -251,7 +256,7 @@ bool Autopilot::Grid::At(float x, float y) const {
 
 bool Autopilot::Solid(float x, float y) const {
   for (const Grid& grid : grids_) {
-    if (!grid.trap && grid.At(x, y)) return true;
+    if (!grid.trap && grid.At(sign_ * x, y)) return true;
   }
   for (const Box& b : view_.solids) {
     if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return true;
@@ -270,20 +275,21 @@ bool Autopilot::SolidBox(const Box& box) const {
   return false;
 }
 
-bool Autopilot::TrapBox(const Box& box, float t) const {
+bool Autopilot::TrapBox(const Box& box, float t, bool hiding) const {
   for (const Grid& grid : grids_) {
     if (!grid.trap) continue;
     const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
     const float ys[2] = {box.y0 + kEdge, box.y1 - kEdge};
     for (float x : xs) {
       for (float y : ys) {
-        if (grid.At(x, y)) return true;
+        if (grid.At(sign_ * x, y)) return true;
       }
     }
   }
   for (const Box& b : view_.traps) {
     if (box.Overlaps(b)) return true;
   }
+  if (hiding) return false;  // a plane passes a hidden cat
   for (const Mover& plane : view_.planes) {
     const Box at{plane.box.x0 + plane.vx * t, plane.box.y0, plane.box.x1 + plane.vx * t, plane.box.y1};
     if (box.Overlaps(at)) return true;
@@ -305,7 +311,8 @@ bool Autopilot::PitBelow(float x, float y) const {
   }
   for (const Grid& grid : grids_) {
     if (grid.trap) continue;
-    for (float px : xs) {
+    for (float mx : xs) {
+      const float px = sign_ * mx;
       const float u = (px - grid.left) * grid.invW - static_cast<float>(grid.col0);
       const float v = (grid.top - from) * grid.invH - static_cast<float>(grid.row0);
       if (u >= 0.0f && v >= 0.0f && u < static_cast<float>(grid.cols) && v < static_cast<float>(grid.rows)) {
@@ -324,60 +331,112 @@ bool Autopilot::PitBelow(float x, float y) const {
 
 // ---- predicting -----------------------------------------------------------------------
 
-Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) const {
+Autopilot::SimState Autopilot::StartState(int steps) const {
   const engine::Vec3 p = cat_->transform().position();
-  float x = p.x;
-  float y = p.y;
-  float vx = cat_->rgbody != nullptr ? cat_->rgbody->velocity().x : kRunSpeed;
-  float vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
-  float rate = cat_->velocity.x;
-  bool grounded = cat_->isGrounded;
-  const int reflexFrom = jumpAt >= 0 ? jumpAt + 1 : kLatencySteps + kCandidates * kCandidateStride + 1;
-  std::vector<bool> taken(view_.targets.size(), false);
-  std::vector<bool> used(view_.mushrooms.size(), false);
-  float pendingPower = -1.0f;
-  float lastGroundY = y;
-  int groundedSteps = grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
-  Outcome out;
-  out.takeOffX = x;
-  out.surviveSteps = steps;
+  SimState s;
+  s.x = sign_ * p.x;
+  s.y = p.y;
+  s.vx = cat_->rgbody != nullptr ? sign_ * cat_->rgbody->velocity().x : kRunSpeed;
+  s.vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
+  s.rate = sign_ * cat_->velocity.x;
+  s.grounded = cat_->isGrounded;
+  s.taken.assign(view_.targets.size(), false);
+  s.used.assign(view_.mushrooms.size(), false);
+  s.clawed.assign(view_.signs.size(), false);
+  s.lastGroundY = s.y;
+  s.groundedSteps = s.grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
+  s.out.takeOffX = s.x;
+  s.out.surviveSteps = steps;
+  s.step = 0;
+  return s;
+}
 
-  for (int i = 0; i < steps; ++i) {
+Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding, const SimState* from,
+                                       std::vector<SimState>* snapshots) const {
+  SimState s = from != nullptr ? *from : StartState(steps);
+  // Speeds along the running direction; `face` turns to −1 when a wall or a clawed sign
+  // turns the cat round.
+  float& x = s.x;
+  float& y = s.y;
+  float& vx = s.vx;
+  float& vy = s.vy;
+  float& rate = s.rate;
+  float& face = s.face;
+  bool& turnPending = s.turnPending;
+  bool& grounded = s.grounded;
+  const int reflexFrom = jumpAt >= 0 ? jumpAt + 1 : kLatencySteps + kCandidates * kCandidateStride + 1;
+  std::vector<bool>& taken = s.taken;
+  std::vector<bool>& used = s.used;
+  std::vector<bool>& clawed = s.clawed;
+  float& pendingPower = s.pendingPower;
+  float& lastGroundY = s.lastGroundY;
+  int& groundedSteps = s.groundedSteps;
+  Outcome& out = s.out;
+
+  for (int i = s.step; i < steps; ++i) {
+    // Where a later take-off would leave this run: its state, to start that one from.
+    if (snapshots != nullptr && i >= kLatencySteps && (i - kLatencySteps) % kCandidateStride == 0) {
+      const std::size_t k = static_cast<std::size_t>((i - kLatencySteps) / kCandidateStride);
+      if (k < snapshots->size()) {
+        s.step = i;
+        (*snapshots)[k] = s;
+      }
+    }
     const float t = static_cast<float>(i + 1) * kDt;
+    const float f = face;
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
       grounded = Solid(x - 0.2f, y - 0.05f) || Solid(x, y - 0.05f) || Solid(x + 0.2f, y - 0.05f);
     }
     // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
     bool jump = false;
-    float power = kJumpPower;
+    float power = jumpPower_;
     const bool ceiling = Solid(x - 0.3f, y + 1.02f) || Solid(x + 0.3f, y + 1.02f);
     if (grounded && i == jumpAt) {
       jump = !ceiling;
       out.takeOffX = x;
     } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
-      const bool pitAhead = !Solid(x + 0.55f, y - 0.05f) && !Solid(x + 0.35f, y - 0.05f);
-      const bool wallAhead = Solid(x + 1.2f, y + 0.3f) || Solid(x + 1.2f, y + 1.0f);
-      const Box front{x + 0.3f, y, x + 1.3f, y + kHeight};
-      const bool ceilingAhead = Solid(x + 0.9f, y + 1.02f);
-      jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t));
+      const bool pitAhead = !Solid(x + f * 0.55f, y - 0.05f) && !Solid(x + f * 0.35f, y - 0.05f);
+      const bool wallAhead = (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) &&
+                             !Solid(x + f * 1.2f, y + kJumpClear);
+      const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
+      const bool ceilingAhead = Solid(x + f * 0.9f, y + 1.02f);
+      jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t, hiding));
     }
     if (pendingPower >= 0.0f) {
       jump = true;
-      power = kJumpPower + pendingPower;
+      power = jumpPower_ + pendingPower;
       pendingPower = -1.0f;
     }
     // 3. Crouching under a ceiling (or while the autopilot holds it).
-    const bool lowAhead = Solid(x + 0.6f, y + 1.02f) || Solid(x + 1.0f, y + 1.02f);
+    const bool lowAhead = Solid(x + f * 0.6f, y + 1.02f) || Solid(x + f * 1.0f, y + 1.02f);
     const bool crouch = !jump && grounded && (ceiling || lowAhead || holdCrouch);
     const float height = crouch ? kCrouchHeight : kHeight;
-    // 4. A wall in front of a grounded cat turns it round.
+    // 4. A wall in front of a grounded cat turns it round on its next grounded step; a
+    // wall it could have jumped (a step up) counts against the run.
     if (grounded && !jump) {
-      const float checkY = y + (crouch ? 0.3f : 1.0f);
-      if (Solid(x + 0.6f, checkY) && !Solid(x + 0.25f, checkY)) {
-        out.surviveSteps = i;
-        out.endX = x;
-        break;
+      if (turnPending) {
+        face = -face;
+        turnPending = false;
+        ++out.turns;
+      } else {
+        const float checkY = y + (crouch ? 0.3f : 1.0f);
+        if (Solid(x + f * 0.6f, checkY) && !Solid(x + f * 0.25f, checkY)) {
+          turnPending = true;
+          if (!Solid(x + f * 0.6f, y + kJumpClear)) ++out.turns;  // a step: it should have jumped
+        }
+      }
+      for (std::size_t k = 0; k < view_.signs.size(); ++k) {
+        const Sign& sign = view_.signs[k];
+        const float reach0 = f > 0 ? x + 0.15f : x - 1.05f;
+        const float reach1 = f > 0 ? x + 1.05f : x - 0.15f;
+        if (!clawed[k] && sign.box.x0 < reach1 && reach0 < sign.box.x1 && sign.box.y0 < y + 1.0f &&
+            sign.box.y1 > y) {
+          clawed[k] = true;
+          // The sign sets the facing: it turns the cat only if that differs (f is the
+          // facing relative to the frame the sign was seen in).
+          if (sign.turns == (f > 0)) turnPending = true;
+        }
       }
     }
     // 5. Motion.
@@ -388,13 +447,14 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) c
     }
     vx = SmoothDamp(vx, crouch ? kCrouchSpeed : kRunSpeed, rate, kSmoothTime, kDt);
     if (jump) {
-      vy = JumpSpeed(power);
+      // The force acts for one step, gravity in the same step.
+      vy = power * Player::kJumpForceFactor / mass_ * kDt - gravity_ * kDt;
     } else if (grounded) {
       vy = 0.0f;
     } else {
-      vy -= kGravity * kDt;
+      vy -= gravity_ * kDt;
     }
-    x += vx * kDt;
+    x += f * vx * kDt;
     y += vy * kDt;
     // 6. Solids: land on a top, anything else is a bump.
     Box body{x - kHalfWidth, y, x + kHalfWidth, y + height};
@@ -409,6 +469,15 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) c
         vy = 0.0f;
         grounded = true;
         body = landed;
+      } else if (!grounded && vy <= 0.0f) {
+        // Falling against a wall: it slides down it.
+        x -= f * vx * kDt;
+        body = {x - kHalfWidth, y, x + kHalfWidth, y + height};
+        if (SolidBox(body)) {
+          out.surviveSteps = i;
+          out.endX = x;
+          break;
+        }
       } else {
         out.surviveSteps = i;
         out.endX = x;
@@ -423,7 +492,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) c
     // Falling past the bottom of a view that does not reach the map's bottom (the camera
     // is up on a ledge): what lies below is not known yet.
     if (inPit && view_.rect.y0 > 0.5f) break;
-    if (TrapBox(body, t) || y < -1.0f || inPit) {
+    if (TrapBox(body, t, hiding) || y < -1.0f || inPit) {
       out.surviveSteps = i;
       out.endX = x;
       break;
@@ -442,7 +511,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch) c
       }
     }
     // 9. Beyond the view nothing is known.
-    if (x > view_.rect.x1 - 0.5f) break;
+    if (face > 0 ? x > view_.rect.x1 - 0.5f : x < view_.rect.x0 + 0.5f) break;
   }
   return out;
 }
@@ -461,9 +530,35 @@ void Autopilot::OnFrame() {
 }
 
 void Autopilot::Decide() {
+  // The cat's own numbers, which its template sets (its body exists once it started).
+  if (cat_->rgbody == nullptr) return;
+  mass_ = cat_->rgbody->mass;
+  gravity_ = -engine::PhysicsWorldDef{}.gravityY * cat_->rgbody->gravityScale;
+  jumpPower_ = cat_->jumpPower;
   Look();
-  const engine::Vec3 p = cat_->transform().position();
+  const engine::Vec3 world = cat_->transform().position();
+  // The cat's position in the running direction's frame (x grows ahead).
+  const engine::Vec3 p{sign_ * world.x, world.y, world.z};
   const double now = engine().time().time();
+  if (sign_ != planSign_) {
+    // Turned round: the old plan and its outcomes were made facing the other way.
+    planSign_ = sign_;
+    hasJumpTarget_ = false;
+    runClean_ = false;
+    lastPlanStep_ = -100;
+  }
+
+  // Hide: a paper plane flying at the cat and near.
+  bool wantHide = false;
+  if (ButtonShown("Button_Hide")) {
+    for (const Mover& plane : view_.planes) {
+      const bool level = plane.box.y0 < p.y + kHeight && plane.box.y1 > p.y - 0.5f;
+      if (level && plane.vx < 0.0f && plane.box.x1 > p.x - kHalfWidth - 0.3f && plane.box.x0 < p.x + kHideAhead) {
+        wantHide = true;
+      }
+    }
+  }
+  if (wantHide != hideHeld_) Hold("Hide", wantHide);
 
   // Crouch: a low ceiling just ahead or above, or a head-high plane coming.
   bool wantCrouch = false;
@@ -472,21 +567,30 @@ void Autopilot::Decide() {
       if (Solid(p.x + d, p.y + 1.02f) && !Solid(p.x + d, p.y + 0.3f)) wantCrouch = true;
     }
     for (const Mover& plane : view_.planes) {
+      if (wantHide) break;  // hiding, not crouching, lets it pass
       const bool headHigh = plane.box.y0 > p.y + kCrouchHeight - 0.05f && plane.box.y0 < p.y + kHeight;
       if (headHigh && plane.box.x1 > p.x - 1.0f && plane.box.x0 < p.x + 12.0f) wantCrouch = true;
     }
   }
   if (wantCrouch != crouchHeld_) Hold("Crouch", wantCrouch);
 
-  // Claw: a dog or an unfired cannon in reach.
+  // Claw: a dog or an unfired cannon in reach, or an arrow sign that turns the cat.
   if (ButtonShown("Button_Attack") && now - lastAttack_ > kAttackRepeatSeconds) {
     bool inReach = false;
-    const auto seen = scene().physics().OverlapBox({p.x + 0.5f * (kAttackNear + kAttackFar), p.y + 0.6f},
+    for (const Sign& sign : view_.signs) {
+      if (sign.turns && sign.box.x0 < p.x + kSignReach && sign.box.x1 > p.x + kHalfWidth &&
+          sign.box.y0 < p.y + kHeight && sign.box.y1 > p.y) {
+        inReach = true;
+      }
+    }
+    const auto seen = scene().physics().OverlapBox({world.x + sign_ * 0.5f * (kAttackNear + kAttackFar), p.y + 0.6f},
                                                    {kAttackFar - kAttackNear, 1.6f}, 0.0f,
                                                    engine::PhysicsLayers::LayerMask({"Enemy", "Item"}));
     for (engine::Collider2D* collider : seen) {
       engine::GameObject& object = collider->gameObject();
-      if (auto* enemy = object.GetComponent<Enemy>(); enemy != nullptr && enemy->isAlive) inReach = true;
+      if (auto* enemy = object.GetComponent<Enemy>(); enemy != nullptr && enemy->isAlive && enemy->enemyHP <= 1) {
+        inReach = true;
+      }
       if (auto* item = object.GetComponent<Item>();
           item != nullptr && item->itemStatus == Item::Status::CANNON && !item->isComplete) {
         inReach = true;
@@ -536,7 +640,10 @@ void Autopilot::Decide() {
   const int64_t step = engine().time().physicsStepCount();
   if (runClean_ && step - runStep_ < kReplanSteps) return;
   const int steps = kLatencySteps + kCandidates * kCandidateStride + kAfterSteps;
-  const Outcome run = Simulate(-1, steps, wantCrouch);
+  // Without a held crouch every take-off follows "keep running" up to its step: the run
+  // leaves its state there for them.
+  snapshots_.assign(static_cast<std::size_t>(kCandidates), SimState{});
+  const Outcome run = Simulate(-1, steps, wantCrouch, wantHide, nullptr, wantCrouch ? nullptr : &snapshots_);
   runStep_ = step;
   runClean_ = false;
   int ahead = 0;
@@ -544,7 +651,7 @@ void Autopilot::Decide() {
     if (target.box.x1 > p.x - kHalfWidth) ahead += target.weight;
   }
   if (DecisionLog() && engine().time().frameCount() % 4 == 0) {
-    engine::Log::Info("autopilot: x=" + std::to_string(p.x) + " run=" + std::to_string(run.surviveSteps) + "/" +
+    engine::Log::Info("autopilot: x=" + std::to_string(world.x) + " run=" + std::to_string(run.surviveSteps) + "/" +
                       std::to_string(run.score) + " ahead=" + std::to_string(ahead) + " grids=" +
                       std::to_string(grids_.size()) + " view=" + std::to_string(view_.rect.x0) + ".." +
                       std::to_string(view_.rect.x1) + " solid below=" + std::to_string(Solid(p.x, p.y - 0.05f)));
@@ -567,7 +674,9 @@ void Autopilot::Decide() {
     // A take-off after the step where "keep running" ends ends the same way.
     const int jumpAt = kLatencySteps + k * kCandidateStride;
     const bool samePrefix = !wantCrouch && run.surviveSteps < steps && jumpAt > run.surviveSteps;
-    jumps.push_back(samePrefix ? run : Simulate(jumpAt, steps, false));
+    const SimState& from = snapshots_[static_cast<std::size_t>(k)];
+    const bool shared = !wantCrouch && from.step == jumpAt;
+    jumps.push_back(samePrefix ? run : Simulate(jumpAt, steps, false, wantHide, shared ? &from : nullptr));
   }
   Outcome best = jumps.front();
   for (const Outcome& o : jumps) {
@@ -663,8 +772,9 @@ void Autopilot::CloseHint() {
       if (crouchHeld_) Hold("Crouch", false);
       Hold("Crouch", true);
     } else {
-      Hold(pick, true);
-      Hold(pick, false);
+      // Held until the next decision lets it go.
+      if (hideHeld_) Hold("Hide", false);
+      Hold("Hide", true);
     }
   } else {
     Tap(pick);
@@ -705,6 +815,7 @@ void Autopilot::Hold(const std::string& button, bool down) {
   }
   engine::Input::Current().InjectButton(button, down);
   if (button == "Crouch") crouchHeld_ = down;
+  if (button == "Hide") hideHeld_ = down;
   if (down) ++presses_;
 }
 

@@ -24,30 +24,40 @@ class Player;
 //
 // What it sees, inside the camera view only: the ground and ceilings (solid tiles and
 // blocks, the wooden steps), water, spikes, visible crates and cannons, dogs, paper
-// planes, mushrooms, coins and bears. On the ground it predicts the cat's path for the
-// next second and a half with the cat's own jump and run numbers (src/stage/player.h)
+// planes, mushrooms, arrow signs, coins and bears. Everything is taken in the running
+// direction's frame (x grows ahead of the cat), so a cat running left plans like one
+// running right. On the ground it predicts the cat's path for the next second and a
+// half with the cat's own numbers (mass, gravity scale and jump power read from the cat)
 // for "keep running" and for "jump after k more steps", and jumps when jumping now is
-// the middle of the best window: the one that survives longest, then collects the most
-// coins and bears. A clean "keep running" or an unchanged plan whose take-off is not
-// close yet is weighed again only every few physics steps. Dogs and cannons in reach
-// get the claw (a cannon is clawed and jumped in one go), low ceilings and head-high
-// planes a crouch; a cat standing still on the ground is caught on something and jumps.
+// the middle of the best window: the one that survives longest, then turns round least
+// (a wall of a jump's height not jumped counts against it; taller walls and clawed signs
+// turn the predicted cat as they turn the real one), then collects the most coins and
+// bears. A clean "keep running" or an unchanged plan whose take-off is not close yet is
+// weighed again only every few physics steps. Dogs and cannons in reach get the claw (a
+// cannon is clawed and jumped in one go; a dog that takes two claws is jumped), so do
+// arrow signs that point the other way; low ceilings and head-high planes a crouch,
+// planes flying at the cat a hide once the hide button is shown; a cat standing still on
+// the ground is caught on something and jumps.
 //
 // Lives on a persistent object made before "Stage" opens (StageLauncher); the result
 // line is StageReport's.
 class Autopilot : public engine::Component {
  public:
-  // ---- what it assumes about the cat (content values of Prefabs/Cats/Cat) -------------
-  static constexpr float kRunSpeed = 6.0f;         // units/s
+  // ---- what it knows about the cat: the mass, gravity scale and jump power are read
+  // from the cat itself (its template, Prefabs/Cats/Cat, is their one source) ---------
+  static constexpr float kRunSpeed = 6.0f;         // units/s: CatRunSpeed 30 × step × 10
   static constexpr float kCrouchSpeed = 4.2f;      // units/s
-  static constexpr float kGravity = 9.81f * 4.6f;  // units/s² (gravity × gravityScale)
-  static constexpr float kMass = 2.35f;
-  static constexpr float kJumpPower = 185.0f;      // force = power × 10, for one step
   static constexpr float kHalfWidth = 0.45f;       // body half width
   static constexpr float kHeight = 1.1f;           // standing
   static constexpr float kCrouchHeight = 0.6f;
+  // A wall whose top is lower than this above the feet is a step to jump; a taller one
+  // turns the cat round (the jump's apex is 2.59).
+  static constexpr float kJumpClear = 2.5f;
   // ---- planning ------------------------------------------------------------------------
-  static constexpr int kLatencySteps = 0;          // steps before the jump step: a press acts in the next
+  // Steps the plans allow between a press and its jump. A press acts in the very next
+  // step (input is read before the frame's physics steps); the plans keep two steps of
+  // margin, against which every stage's three-star line was laid out.
+  static constexpr int kLatencySteps = 2;
   static constexpr int kCandidates = 16;           // later take-offs looked at
   static constexpr int kCandidateStride = 2;       // steps between two of them
   static constexpr int kAfterSteps = 45;           // steps looked at after the last one
@@ -56,16 +66,22 @@ class Autopilot : public engine::Component {
   static constexpr float kAttackNear = 1.0f;
   static constexpr float kAttackFar = 1.4f;
   static constexpr float kAttackRepeatSeconds = 0.3f;
+  // An arrow sign is clawed once its near edge is this far ahead (the claw reaches from
+  // 0.15 to 1.05 ahead of the cat's centre).
+  static constexpr float kSignReach = 0.95f;
   static constexpr float kJumpRepeatSeconds = 0.12f;  // the press needs a moment to act
   // Claw and jump together when an unfired cannon's near edge is this far ahead: the two
-  // act two steps later, 0.24 on, where the claw (out to 1.05 ahead) reaches it and the
-  // jump still clears it (the cat's front passes its edge 0.6 after the take-off).
-  static constexpr float kCannonPressDistance = 1.2f;
+  // act kLatencySteps later, 0.12 on per step, where the claw (out to 1.05 ahead) reaches
+  // it and the jump still clears it (the cat's front passes its edge 0.6 after take-off).
+  static constexpr float kCannonPressDistance = 0.96f + kLatencySteps * 0.12f;
   // Take-offs are weighed again after this many physics steps, or every step once the
   // planned one is this close or the "keep running" outcome changes.
   static constexpr int64_t kReplanSteps = 3;
   static constexpr float kReplanNear = 0.6f;
   static constexpr float kStuckSeconds = 0.25f;       // standing still this long: caught
+  // Hide while a paper plane flying at the cat is this near ahead (units; it closes at
+  // about 16 units/s) and until it has passed.
+  static constexpr float kHideAhead = 4.0f;
 
   void OnFrame() override;
 
@@ -100,6 +116,10 @@ class Autopilot : public engine::Component {
     Box box;
     float power = 0;
   };
+  struct Sign {
+    Box box;
+    bool turns = false;  // clawed now, it would turn the cat
+  };
   struct View {
     Box rect;
     std::vector<Box> solids;   // blocks and steps, besides the solid tiles
@@ -108,15 +128,21 @@ class Autopilot : public engine::Component {
     std::vector<Target> targets;
     std::vector<Mushroom> mushrooms;
     std::vector<Box> cannons;  // not fired yet
+    std::vector<Sign> signs;   // arrow signs not clawed yet
   };
   struct Outcome {
     int surviveSteps = 0;
     int score = 0;
+    int turns = 0;  // walls and signs that turn the cat; a step not jumped counts twice
     float takeOffX = 0;
     float endX = 1e30f;  // where it ends, if it does
-    bool operator==(const Outcome& o) const { return surviveSteps == o.surviveSteps && score == o.score; }
+    bool operator==(const Outcome& o) const {
+      return surviveSteps == o.surviveSteps && turns == o.turns && score == o.score;
+    }
     bool BetterThan(const Outcome& o) const {
-      return surviveSteps != o.surviveSteps ? surviveSteps > o.surviveSteps : score > o.score;
+      if (surviveSteps != o.surviveSteps) return surviveSteps > o.surviveSteps;
+      if (turns != o.turns) return turns < o.turns;
+      return score > o.score;
     }
   };
 
@@ -126,10 +152,31 @@ class Autopilot : public engine::Component {
   void Look();
   bool Solid(float x, float y) const;
   bool SolidBox(const Box& box) const;
-  bool TrapBox(const Box& box, float t) const;
+  bool TrapBox(const Box& box, float t, bool hiding) const;
+  // A box of the world in the running direction's frame (x grows ahead of the cat).
+  Box Mirror(const Box& b) const {
+    return sign_ > 0 ? b : Box{-b.x1, b.y0, -b.x0, b.y1};
+  }
   bool PitBelow(float x, float y) const;
-  // Runs `runSteps` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`.
-  Outcome Simulate(int jumpAt, int steps, bool holdCrouch) const;
+  // A prediction under way: the cat's motion and what it has met so far.
+  struct SimState {
+    float x = 0, y = 0, vx = 0, vy = 0, rate = 0;
+    float face = 1.0f;  // −1 once turned round
+    bool turnPending = false;
+    bool grounded = false;
+    std::vector<bool> taken, used, clawed;  // targets, mushrooms, signs
+    float pendingPower = -1.0f;
+    float lastGroundY = 0;
+    int groundedSteps = 0;
+    Outcome out;
+    int step = -1;  // the step it stands before
+  };
+  SimState StartState(int steps) const;
+  // Runs `jumpAt` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`;
+  // from the cat as it is, or from `from`. With `snapshots`, the state before each
+  // candidate take-off's step is left there.
+  Outcome Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding, const SimState* from = nullptr,
+                   std::vector<SimState>* snapshots = nullptr) const;
 
   void Decide();
   void CloseHint();
@@ -147,6 +194,12 @@ class Autopilot : public engine::Component {
   View view_;
   std::vector<std::string> tapped_;  // released on the next frame
   bool crouchHeld_ = false;
+  bool hideHeld_ = false;
+  float sign_ = 1.0f;                // +1 while the cat runs right, −1 while it runs left
+  float mass_ = 1.0f;                // the cat's, read when the stage starts
+  float gravity_ = 9.81f;            // units/s²: the world's pull × the cat's gravity scale
+  float jumpPower_ = 0.0f;           // force = power × 10, for one step
+  float planSign_ = 1.0f;            // the direction the plan below was made in
   float jumpTargetX_ = 0.0f;         // planned take-off, when set
   bool hasJumpTarget_ = false;
   double lastAttack_ = -10.0;
@@ -159,6 +212,7 @@ class Autopilot : public engine::Component {
   float stillX_ = 0.0f;              // where the cat last moved, and since when
   double stillSince_ = 0.0;
   std::vector<std::pair<const void*, float>> lastPlaneX_;  // to measure plane speeds
+  std::vector<SimState> snapshots_;  // "keep running" at each candidate take-off
   int64_t presses_ = 0;
   std::string lastPlan_;
 };

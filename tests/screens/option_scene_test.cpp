@@ -136,7 +136,8 @@ class OptionSceneTest : public ::testing::Test {
     return frames.RunUntil(
         [this] {
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          return option->useCloud || &eng.scene() != scene;
+          // The scene first: after a switch `option` is gone with its scene.
+          return &eng.scene() != scene || option->useCloud;
         },
         5000);
   }
@@ -156,15 +157,15 @@ class OptionSceneTest : public ::testing::Test {
 TEST_F(OptionSceneTest, TogglesSaveTheSettingAndTintTheirButtons) {
   struct Case {
     const char* button;
-    void (Option::*toggle)();
+    void (*toggle)(Option&);  // not a member pointer: UBSan (GCC 12, -O1) reported a null this on that call
     bool (*setting)();
   };
-  for (const Case& c : {Case{"Button_Music", &Option::ToggleMusic, &PlayInfo::GetBGM},
-                        Case{"Button_Sound", &Option::ToggleSound, &PlayInfo::GetSFX}}) {
+  for (const Case& c : {Case{"Button_Music", [](Option& o) { o.ToggleMusic(); }, &PlayInfo::GetBGM},
+                        Case{"Button_Sound", [](Option& o) { o.ToggleSound(); }, &PlayInfo::GetSFX}}) {
     SCOPED_TRACE(c.button);
     EXPECT_FALSE(c.setting());
     EXPECT_EQ(Tint(c.button), option->offColor);
-    (option->*c.toggle)();
+    c.toggle(*option);
     EXPECT_TRUE(c.setting());
     EXPECT_EQ(Tint(c.button), option->onColor);
     PlayInfo::Reset();
@@ -172,7 +173,7 @@ TEST_F(OptionSceneTest, TogglesSaveTheSettingAndTintTheirButtons) {
     PlayInfo::SetUserId("123");
     PlayInfo::LoadData();  // the saved file has it on
     EXPECT_TRUE(c.setting());
-    (option->*c.toggle)();
+    c.toggle(*option);
     EXPECT_FALSE(c.setting());
     EXPECT_EQ(Tint(c.button), option->offColor);
   }

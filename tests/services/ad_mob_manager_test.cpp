@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -18,6 +19,8 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/data_folder.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/text.h"
+#include "services/localization_manager.h"
 
 namespace {
 
@@ -237,6 +240,29 @@ TEST_F(AdMobManagerTest, AWatchedAdvertPaysItsUnitsRewardWhenTheCountdownEnds) {
   EXPECT_EQ(PlayInfo::GetNextRewardTime(), now.AddTicks(20 * kMinute).Ticks());
   Panel()->Close();
   EXPECT_TRUE(Logged("HandleRewardedAdClosed / rewardIndex : 0"));
+}
+
+// The panel outlives the scene it opened in: its labels are translated once, and the
+// localizer of the next scene leaves them alone instead of looking the translations up
+// as keys ("Localized text not found : AD").
+TEST_F(AdMobManagerTest, ThePanelIsTranslatedOnceThoughItMovesIntoTheNextScene) {
+  Common::assetResources = &eng.resources();
+  Common::LoadLocalizedText("EN");
+  Make();
+  manager->RequestRewardedAd();
+  frames.RunFrames(engine::AdvertService::kLoadFrames);
+  ASSERT_NE(Panel(), nullptr);
+  engine::GameObject* body = Panel()->gameObject().FindDescendant("Text_AdBody");
+  ASSERT_NE(body, nullptr);
+  const std::string translated = body->GetComponent<engine::Text>()->text;
+  EXPECT_EQ(translated, "Draw a new cat from the cat box and decorate your room!");
+
+  lines.clear();
+  eng.scene().CreateObject("Localizer").AddComponent<LocalizationManager>();
+  frames.RunFrames(2);
+  EXPECT_EQ(body->GetComponent<engine::Text>()->text, translated);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("Localized text not found"), std::string::npos) << line;
+  Common::assetResources = nullptr;
 }
 
 TEST_F(AdMobManagerTest, RewardTypesAndAmounts) {

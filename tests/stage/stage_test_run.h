@@ -31,7 +31,7 @@
 namespace stage_test {
 
 inline std::filesystem::path FixtureContent() {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "content";
+  return std::filesystem::path(CATDASH_TESTS_DIR) / "stage" / "fixtures" / "content";
 }
 
 // The real "Stage" scene on a small test layout, run headless by the real engine loop.

@@ -20,6 +20,11 @@
 
 namespace engine {
 
+namespace {
+// The game's icon, the same art the desktop's launcher shows.
+constexpr const char* kWindowIcon = "Icons/catdash";
+}  // namespace
+
 std::optional<std::pair<double, std::string>> Presentation::ParseScreenshotFlag(std::string_view flag) {
   size_t colon = flag.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon + 1 >= flag.size()) return std::nullopt;
@@ -56,6 +61,7 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
     settings.width = options.width;
     settings.height = options.height;
     settings.fullscreen = options.fullscreen;
+    if (const auto icon = engine.resources().Locate(kWindowIcon, ".svg")) settings.iconFile = icon->string();
     window = Window::Create(settings);
     if (!window) return 1;
     engine.SetAudioBackend(SdlMixerBackend::Create());

@@ -1,5 +1,7 @@
 #include "engine/platform/window.h"
 
+#include <SDL_image.h>
+
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -33,6 +35,16 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   std::unique_ptr<Window> result(new Window(window, renderer));
+  if (!settings.iconFile.empty()) {
+    // SDL copies the pixels, so the surface goes right away.
+    if (SDL_Surface* icon = IMG_Load(settings.iconFile.c_str())) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+      result->hasIcon_ = true;
+    } else {
+      Log::Error("Window : no icon from " + settings.iconFile + ": " + IMG_GetError());
+    }
+  }
   result->UpdateViewport();
   return result;
 }

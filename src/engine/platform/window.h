@@ -15,6 +15,9 @@ struct WindowSettings {
   bool vsync = true;
   // Use SDL's software renderer (what the window tests use under Xvfb).
   bool softwareRenderer = false;
+  // The window's icon, an image file SDL_image reads (the game's SVG); "" = none. A
+  // file that does not load is logged and the window opens without it.
+  std::string iconFile;
 };
 
 // The desktop window with its renderer. HiDPI aware: drawing happens in drawable pixels,
@@ -60,12 +63,16 @@ class Window {
   // Recomputes the viewport after the drawable size changed.
   void UpdateViewport();
 
+  // Whether the icon file was loaded and handed to the window manager.
+  bool HasIcon() const { return hasIcon_; }
+
  private:
   Window(SDL_Window* window, SDL_Renderer* renderer);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Rect viewport_{0, 0, kDesignWidth, kDesignHeight};
+  bool hasIcon_ = false;
 };
 
 }  // namespace engine

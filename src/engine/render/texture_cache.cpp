@@ -44,6 +44,16 @@ void TextureCache::StoreBaked(const void* owner, uint64_t key, SDL_Texture* text
 
 void TextureCache::EndFrame() {
   ++frame_;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    // Failed files stay, so they are logged once.
+    if (it->second.texture != nullptr &&
+        frame_ - it->second.lastUsed > static_cast<uint64_t>(kTextureKeepFrames)) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = baked_.begin(); it != baked_.end();) {
     if (frame_ - it->second.lastUsed > static_cast<uint64_t>(kBakedKeepFrames)) {
       SDL_DestroyTexture(it->second.texture);
@@ -102,10 +112,14 @@ const CachedTexture& TextureCache::Get(const std::string& filePath, float scale)
   int steps = static_cast<int>(std::lround(raster / kScaleStep));
   auto key = std::make_pair(filePath, steps);
   auto it = textures_.find(key);
-  if (it != textures_.end()) return it->second;
+  if (it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second;
+  }
 
   CachedTexture entry;
   entry.scale = raster;
+  entry.lastUsed = frame_;
   float nativeW = 0.0f;
   float nativeH = 0.0f;
   SDL_Surface* surface = Rasterise(filePath, raster, &nativeW, &nativeH);

@@ -19,6 +19,7 @@ struct CachedTexture {
   float nativeWidth = 0.0f;        // the image's own size (SVG user units / PNG pixels)
   float nativeHeight = 0.0f;
   float scale = 1.0f;              // texture pixels per native unit
+  uint64_t lastUsed = 0;           // the cache's frame count at the last Get
 };
 
 // Textures for one SDL_Renderer, keyed by file path + raster scale. SVG files are
@@ -27,7 +28,10 @@ struct CachedTexture {
 // (scale 1). Scales are quantised (RasterScaleFor) to 1/64 steps.
 // Cost: the first Get of a (path, scale) reads and rasterises the file (an SVG panel:
 // about a millisecond); later Gets are a map lookup. A failed file is remembered and
-// logged once.
+// logged once. A texture not asked for in kTextureKeepFrames frames is freed by
+// EndFrame: a sprite whose drawn scale is animated passes through many raster scales,
+// and a scene left behind keeps none of its textures, so memory stays with what is on
+// screen. A texture is valid until the EndFrame after the Get that returned it.
 class TextureCache {
  public:
   // Smallest and largest raster scale; finer steps than kScaleStep are not kept apart.
@@ -57,6 +61,7 @@ class TextureCache {
   // and `key` identify the picture (the key must change whenever its pixels would).
   // An entry not used for kBakedKeepFrames frames is freed by EndFrame.
   static constexpr int kBakedKeepFrames = 120;
+  static constexpr int kTextureKeepFrames = 300;
   SDL_Texture* FindBaked(const void* owner, uint64_t key);
   // Takes ownership; replaces (and frees) the owner's previous texture.
   void StoreBaked(const void* owner, uint64_t key, SDL_Texture* texture);

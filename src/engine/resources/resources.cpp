@@ -133,17 +133,40 @@ void Resources::AddRoot(std::filesystem::path root) {
   ClearCache();
 }
 
+std::optional<std::filesystem::path> Resources::InstalledContentDir(const std::filesystem::path& binary,
+                                                                     const std::filesystem::path& relative) {
+  std::error_code error;
+  const std::filesystem::path folder = (binary.parent_path() / relative).lexically_normal();
+  // A folder of that name alone is not enough: an installed copy always has its scenes.
+  if (!std::filesystem::is_directory(folder / "Scenes", error)) return std::nullopt;
+  return folder;
+}
+
+std::optional<std::filesystem::path> Resources::InstalledContentDir() {
+  // Found once: the binary does not move while it runs.
+  static const std::optional<std::filesystem::path> found = []() -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return InstalledContentDir(self, CATDASH_INSTALLED_CONTENT_RELATIVE);
+  }();
+  return found;
+}
+
 std::filesystem::path Resources::DefaultContentDir() {
+  if (auto installed = InstalledContentDir()) return *installed;
   if (const char* env = std::getenv("CATDASH_CONTENT_DIR"); env != nullptr && *env != '\0') return env;
   return std::filesystem::path(CATDASH_SOURCE_DIR) / "content";
 }
 
 std::filesystem::path Resources::DefaultGeneratedContentDir() {
+  if (auto installed = InstalledContentDir()) return *installed;
   if (const char* env = std::getenv("CATDASH_GENERATED_CONTENT_DIR"); env != nullptr && *env != '\0') return env;
   return std::filesystem::path(CATDASH_GENERATED_CONTENT_DIR);
 }
 
 std::vector<std::filesystem::path> Resources::DefaultRoots() {
+  if (auto installed = InstalledContentDir()) return {*installed};
   return {DefaultContentDir(), DefaultGeneratedContentDir()};
 }
 

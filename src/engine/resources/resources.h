@@ -35,13 +35,21 @@ class Resources {
   void SetRoots(std::vector<std::filesystem::path> roots);
   void AddRoot(std::filesystem::path root);
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
-  // Roots for tests and tools: $CATDASH_CONTENT_DIR if set, else <source>/content.
+  // Where the content is, first match wins: the installed folder beside the running
+  // binary (<prefix>/share/catdash for <prefix>/bin/catdash, see InstalledContentDir),
+  // then $CATDASH_CONTENT_DIR, then <source>/content of the build tree.
   static std::filesystem::path DefaultContentDir();
-  // Content made at build time (synthesised sounds): $CATDASH_GENERATED_CONTENT_DIR if
-  // set, else <build>/content.
+  // Content made at build time (synthesised sounds): the installed folder (which holds
+  // both), else $CATDASH_GENERATED_CONTENT_DIR, else <build>/content.
   static std::filesystem::path DefaultGeneratedContentDir();
-  // The content folder, then the generated one.
+  // The content folder, then the generated one (just one when installed).
   static std::vector<std::filesystem::path> DefaultRoots();
+  // The installed content of the running binary: <binary's folder>/<relative> when it
+  // holds a "Scenes" folder; none for a binary run from its build tree. `relative`
+  // defaults to the path from the install's bin folder to its share/catdash.
+  static std::optional<std::filesystem::path> InstalledContentDir();
+  static std::optional<std::filesystem::path> InstalledContentDir(const std::filesystem::path& binary,
+                                                                  const std::filesystem::path& relative);
 
   static bool IsValidPath(std::string_view resourcePath);
 

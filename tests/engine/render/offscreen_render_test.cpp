@@ -178,3 +178,32 @@ TEST_F(OffscreenRender, BodiesDrawAtTheirInterpolatedPose) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Textures live while they are drawn: one not asked for in kTextureKeepFrames frames is
+// freed (a scaled animation would otherwise keep a raster of every scale it passed).
+TEST(TextureCacheTest, TexturesNotDrawnForAWhileAreFreed) {
+  auto target = OffscreenTarget::Create(64, 64);
+  ASSERT_NE(target, nullptr);
+  TextureCache cache(target->renderer());
+  const std::string panel = (Resources::DefaultContentDir() / "Sprites/Demo/panel.svg").string();
+  const std::string star = (Resources::DefaultContentDir() / "Sprites/Demo/star.svg").string();
+  ASSERT_NE(cache.Get(panel, 1.0f).texture, nullptr);
+  ASSERT_NE(cache.Get(panel, 2.0f).texture, nullptr);
+  ASSERT_NE(cache.Get(star, 1.0f).texture, nullptr);
+  EXPECT_EQ(cache.Size(), 3u);
+  for (int frame = 0; frame < TextureCache::kTextureKeepFrames + 5; ++frame) {
+    cache.Get(star, 1.0f);  // on screen every frame
+    cache.EndFrame();
+  }
+  EXPECT_EQ(cache.Size(), 1u);
+  EXPECT_NE(cache.Get(star, 1.0f).texture, nullptr);
+  // A freed texture comes back when it is drawn again.
+  EXPECT_NE(cache.Get(panel, 2.0f).texture, nullptr);
+  EXPECT_EQ(cache.Size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine

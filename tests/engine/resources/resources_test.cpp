@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -141,6 +142,42 @@ TEST(ResourcesTest, ParsedDocumentsAreSharedUntilTheFileChanges) {
   EXPECT_EQ((*changed)["name"], "other");
   EXPECT_EQ((*first)["name"], "first");  // what the first engine holds stays as it was
   std::filesystem::remove_all(dir);
+}
+
+// An installed binary finds share/catdash beside its bin folder; a build-tree binary, or
+// a prefix without the game's scenes, finds nothing and falls back to the build tree.
+TEST(ResourcesTest, InstalledContentIsFoundRelativeToTheBinary) {
+  namespace fs = std::filesystem;
+  const fs::path prefix = fs::temp_directory_path() / ("catdash_installed_" + std::to_string(::getpid()));
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "share/catdash/Scenes");
+  fs::create_directories(prefix / "share/other");
+  fs::create_directories(prefix / "lib/catdash/Scenes");
+  struct Case {
+    const char* binary;
+    const char* relative;
+    const char* found;  // "" = none
+  };
+  const Case cases[] = {
+      {"bin/catdash", "../share/catdash", "share/catdash"},
+      {"bin/catdash", "../share/other", ""},            // no Scenes: not the game's content
+      {"bin/catdash", "../share/missing", ""},
+      {"games/bin/catdash", "../../lib/catdash", "lib/catdash"},
+      {"catdash", "../share/catdash", ""},              // a build folder's binary
+  };
+  for (const Case& c : cases) {
+    const auto found = Resources::InstalledContentDir(prefix / c.binary, c.relative);
+    if (*c.found == '\0') {
+      EXPECT_FALSE(found.has_value()) << c.binary << " + " << c.relative << " -> " << found->string();
+    } else {
+      ASSERT_TRUE(found.has_value()) << c.binary << " + " << c.relative;
+      EXPECT_EQ(*found, (prefix / c.found).lexically_normal()) << c.binary;
+    }
+  }
+  // The test binary itself sits in the build tree, so the defaults are the build's folders.
+  EXPECT_FALSE(Resources::InstalledContentDir().has_value());
+  EXPECT_EQ(Resources::DefaultRoots().size(), 2u);
+  fs::remove_all(prefix);
 }
 
 }  // namespace

@@ -65,12 +65,16 @@ std::optional<std::pair<std::size_t, std::size_t>> UserInfoPassword(std::string_
 
 }  // namespace
 
-std::string CloudUrl::Redacted(std::string_view text) {
-  std::string out(text);
+namespace {
+
+// One pass of Redacted: every "scheme://user:password@host" and every "password=…".
+std::string RedactOnce(std::string out) {
   // "scheme://user:password@host": mask between the first ':' after "//" and the last '@'
-  // of the authority.
-  if (const auto password = UserInfoPassword(out)) {
-    out.replace(password->first, password->second - password->first, kMask);
+  // of the authority, for every address in the text (an error message may quote two).
+  for (std::size_t scheme = out.find("://"); scheme != std::string::npos; scheme = out.find("://", scheme + 3)) {
+    if (const auto password = UserInfoPassword(std::string_view(out).substr(scheme))) {
+      out.replace(scheme + password->first, password->second - password->first, kMask);
+    }
   }
   // "password=…" in a query string or a keyword list, up to '&' or white space.
   for (std::size_t pos = out.find(kPasswordItem); pos != std::string::npos;
@@ -79,6 +83,21 @@ std::string CloudUrl::Redacted(std::string_view text) {
     std::size_t end = out.find_first_of("& ", start);
     if (end == std::string::npos) end = out.size();
     out.replace(start, end - start, kMask);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CloudUrl::Redacted(std::string_view text) {
+  // Masking one part can bring the next into view (a "password=" value that swallowed
+  // the "//" before a user:password@): again until nothing changes. Each pass only
+  // turns text into masks, so this ends after a few passes.
+  std::string out(text);
+  for (int pass = 0; pass < 8; ++pass) {
+    std::string again = RedactOnce(out);
+    if (again == out) break;
+    out = std::move(again);
   }
   return out;
 }

@@ -55,6 +55,10 @@ TEST(CloudUrl, RedactionMasksEveryPassword) {
            {"postgresql://a:p@ss@db/x", "postgresql://a:***@db/x"},
            {"host=db password=s3cret user=a", "host=db password=*** user=a"},
            {"sqlite:/data/cloud.sqlite3", "sqlite:/data/cloud.sqlite3"},
+           // Two addresses in one text (an error quoting both): each keeps its password.
+           {"postgresql://a:one@db/x and postgresql://b:two@db2/y", "postgresql://a:***@db/x and postgresql://b:***@db2/y"},
+           // A "password=" value that covers the first address's "//" must not hide the next.
+           {"password=/a://u:x&postgresql://b:s3cret@db/x", "password=***&postgresql://b:***@db/x"},
        }) {
     EXPECT_EQ(CloudUrl::Redacted(row.text), row.redacted) << row.text;
   }
