@@ -37,6 +37,7 @@
 #include "stage/enemy.h"
 #include "stage/player.h"
 #include "stage/stage_ghost.h"
+#include "stage/stage_recap.h"
 
 ENGINE_REGISTER_COMPONENT(PlayManager, Field("ScaleDuration", &PlayManager::ScaleDuration));
 
@@ -223,6 +224,7 @@ void PlayManager::SetUp() {
   if (PlayerSettings::Current().ghost) {
     ghost_ = scene().CreateObject("Ghost").AddComponent<StageGhost>();
   }
+  recap_ = scene().CreateObject("Recap").AddComponent<StageRecap>();
   SetUpBoss(stageNumber);
   enemies = scene().FindObjectsWithTag("Enemy");
 
@@ -395,6 +397,7 @@ void PlayManager::OnPhysicsStep() {
 void PlayManager::CheckFallOutOfWorld() {
   const engine::Vec3 fallPosition = player->transform().position();
   if (fallPosition.y >= kFallLimitY) return;
+  if (!lostAt_) lostAt_ = engine::Vec2{fallPosition.x, fallPosition.y};
   // Parked out of the way so the fall is met only once.
   player->transform().SetPosition(kFallParking);
   if (auto* body = player->GetComponent<engine::Rigidbody2D>()) body->SetBodyType(engine::RigidbodyType2D::Static);

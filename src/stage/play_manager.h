@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ class CameraController;
 class Enemy;
 class Player;
 class StageGhost;
+class StageRecap;
 
 // The controller of one played stage. It lives on the object "PlayManager" of the scene
 // "Stage"; every actor of the stage finds it by that name and reports to it.
@@ -246,6 +248,8 @@ class PlayManager : public engine::Component {
 
   Player* player_ = nullptr;
   StageGhost* ghost_ = nullptr;  // the best run's ghost; null when the setting is off
+  StageRecap* recap_ = nullptr;  // the strip of the clear and fail boxes
+  std::optional<engine::Vec2> lostAt_;  // where the cat was lost (a fall's edge), on a fail
   Boss* boss_ = nullptr;
   CameraController* cameraController_ = nullptr;
   engine::GameObject* clearCanvas_ = nullptr;

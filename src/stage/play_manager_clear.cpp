@@ -29,6 +29,7 @@
 #include "stage/play_manager.h"
 #include "stage/player.h"
 #include "stage/stage_ghost.h"
+#include "stage/stage_recap.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 3. Clear screen; the missions.
   clearCanvas_ = scene().Instantiate(kClearCanvasTemplate);
+  if (recap_ != nullptr) recap_->Show(clearCanvas_, std::nullopt);
   LocalizeClearScreen();
   // Reduced flashing: the stars and stamps without the sparkles around them.
   if (!PlayerSettings::Current().reducedFlashing) {
@@ -278,6 +280,10 @@ engine::Sequence PlayManager::FailStage() {
   constexpr float kOpenSeconds = 0.2f;  // real time: the box grows open
 
   // 1. Play is over; the cat flies off.
+  if (!lostAt_) {
+    const engine::Vec3 at = player->transform().position();
+    lostAt_ = engine::Vec2{at.x, at.y};
+  }
   player_->isPlayStage = false;
   isPlayOver_ = true;
   pauseButton->SetActive(false);
@@ -295,5 +301,6 @@ engine::Sequence PlayManager::FailStage() {
     failBox->transform().SetLocalScale({1.0f, open, 1.0f});
     failPopup->SetActive(true);
   }
-  // 3. The pop-up stays open; its buttons restart or go to the list.
+  // 3. The pop-up stays open with the recap; its buttons restart or go to the list.
+  if (recap_ != nullptr) recap_->Show(failPopup, lostAt_);
 }

@@ -67,8 +67,12 @@ void StageGhost::ShowSample(std::size_t step) {
 void StageGhost::OnPhysicsStep() {
   if (recordingDone_ || cat_ == nullptr) return;
   if (!cat_->isPlayStage) {
-    // Before "GO" nothing is recorded; after the end of play nothing more is.
-    if (!recording_.samples.empty()) recordingDone_ = true;
+    // Before "GO" nothing is recorded; after the end of play nothing more is, and the
+    // ghost leaves the clear or fail scene to the player's cat.
+    if (!recording_.samples.empty()) {
+      recordingDone_ = true;
+      if (ghostCat_ != nullptr) ghostCat_->SetActive(false);
+    }
     return;
   }
   if (recording_.samples.size() >= GhostTrack::kMaxSteps) return;
