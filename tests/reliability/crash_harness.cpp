@@ -73,7 +73,7 @@ struct Options {
   int kills = 20;
   unsigned seed = 0;
   std::string work;
-  double restartDelay = -1;  // < 0: AtomicFile's stale age plus a second
+  double restartDelay = 0;  // < 0: AtomicFile's stale age plus a second
 };
 
 std::optional<Bytes> ReadFile(const fs::path& file) {
@@ -339,7 +339,7 @@ int main(int argc, char** argv) {
   app.add_option("--work", options.work, "Folder for the data (default: a new temporary one, removed after)");
   app.add_option("--restart-delay", options.restartDelay,
                  "Seconds between a crash and the next start: temporaries are made that much older "
-                 "(default: the save's stale-temporary age + 1; 0 = restart at once)");
+                 "(default 0: restart at once; < 0: the save's stale-temporary age + 1)");
   CLI11_PARSE(app, argc, argv);
   bool own = options.work.empty();
   if (own) {

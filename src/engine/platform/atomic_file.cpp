@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,10 +82,41 @@ int CloseReporting(int fd) {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+// The folder of a file being replaced, open and locked: every Write of the game holds it
+// from the first temporary to the synced rename, so a temporary met while holding it is
+// one a crashed Write left behind, however new it looks.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    int result;
+    do {
+      result = ::flock(fd_, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    locked_ = result == 0;
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  int fd() const { return fd_; }
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+
 }  // namespace
 
 std::string AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
-  RemoveStaleTemporaries(path);
+  const FolderLock folder(FolderOf(path));
+  // Unlocked (a file system without locks), another process's Write may be under way:
+  // only temporaries old enough to be abandoned go.
+  RemoveStaleTemporaries(path, folder.locked() ? std::chrono::seconds(-1) : kStaleTemporaryAge);
   std::string temp = path + kTempSuffix;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Failure("create a temporary file for", path, errno);
@@ -120,13 +152,10 @@ std::string AtomicFile::Write(const std::string& path, std::span<const std::uint
   }
   Reached(Step::Renamed);
 
-  const std::string folder = FolderOf(path);
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
+  if (folder.fd() >= 0) {
     // The new file is in place either way; a folder that cannot be synced (some network
     // file systems) only weakens the guarantee against power loss.
-    ::fsync(folderFd);
-    ::close(folderFd);
+    ::fsync(folder.fd());
   }
   Reached(Step::FolderSynced);
   return "";
@@ -150,7 +179,7 @@ int AtomicFile::RemoveStaleTemporaries(const std::string& path, std::chrono::sec
     // AT_SYMLINK_NOFOLLOW: a link is judged as itself (and skipped), never by its target.
     if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(info.st_mode)) continue;
-    if (now - info.st_mtime <= minAge.count()) continue;
+    if (minAge.count() >= 0 && now - info.st_mtime <= minAge.count()) continue;
     // unlinkat removes the entry itself; had it just been swapped for a link, the link
     // goes and its target stays.
     if (::unlinkat(folderFd, entry->d_name, 0) == 0) ++removed;

@@ -24,7 +24,9 @@ class AtomicFile {
   // temporary is removed. The new file is readable by its owner only (0600): saves hold
   // the player's e-mail. Answers "" on success, else the failure's text.
   // Before writing, the temporaries an earlier, interrupted Write of `path` left behind
-  // are removed (RemoveStaleTemporaries).
+  // are removed: all of them, since every Write holds a lock on the folder while its own
+  // temporary exists (where the file system has no locks, only those older than
+  // kStaleTemporaryAge).
   static std::string Write(const std::string& path, std::span<const std::uint8_t> bytes);
 
   // A temporary last changed longer ago than this is no longer being written.
@@ -32,8 +34,8 @@ class AtomicFile {
 
   // Removes what a crash during Write of `path` can leave: regular files in its folder
   // named exactly like its temporaries (the file name + ".tmp." + six letters or digits)
-  // and last changed more than `minAge` ago, so that a Write still in progress in another
-  // process keeps its own. Symbolic links, folders and every other name are left alone;
+  // and last changed more than `minAge` ago (a negative age: all of them), so that a
+  // Write still in progress in another process keeps its own. Symbolic links, folders and every other name are left alone;
   // links are never followed. Answers how many files were removed. Cost: one pass over
   // the folder's entries.
   static int RemoveStaleTemporaries(const std::string& path,

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/atomic_file.h"
@@ -188,13 +190,51 @@ TEST_F(AtomicFileTest, WriteClearsWhatACrashedWriteLeft) {
   ASSERT_EQ(leftovers.size(), 1u) << "the crash left its temporary";
   EXPECT_EQ(leftovers[0].filename().string().rfind("save.ec.tmp.", 0), 0u);
 
+  // The crashed Write let go of the folder's lock with its process: the next Write knows
+  // the leftover is nobody's, however new it is.
   ASSERT_EQ(AtomicFile::Write(path_, BytesOf("next")), "");
-  EXPECT_TRUE(fs::exists(leftovers[0])) << "too fresh: it might be another process's";
-  Age(leftovers[0], 120);
-  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("after")), "");
   EXPECT_FALSE(fs::exists(leftovers[0]));
-  EXPECT_EQ(Content(), "after");
+  EXPECT_EQ(Content(), "next");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// A Write under way in another process keeps its temporary: the second Write waits for
+// the first to land, then replaces it.
+TEST_F(AtomicFileTest, AWriteInAnotherProcessIsWaitedForNotBroken) {
+  ASSERT_EQ(AtomicFile::Write(path_, BytesOf("old")), "");
+  int reached[2];
+  int go[2];
+  ASSERT_EQ(::pipe(reached), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AtomicFile::SetStepHookForTesting([&](AtomicFile::Step step) {
+      if (step != AtomicFile::Step::DataWritten) return;
+      char byte = 1;
+      if (::write(reached[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(2);
+    });
+    ::_exit(AtomicFile::Write(path_, BytesOf("first")).empty() ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(reached[0], &byte, 1), 1);  // the child holds its temporary now
+  std::atomic<bool> done{false};
+  std::string second;
+  std::thread writer([&] {
+    second = AtomicFile::Write(path_, BytesOf("second"));
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done) << "the second Write did not wait for the first";
+  ASSERT_EQ(::write(go[1], &byte, 1), 1);
+  writer.join();
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first Write was broken";
+  EXPECT_EQ(second, "");
+  EXPECT_EQ(Content(), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  for (int fd : {reached[0], reached[1], go[0], go[1]}) ::close(fd);
 }
 
 }  // namespace
