@@ -22,6 +22,7 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
+#include "data/player_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/headless_driver.h"
 #include "engine/input/input.h"
@@ -261,6 +262,33 @@ void BM_ObjectScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectScaling)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Stage 1 under the autopilot with the ghost off (0) and on, drawing a kept best run (1).
+// Goal: no measurable difference; "off" adds no object at all. Compare the two figures of
+// one run.
+void BM_StageGhost(benchmark::State& state) {
+  BenchFolder folder;
+  const bool ghost = state.range(0) != 0;
+  // The first clear keeps the best run (and signs the bench player in for the settings).
+  if (const StageRun first = RunStage(1); !first.ok) {
+    state.SkipWithError(first.error.c_str());
+    return;
+  }
+  StageRun total;
+  for (auto _ : state) {
+    PlayerSettings::Current().ghost = ghost;
+    const StageRun run = RunStage(1);
+    if (!run.ok) {
+      state.SkipWithError(run.error.c_str());
+      return;
+    }
+    total.cpuSeconds += run.cpuSeconds;
+    total.gameSeconds += run.gameSeconds;
+  }
+  state.counters["speedup"] = total.cpuSeconds > 0.0 ? total.gameSeconds / total.cpuSeconds : 0.0;
+  Figures()[ghost ? "stage 1, ghost on" : "stage 1, ghost off"] = total.cpuSeconds / 5.0;
+}
+BENCHMARK(BM_StageGhost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Scene "Stage" loaded and its first frame run: the map, the templates and the set-up.
 void BM_StageSetUp(benchmark::State& state) {
   BenchFolder folder;
@@ -302,6 +330,11 @@ void PrintSummary() {
   if (one != f.end() && two != f.end() && one->second > 0.0) {
     const double ratio = two->second / one->second;
     std::printf("  twice the objects  <= 2.2x the cost    measured %7.2fx  %s\n", ratio, ratio <= 2.2 ? "met" : "NOT met");
+  }
+  const auto off = f.find("stage 1, ghost off");
+  const auto on = f.find("stage 1, ghost on");
+  if (off != f.end() && on != f.end() && off->second > 0.0) {
+    std::printf("  stage 1, ghost on / off  (noise level)  measured %7.2fx\n", on->second / off->second);
   }
 }
 

@@ -159,11 +159,18 @@ struct PlayInfo {
   // The save file (play_info_save.cpp). GetDataPath is relative to the persistent data
   // folder: "/Datas/PlayData_" + platform + "_" + userId + ".ec".
   static std::string GetDataPath();
+  // "<platform>_<userId>" as the save file's name has it (encoded so that no id can leave
+  // the folder): the name of the player's other files (settings, ghosts).
+  static std::string GetPlayerFileKey();
   // Writes the record atomically. A failure is logged and changes GetSaveHealth; play
   // goes on with the progress in memory. A record larger than kMaxSaveFileBytes is not
   // written (the game could not read it back), nor is anything written over a file that
   // LoadData could not read in this process.
-  static void SaveData();
+  //   KeepBackup  the saves that matter most (a stage clear, a purchase): the file being
+  //               replaced is first kept in "Datas/Backups/" (SaveBackups); a backup that
+  //               cannot be made is logged and the save goes on.
+  enum class SaveKind { Plain, KeepBackup };
+  static void SaveData(SaveKind kind = SaveKind::Plain);
 
   // What LoadData found.
   //   Loaded      the record is in the store.

@@ -15,6 +15,7 @@
 
 #include "data/play_data_nrbf.h"
 #include "data/play_info.h"
+#include "data/save_backups.h"
 #include "data/save_record_rules.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
@@ -127,9 +128,9 @@ void KeepDamagedFile(const std::string& path) {
 
 }  // namespace
 
-std::string PlayInfo::GetDataPath() {
-  return kFilePrefix + EncodePart(GetPlatform()) + "_" + EncodePart(GetUserId()) + kFileExtension;
-}
+std::string PlayInfo::GetDataPath() { return kFilePrefix + GetPlayerFileKey() + kFileExtension; }
+
+std::string PlayInfo::GetPlayerFileKey() { return EncodePart(GetPlatform()) + "_" + EncodePart(GetUserId()); }
 
 std::vector<std::string> PlayInfo::SavedUserIds(std::string_view platform) {
   const std::string prefix = std::string("PlayData_") + EncodePart(std::string(platform)) + "_";
@@ -149,7 +150,7 @@ std::vector<std::string> PlayInfo::SavedUserIds(std::string_view platform) {
   return ids;
 }
 
-void PlayInfo::SaveData() {
+void PlayInfo::SaveData(SaveKind kind) {
   const std::string folder = engine::DataFolder::Path() + kSaveFolder;
   const std::string path = FullPath();
   // The file the player had could not be read: whatever we hold is not their progress,
@@ -175,6 +176,9 @@ void PlayInfo::SaveData() {
       failed("Data not saved: the record needs " + std::to_string(bytes.size()) + " bytes, more than the " +
              std::to_string(kMaxSaveFileBytes) + " a save file may have");
       return;
+    }
+    if (kind == SaveKind::KeepBackup) {
+      if (const std::string kept = SaveBackups::Keep(path); !kept.empty()) engine::Log::Error(kept);
     }
     const std::string failure = engine::AtomicFile::Write(path, bytes);
     if (!failure.empty()) {

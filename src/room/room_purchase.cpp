@@ -88,8 +88,8 @@ void Room::ConfirmOk() {
       if (skin.starts_with("Goal")) skin.replace(0, 4, "skin_");
       PlayInfo::AddMyGoalInfo(Goods::GetGoalInfo(purchaseName));
       PlayInfo::AddMyRoomInfo(std::make_shared<Define::RoomInfo>(skin, "N"));
-      PlayInfo::SelectMyRoom(skin, true);
-      PlayInfo::SaveData();
+      PlayInfo::SelectMyRoom(skin, false);  // saved below, after the backup
+      PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
       HideLockMark(girlBox, skin);
       if (buyButton != nullptr) buyButton->SetActive(false);
       DisplayMessage("SUCCESS");
@@ -99,13 +99,13 @@ void Room::ConfirmOk() {
     case Define::Goods::ROOM: {
       PlayInfo::AddMyRoomInfo(Goods::GetRoomInfo(purchaseName));
       if (IsWardrobePart(purchaseName)) {
-        PlayInfo::SelectMyRoom(purchaseName, true);  // worn at once
+        PlayInfo::SelectMyRoom(purchaseName, false);  // worn at once; saved below
         HideLockMark(girlBox, purchaseName);
         if (buyButton != nullptr) buyButton->SetActive(false);
       } else {
         HideLockMark(mainMenu, purchaseName);  // owned, not in use
       }
-      PlayInfo::SaveData();
+      PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
       DisplayMessage("SUCCESS");
       if (engine::CloudDatabase* database = Common::GetDatabaseInstance()) {
         engine::Analytics(*database).LogEvent(kPurchaseEvent, purchaseName, 1);
@@ -116,7 +116,7 @@ void Room::ConfirmOk() {
     case Define::Goods::EMERALD:
       PlayInfo::AddEmerald(RoomItemName::ParseInt(purchaseName, 0));
       CloseAssetShopBox();
-      PlayInfo::SaveData();
+      PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
       DisplayMessage("SUCCESS");
       ConfirmClear();
       break;

@@ -178,7 +178,7 @@ void Ready::StartStage() {
   // 4.-5.
   const int items = (isUseShield ? 1 : 0) + (isUseClaw ? 1 : 0);
   PlayInfo::AddEmerald(-Define::StageItemPrice * items);
-  PlayInfo::SaveData();
+  PlayInfo::SaveData(items > 0 ? PlayInfo::SaveKind::KeepBackup : PlayInfo::SaveKind::Plain);
   // 6.
   SceneChanger* fader = stage != nullptr ? stage->GetFader() : nullptr;
   if (fader != nullptr) {

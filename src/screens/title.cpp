@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/player_settings.h"
 #include "engine/animation/animator.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/engine.h"
@@ -104,6 +105,12 @@ engine::Sequence Title::WaitForCatAttack() {
 
 engine::Sequence Title::DisplayButton() {
   co_await engine::Wait(kButtonDelaySeconds);
+  // Reduced flashing: the label simply shows.
+  if (PlayerSettings::Current().reducedFlashing) {
+    isTextDisplay = true;
+    SetPlayLabelAlpha(kShownAlpha);
+    co_return;
+  }
   while (true) {
     isTextDisplay = !isTextDisplay;
     SetPlayLabelAlpha(isTextDisplay ? kShownAlpha : kHiddenAlpha);

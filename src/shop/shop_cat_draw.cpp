@@ -85,7 +85,7 @@ void Shop::GrantCat() {
   // 1. and 2.
   const auto catInfo = Goods::GetCatInfo(purchaseName);
   PlayInfo::AddMyCatInfo(catInfo);
-  PlayInfo::SaveData();
+  PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
   if (option != nullptr) option->ChangeData(true);
   // 3.
   gachaSequence_ = StartSequence(DisplayGachaResult(catInfo));

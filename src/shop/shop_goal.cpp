@@ -275,7 +275,7 @@ void Shop::GrantGoal() {
   // 1.
   PlayInfo::AddMyGoalInfo(Goods::GetGoalInfo(purchaseName));
   PlayInfo::ResetGoalPoints();
-  PlayInfo::SaveData();
+  PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
   if (option != nullptr) option->ChangeData(true);
   // 2. Owned, not in use.
   if (engine::GameObject* entry = goalShop != nullptr ? goalShop->FindChild(purchaseName) : nullptr) {

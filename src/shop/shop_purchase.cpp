@@ -108,7 +108,7 @@ void Shop::ConfirmOk() {
     case Define::Goods::EMERALD:
       PlayInfo::AddEmerald(emeralds);
       CloseAssetShopBox();
-      PlayInfo::SaveData();
+      PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
       if (option != nullptr) option->ChangeData(true);
       DisplayMessage("SUCCESS");
       break;

@@ -12,6 +12,7 @@
 #include "data/define.h"
 #include "data/goods.h"
 #include "data/play_info.h"
+#include "data/player_settings.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
@@ -35,6 +36,8 @@
 #include "stage/camera_controller.h"
 #include "stage/enemy.h"
 #include "stage/player.h"
+#include "stage/stage_ghost.h"
+#include "stage/stage_recap.h"
 
 ENGINE_REGISTER_COMPONENT(PlayManager, Field("ScaleDuration", &PlayManager::ScaleDuration));
 
@@ -217,6 +220,11 @@ void PlayManager::SetUp() {
 
   // 11.-13. Cat, boss, enemies.
   SetUpCat();
+  engine().time().SetTimeScale(PlayTimeScale());
+  if (PlayerSettings::Current().ghost) {
+    ghost_ = scene().CreateObject("Ghost").AddComponent<StageGhost>();
+  }
+  recap_ = scene().CreateObject("Recap").AddComponent<StageRecap>();
   SetUpBoss(stageNumber);
   enemies = scene().FindObjectsWithTag("Enemy");
 
@@ -396,6 +404,7 @@ void PlayManager::OnPhysicsStep() {
 void PlayManager::CheckFallOutOfWorld() {
   const engine::Vec3 fallPosition = player->transform().position();
   if (fallPosition.y >= kFallLimitY) return;
+  if (!lostAt_) lostAt_ = engine::Vec2{fallPosition.x, fallPosition.y};
   // Parked out of the way so the fall is met only once.
   player->transform().SetPosition(kFallParking);
   if (auto* body = player->GetComponent<engine::Rigidbody2D>()) body->SetBodyType(engine::RigidbodyType2D::Static);
@@ -649,6 +658,8 @@ void PlayManager::LeaveStage(std::string_view targetScene) {
   // The advert prepared at set-up, if the advert rules allow one now.
   if (AdMobManager::instance != nullptr) AdMobManager::instance->ShowRandomAd();
 }
+
+float PlayManager::PlayTimeScale() { return PlayerSettings::Current().TimeScale(); }
 
 void PlayManager::RestartStage() {
   engine().time().SetTimeScale(1.0f);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ class Boss;
 class CameraController;
 class Enemy;
 class Player;
+class StageGhost;
+class StageRecap;
 
 // The controller of one played stage. It lives on the object "PlayManager" of the scene
 // "Stage"; every actor of the stage finds it by that name and reports to it.
@@ -160,6 +163,9 @@ class PlayManager : public engine::Component {
   void PauseGame();
   void ResumeGame();
   void RestartStage();
+  // The time scale of play: the player's game speed (100, 85 or 70 %). Physics keeps its
+  // fixed step, so a slower game runs the same steps over more real time.
+  static float PlayTimeScale();
   void GoStageList();
   void GoNextStage();
 
@@ -246,6 +252,9 @@ class PlayManager : public engine::Component {
   engine::GameObject* FindRequired(const char* name) const;
 
   Player* player_ = nullptr;
+  StageGhost* ghost_ = nullptr;  // the best run's ghost; null when the setting is off
+  StageRecap* recap_ = nullptr;  // the strip of the clear and fail boxes
+  std::optional<engine::Vec2> lostAt_;  // where the cat was lost (a fall's edge), on a fail
   Boss* boss_ = nullptr;
   CameraController* cameraController_ = nullptr;
   engine::GameObject* clearCanvas_ = nullptr;

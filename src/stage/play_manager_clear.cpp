@@ -8,6 +8,7 @@
 #include "data/common.h"
 #include "data/define.h"
 #include "data/play_info.h"
+#include "data/player_settings.h"
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -27,6 +28,8 @@
 #include "services/localization_manager.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
+#include "stage/stage_ghost.h"
+#include "stage/stage_recap.h"
 
 namespace {
 
@@ -92,9 +95,13 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 3. Clear screen; the missions.
   clearCanvas_ = scene().Instantiate(kClearCanvasTemplate);
+  if (recap_ != nullptr) recap_->Show(clearCanvas_, std::nullopt);
   LocalizeClearScreen();
-  if (engine::GameObject* effect = scene().Instantiate(kClearEffectTemplate)) {
-    effect->transform().SetPosition(mainCamera->transform().position());
+  // Reduced flashing: the stars and stamps without the sparkles around them.
+  if (!PlayerSettings::Current().reducedFlashing) {
+    if (engine::GameObject* effect = scene().Instantiate(kClearEffectTemplate)) {
+      effect->transform().SetPosition(mainCamera->transform().position());
+    }
   }
   const bool isMissionClear2 = tempCoinCount + extraCoin >= stageCoinCount;
   const bool isMissionClear3 = bearPoint >= stageBearCount;
@@ -162,7 +169,8 @@ engine::Sequence PlayManager::ClearStage() {
   }
 
   // 9. Save (only in the real stage scene, not in tools that borrow the controller).
-  if (scene().name() == "Stage") PlayInfo::SaveData();
+  if (scene().name() == "Stage") PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
+  if (ghost_ != nullptr) ghost_->StageCleared(missionClearCount, tempCoinCount);
   co_await engine::Wait(kBeforeButtonsSeconds);
 
   // 10. The clear screen's buttons.
@@ -272,6 +280,10 @@ engine::Sequence PlayManager::FailStage() {
   constexpr float kOpenSeconds = 0.2f;  // real time: the box grows open
 
   // 1. Play is over; the cat flies off.
+  if (!lostAt_) {
+    const engine::Vec3 at = player->transform().position();
+    lostAt_ = engine::Vec2{at.x, at.y};
+  }
   player_->isPlayStage = false;
   isPlayOver_ = true;
   pauseButton->SetActive(false);
@@ -289,5 +301,6 @@ engine::Sequence PlayManager::FailStage() {
     failBox->transform().SetLocalScale({1.0f, open, 1.0f});
     failPopup->SetActive(true);
   }
-  // 3. The pop-up stays open; its buttons restart or go to the list.
+  // 3. The pop-up stays open with the recap; its buttons restart or go to the list.
+  if (recap_ != nullptr) recap_->Show(failPopup, lostAt_);
 }

@@ -120,7 +120,7 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
   // real control button stays, since the player has just learnt it.
   const bool hideTarget = row->target == HintRow::Target::HintButton;
   *close = [this, trigger, closeEvent, hand, hideTarget] {
-    engine().time().SetTimeScale(1.0f);
+    engine().time().SetTimeScale(PlayTimeScale());
     std::erase_if(trigger->triggers, [](const engine::EventTrigger::Entry& entry) {
       return entry.callbacks.size() == 1 && entry.callbacks.front().target<HintCloser>() != nullptr;
     });
@@ -176,7 +176,7 @@ engine::Sequence PlayManager::DisplayPauseBox(bool isDisplay) {
   // 3. Closed: the game goes on.
   if (!isDisplay) {
     pausePopup->SetActive(false);
-    engine().time().SetTimeScale(1.0f);
+    engine().time().SetTimeScale(PlayTimeScale());
   }
 }
 

@@ -139,6 +139,8 @@ class Player : public engine::Component {
   static constexpr float kFallBreakWaitSeconds = 0.08f; // s after a fall broke every heart
   static constexpr float kBlinkSeconds = 0.1f;          // s per blink half-period
   static constexpr int kBlinkCount = 100;
+  // "_Hide_Value" held while invulnerable when the player asked for reduced flashing.
+  static constexpr float kSteadyInvulnerableHideValue = 0.2f;
   static constexpr float kAttackSeconds = 0.2f;         // s the claw stays out
   static constexpr float kHideFadeSeconds = 0.5f;       // s to fade out
   static constexpr float kKnockBackGridOffset = 0.075f; // units off the whole-unit grid

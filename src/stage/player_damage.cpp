@@ -1,6 +1,7 @@
 // Hits on the cat: knock-back, invulnerable blink and speed recovery.
 #include <cmath>
 
+#include "data/player_settings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
@@ -115,6 +116,14 @@ engine::Sequence Player::CatDamage(Define::Damage target) {
 }
 
 engine::Sequence Player::CatSuper() {
+  // Reduced flashing: the cat stays faded for the same time instead of blinking.
+  if (PlayerSettings::Current().reducedFlashing) {
+    SetHideValue(kSteadyInvulnerableHideValue);
+    co_await engine::Wait(kBlinkSeconds * static_cast<float>(kBlinkCount));
+    SetHideValue(HIDE_MAX_VALUE);
+    superSequence = {};
+    co_return;
+  }
   bool hidden = false;
   for (int i = 0; i < kBlinkCount; ++i) {
     hidden = !hidden;

@@ -81,6 +81,10 @@ TEST_F(ShopScript, BuysEmeraldsWithDiamondsThroughTheRealButtonsAndBackClosesInO
   const nlohmann::json after = ShowSave();
   EXPECT_EQ(after.value("diamond", -1), 15);
   EXPECT_EQ(after.value("emerald", -1), 1000);
+  // The purchase kept the progress it replaced as a backup: 25 diamonds, no emeralds.
+  const test::RunResult backups = SaveTool("backups '" + SavePath() + "'");
+  EXPECT_EQ(backups.status, 0) << backups.output;
+  EXPECT_NE(backups.output.find("diamond=25 emerald=0"), std::string::npos) << backups.output;
 }
 
 }  // namespace

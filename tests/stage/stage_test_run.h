@@ -11,6 +11,7 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
+#include "data/player_settings.h"
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -42,6 +43,9 @@ class StageRun {
     bool shield = false;
     bool claw = false;
     bool boss = false;
+    int gameSpeed = 100;           // the player's settings for this run
+    bool reducedFlashing = false;
+    bool ghost = true;
   };
 
   explicit StageRun(Options options) : driver_(engine_), inputDriver_(input_, nullptr) {
@@ -62,6 +66,10 @@ class StageRun {
     PlayInfo::SetCurrentStage("Stage" + std::to_string(options.stageNumber));
     PlayInfo::SetShield(options.shield);
     PlayInfo::SetClaw(options.claw);
+    PlayerSettings::Forget();
+    PlayerSettings::Current().gameSpeed = options.gameSpeed;
+    PlayerSettings::Current().reducedFlashing = options.reducedFlashing;
+    PlayerSettings::Current().ghost = options.ghost;
 
     engine_.resources().SetRoots({FixtureContent(), engine::Resources::DefaultContentDir()});
     engine_.SetFrameInput(&inputDriver_);
@@ -79,6 +87,7 @@ class StageRun {
     // resources; they go with it, and the next run must not read them.
     if (Common::assetResources == &engine_.resources()) Common::assetResources = nullptr;
     engine::DataFolder::SetOverride("");
+    PlayerSettings::Forget();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
   }

@@ -21,7 +21,16 @@ int main(int argc, char** argv) {
     write->add_option("JSON", jsonFile, "JSON record, as show prints it")->required();
     write->add_option("FILE", saveFile, "save file to write (replaced atomically)")->required();
 
+    std::string backupFile;
+    CLI::App* backups = app.add_subcommand("backups", "list the backups of a save file, newest first");
+    backups->add_option("FILE", saveFile, "save file")->required();
+    CLI::App* restore = app.add_subcommand(
+        "restore", "put a backup (Datas/Backups/...) back as its save file; the current save becomes a backup");
+    restore->add_option("BACKUP", backupFile, "backup file")->required();
+
     CLI11_PARSE(app, argc, argv);
+    if (backups->parsed()) return SaveTool::Backups(saveFile, std::cout, std::cerr);
+    if (restore->parsed()) return SaveTool::Restore(backupFile, std::cout, std::cerr);
     if (show->parsed()) return SaveTool::Show(saveFile, std::cout, std::cerr);
     if (check->parsed()) return SaveTool::Check(saveFile, std::cout, std::cerr);
     return SaveTool::Write(jsonFile, saveFile, std::cout, std::cerr);

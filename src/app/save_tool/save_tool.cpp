@@ -8,6 +8,7 @@
 
 #include "data/play_data_json.h"
 #include "data/play_data_nrbf.h"
+#include "data/save_backups.h"
 #include "data/save_record_rules.h"
 #include "engine/platform/atomic_file.h"
 
@@ -121,4 +122,27 @@ int SaveTool::Check(const std::string& saveFile, std::ostream& out, std::ostream
     err << saveFile << ": " << error.what() << "\n";
     return kFailed;
   }
+}
+
+int SaveTool::Backups(const std::string& saveFile, std::ostream& out, std::ostream& err) {
+  const std::vector<SaveBackups::Entry> entries = SaveBackups::List(saveFile);
+  if (entries.empty()) {
+    err << saveFile << ": no backups in " << SaveBackups::FolderOf(saveFile) << "\n";
+    return kFailed;
+  }
+  for (const SaveBackups::Entry& entry : entries) {
+    out << entry.path << "  " << entry.date << "  stars=" << entry.stars << " diamond=" << entry.diamond
+        << " emerald=" << entry.emerald << "\n";
+  }
+  return kOk;
+}
+
+int SaveTool::Restore(const std::string& backupFile, std::ostream& out, std::ostream& err) {
+  const std::string failure = SaveBackups::Restore(backupFile);
+  if (!failure.empty()) {
+    err << failure << "\n";
+    return kFailed;
+  }
+  out << "restored " << SaveBackups::SaveFileOf(backupFile) << " from " << backupFile << "\n";
+  return kOk;
 }

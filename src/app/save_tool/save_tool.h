@@ -23,4 +23,10 @@ struct SaveTool {
                    std::ostream& err);
   // 0 when the game would load the file at start-up, else 1 and the reason.
   static int Check(const std::string& saveFile, std::ostream& out, std::ostream& err);
+  // Lists the backups of `saveFile` (Datas/Backups/), newest first: path, date, stars,
+  // diamonds and emeralds, one a line.
+  static int Backups(const std::string& saveFile, std::ostream& out, std::ostream& err);
+  // Puts a backup back as the save file it belongs to; the current save becomes a
+  // backup itself (SaveBackups::Restore).
+  static int Restore(const std::string& backupFile, std::ostream& out, std::ostream& err);
 };

@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/component_scheduler.h"
 #include "engine/core/frame_timer.h"
@@ -99,6 +101,19 @@ class Engine {
 
   // Screen size in pixels, for screen <-> world projection; the window layer keeps it
   // current. Headless default 1280 x 720.
+  // A picture of the game as the player sees it, taken by the main loop after this frame:
+  // the whole drawing output (the window's pixel size; headless, the offscreen target's),
+  // written as a PNG to `path`. `done` gets "" or why no picture was written, on the main
+  // thread. A later request replaces one not yet taken. Without a main loop (tests that
+  // drive frames themselves) requests stay pending.
+  struct PictureRequest {
+    std::string path;
+    std::function<void(const std::string& error)> done;
+  };
+  void RequestPicture(PictureRequest request) { picture_ = std::move(request); }
+  bool HasPictureRequest() const { return picture_.has_value(); }
+  std::optional<PictureRequest> TakePictureRequest() { return std::exchange(picture_, std::nullopt); }
+
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
 
@@ -121,6 +136,7 @@ class Engine {
   FrameRenderer* renderer_ = nullptr;
   float interpolation_ = 0.0f;
   Vec2 screenSize_{1280.0f, 720.0f};
+  std::optional<PictureRequest> picture_;
 };
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <thread>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/frame_pacer.h"
@@ -63,6 +65,15 @@ int MainLoop::Run(Engine& engine, Window* window, SceneRenderer* renderer, Input
     engine.SetFrameRenderer(draw ? renderer : nullptr);
     engine.RunFrame(dt);
     ++frames;
+    if (std::optional<Engine::PictureRequest> picture = engine.TakePictureRequest()) {
+      std::string error = "no drawing output";
+      if (renderer != nullptr) {
+        // Drawn now (headless frames are not), so the picture is this frame.
+        renderer->Render(engine, engine.interpolation());
+        error = renderer->SaveWholeOutput(picture->path);
+      }
+      if (picture->done) picture->done(error);
+    }
     while (renderer != nullptr && nextShot < shots.size() && shots[nextShot].first <= engine.time().unscaledTime() + 1e-9) {
       if (!renderer->SaveScreenshot(shots[nextShot].second)) status = 1;
       else Log::Info("Screenshot : " + shots[nextShot].second);

@@ -2,9 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cmath>
-#include <optional>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -238,6 +241,37 @@ bool SceneRenderer::SaveScreenshot(const std::string& path) {
   if (!ok) Log::Error("Screenshot : could not write " + Log::Escaped(path) + ": " + SDL_GetError());
   SDL_FreeSurface(shot);
   return ok;
+}
+
+std::string SceneRenderer::SaveWholeOutput(const std::string& path) {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+    return std::string("no drawing output: ") + SDL_GetError();
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (shot == nullptr) return SDL_GetError();
+  std::string error;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+    error = SDL_GetError();
+  } else {
+    SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
+    for (int y = 0; y < shot->h; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
+      for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000u;
+    }
+    // Written beside its name and renamed: a picture is whole or absent.
+    const std::string partial = path + ".part";
+    if (IMG_SavePNG(shot, partial.c_str()) != 0) {
+      error = "cannot write " + Log::Escaped(partial) + ": " + SDL_GetError();
+      std::remove(partial.c_str());
+    } else if (std::rename(partial.c_str(), path.c_str()) != 0) {
+      error = "cannot rename " + Log::Escaped(partial) + ": " + std::strerror(errno);
+      std::remove(partial.c_str());
+    }
+  }
+  SDL_FreeSurface(shot);
+  return error;
 }
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height) {

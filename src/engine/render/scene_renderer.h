@@ -47,6 +47,9 @@ class SceneRenderer : public FrameRenderer {
   // PNG of the whole output as last rendered, bars included (SDL_image). False (logged)
   // on failure.
   bool SaveScreenshot(const std::string& path);
+  // PNG of the whole output as last rendered (bars included), at the output's pixel size.
+  // "" on success, else why not; a half-written file never stands under `path`.
+  std::string SaveWholeOutput(const std::string& path);
 
   TextureCache& textures() { return textures_; }
   ChunkCache& chunks() { return chunks_; }

@@ -1,0 +1,96 @@
+#include "room/room_picture.h"
+
+#include <ctime>
+#include <filesystem>
+#include <utility>
+
+#include "data/common.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/user_folders.h"
+#include "screens/box_controls.h"
+
+namespace {
+
+constexpr std::string_view kOwner = "RoomPicture";
+
+std::string LocalStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(RoomPicture);
+
+std::string RoomPicture::NextPictureName(const std::string& folder) {
+  const std::string base = folder + "/Room-" + LocalStamp();
+  std::error_code error;
+  for (int count = 1;; ++count) {
+    std::string candidate = base + (count == 1 ? "" : "-" + std::to_string(count)) + ".png";
+    if (!std::filesystem::exists(candidate, error)) return candidate;
+  }
+}
+
+void RoomPicture::OnStart() {
+  notice_ = gameObject().FindDescendant("Panel_Picture_Notice");
+  screenshotMode_ = box_controls::FindAnywhere(scene(), "Panel_ScreenShot");
+  box_controls::OnClick(box_controls::FindAnywhere(scene(), "Button_ScreenShot"), kOwner, "Button_ScreenShot",
+                        [this] { TakePicture(); });
+  box_controls::Show(notice_, false);
+}
+
+void RoomPicture::OnDestroy() { *alive_ = false; }
+
+void RoomPicture::TakePicture() { StartSequence(PictureSequence()); }
+
+engine::Sequence RoomPicture::PictureSequence() {
+  // 1. The menus out of the way, and no notice of an earlier picture in this one.
+  if (noticeSequence_) StopSequence(noticeSequence_);
+  box_controls::Show(notice_, false);
+  co_await engine::WaitUnscaled(kSettleSeconds);
+  // 2. The player may have left the mode meanwhile: then there is nothing to take.
+  if (screenshotMode_ != nullptr && !screenshotMode_->activeSelf()) co_return;
+  // 3. The folder; then the main loop draws and writes the frame.
+  const std::string pictures = engine::UserFolders::Pictures();
+  if (pictures.empty()) {
+    engine::Log::Error("Picture not saved: no pictures folder (neither xdg-user-dir nor HOME)");
+    noticeSequence_ = StartSequence(NoticeSequence(Common::GetLocalizedText(kFailedKey)));
+    co_return;
+  }
+  const std::string folder = pictures + "/" + kSubfolder;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    engine::Log::Error("Picture not saved: cannot create " + engine::Log::Escaped(folder) + ": " + error.message());
+    noticeSequence_ = StartSequence(NoticeSequence(Common::GetLocalizedText(kFailedKey)));
+    co_return;
+  }
+  const std::string path = NextPictureName(folder);
+  engine().RequestPicture({path, [this, alive = alive_, path](const std::string& failure) {
+                             if (!*alive) return;
+                             std::string text;
+                             if (failure.empty()) {
+                               engine::Log::Info("Picture saved: " + engine::Log::Escaped(path));
+                               text = Common::GetLocalizedText(kSavedKey) + "\n" + path;
+                             } else {
+                               engine::Log::Error("Picture not saved: " + failure);
+                               text = Common::GetLocalizedText(kFailedKey);
+                             }
+                             noticeSequence_ = StartSequence(NoticeSequence(std::move(text)));
+                           }});
+}
+
+engine::Sequence RoomPicture::NoticeSequence(std::string text) {
+  box_controls::SetText(notice_, "Text_Notice", text);
+  box_controls::Show(notice_, true);
+  co_await engine::WaitUnscaled(kNoticeSeconds);
+  box_controls::Show(notice_, false);
+}

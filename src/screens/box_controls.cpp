@@ -1,0 +1,46 @@
+#include "screens/box_controls.h"
+
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/text.h"
+#include "screens/audio_manager.h"
+
+namespace box_controls {
+
+void OnClick(engine::GameObject* obj, std::string_view owner, std::string_view what, std::function<void()> action) {
+  if (obj == nullptr) {
+    engine::Log::Error(std::string(owner) + ": no control " + std::string(what) + " in the scene");
+    return;
+  }
+  auto* trigger = obj->GetComponent<engine::EventTrigger>();
+  if (trigger == nullptr) trigger = obj->AddComponent<engine::EventTrigger>();
+  trigger->AddListener(engine::PointerEventType::PointerClick,
+                       [action = std::move(action)](engine::PointerEventData&) { action(); });
+}
+
+void SetText(engine::GameObject* box, std::string_view name, const std::string& text) {
+  engine::GameObject* obj = box != nullptr ? box->FindDescendant(name) : nullptr;
+  if (auto* label = obj != nullptr ? obj->GetComponent<engine::Text>() : nullptr) label->text = text;
+}
+
+engine::GameObject* FindAnywhere(engine::Scene& scene, std::string_view name) {
+  for (const auto& root : scene.roots()) {
+    if (root->name() == name) return root.get();
+    if (engine::GameObject* found = root->FindDescendant(name, true)) return found;
+  }
+  return nullptr;
+}
+
+void Show(engine::GameObject* obj, bool shown) {
+  if (obj != nullptr) obj->SetActive(shown);
+}
+
+void PlaySound(const char* name) {
+  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+}
+
+}  // namespace box_controls

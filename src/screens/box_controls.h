@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+// Small helpers the boxes of their own templates share (backups, assist).
+namespace box_controls {
+
+// Binds a click on `obj` to `action`; a missing object is logged under `owner`.
+void OnClick(engine::GameObject* obj, std::string_view owner, std::string_view what, std::function<void()> action);
+// The label text of the descendant `name` of `box` (nothing when either is missing).
+void SetText(engine::GameObject* box, std::string_view name, const std::string& text);
+// Finds an object by name also below inactive objects (Scene::Find sees active ones only,
+// and the options box may already be hidden when a box binds to its button).
+engine::GameObject* FindAnywhere(engine::Scene& scene, std::string_view name);
+void Show(engine::GameObject* obj, bool shown);
+void PlaySound(const char* name);
+
+}  // namespace box_controls
