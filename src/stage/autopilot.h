@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +105,37 @@ class Autopilot : public engine::Component {
     std::vector<uint8_t> below;  // a tile in the cell or under it, within the view
     bool At(float x, float y) const;
   };
+  // What the camera shows drawn once per look into one grid on the tiles' lattice, so
+  // that a probe is one look-up: a cell holds the bits below. Cells a block or a step
+  // reaches into are marked, and only there are the blocks tested.
+  struct Occupancy {
+    static constexpr uint8_t kSolid = 1;  // a ground tile
+    static constexpr uint8_t kTrap = 2;   // water or spikes
+    static constexpr uint8_t kBelow = 4;  // a ground tile in the cell or under it, in view
+    static constexpr uint8_t kBlock = 8;  // a block or step reaches into the cell
+    bool valid = false;                   // false: the tile layers do not share one lattice
+    float left = 0, top = 0, invW = 1, invH = 1;
+    int col0 = 0, row0 = 0, cols = 0, rows = 0;
+    std::vector<uint8_t> cells;
+    // The drawn column of world x and row of y, or -1 outside the drawn cells. Inside
+    // them the offsets are positive, so truncation is the floor (the same arithmetic as
+    // Grid::At: both name the same cell).
+    int Col(float x) const {
+      const float u = (x - left) * invW - static_cast<float>(col0);
+      return u >= 0.0f && u < static_cast<float>(cols) ? static_cast<int>(u) : -1;
+    }
+    int Row(float y) const {
+      const float v = (top - y) * invH - static_cast<float>(row0);
+      return v >= 0.0f && v < static_cast<float>(rows) ? static_cast<int>(v) : -1;
+    }
+    uint8_t Cell(int col, int row) const { return cells[static_cast<std::size_t>(row * cols + col)]; }
+    // The cell's bits at world (x, y), or -1 outside the drawn cells.
+    int At(float x, float y) const {
+      const int col = Col(x);
+      const int row = Row(y);
+      return col >= 0 && row >= 0 ? Cell(col, row) : -1;
+    }
+  };
   struct Target {
     Box box;
     int weight = 1;  // a bear counts more than a coin
@@ -150,7 +182,12 @@ class Autopilot : public engine::Component {
   // Drops everything that points into the scene it was attached to.
   void Forget();
   void Look();
+  void Draw();
   bool Solid(float x, float y) const;
+  bool SolidSlow(float x, float y) const;
+  bool InBlock(float x, float y) const;
+  // A tile of the ground (or, with `trap`, of water and spikes) at world (x, y).
+  bool Tile(float worldX, float y, bool trap) const;
   bool SolidBox(const Box& box) const;
   bool TrapBox(const Box& box, float t, bool hiding) const;
   // A box of the world in the running direction's frame (x grows ahead of the cat).
@@ -191,6 +228,7 @@ class Autopilot : public engine::Component {
   Player* cat_ = nullptr;
   engine::Camera* camera_ = nullptr;
   std::vector<Grid> grids_;
+  Occupancy occupancy_;
   View view_;
   std::vector<std::string> tapped_;  // released on the next frame
   bool crouchHeld_ = false;
