@@ -294,6 +294,10 @@ void Autopilot::Draw() {
   o.row0 = g.row0;
   o.cols = g.cols;
   o.rows = g.rows;
+  o.col0f = static_cast<float>(o.col0);
+  o.row0f = static_cast<float>(o.row0);
+  o.colsf = static_cast<float>(o.cols);
+  o.rowsf = static_cast<float>(o.rows);
   o.cells.assign(static_cast<std::size_t>(o.cols * o.rows), 0);
   for (const Grid& grid : grids_) {
     DrawTiles(*grid.tiles, o.col0, o.row0, o.cols, o.rows, grid.trap ? Occupancy::kTrap : Occupancy::kSolid,
@@ -321,6 +325,21 @@ void Autopilot::Draw() {
       for (int k = k0; k <= k1; ++k) o.cells[static_cast<std::size_t>(r * o.cols + k)] |= Occupancy::kBlock;
     }
   }
+  o.masks = o.rows <= 64;
+  if (!o.masks) return;
+  o.solidRows.assign(static_cast<std::size_t>(o.cols), 0);
+  o.trapRows.assign(static_cast<std::size_t>(o.cols), 0);
+  o.blockRows.assign(static_cast<std::size_t>(o.cols), 0);
+  for (int r = 0; r < o.rows; ++r) {
+    const uint64_t bit = uint64_t{1} << r;
+    for (int k = 0; k < o.cols; ++k) {
+      const uint8_t c = o.Cell(k, r);
+      const auto i = static_cast<std::size_t>(k);
+      if ((c & Occupancy::kSolid) != 0) o.solidRows[i] |= bit;
+      if ((c & Occupancy::kTrap) != 0) o.trapRows[i] |= bit;
+      if ((c & Occupancy::kBlock) != 0) o.blockRows[i] |= bit;
+    }
+  }
 }
 
 bool Autopilot::Grid::At(float x, float y) const {
@@ -333,17 +352,6 @@ bool Autopilot::Grid::At(float x, float y) const {
   const int col = static_cast<int>(std::floor((x - left) / cellW));
   const int row = static_cast<int>(std::floor((top - y) / cellH));
   return tiles->TileAt(col, row) != engine::TilemapRenderer::kEmpty;
-}
-
-bool Autopilot::Solid(float x, float y) const {
-  if (occupancy_.valid) {
-    const int c = occupancy_.At(sign_ * x, y);
-    if (c >= 0) {
-      if ((c & Occupancy::kSolid) != 0) return true;
-      return (c & Occupancy::kBlock) != 0 && InBlock(x, y);
-    }
-  }
-  return SolidSlow(x, y);
 }
 
 bool Autopilot::SolidSlow(float x, float y) const {
@@ -377,6 +385,15 @@ bool Autopilot::SolidBox(const Box& box) const {
     const int cols[3] = {o.Col(sign_ * xs[0]), o.Col(sign_ * xs[1]), o.Col(sign_ * xs[2])};
     const int rows[3] = {o.Row(ys[0]), o.Row(ys[1]), o.Row(ys[2])};
     if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1], rows[2]}) >= 0) {
+      if (o.masks) {
+        const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]) | (uint64_t{1} << rows[2]);
+        const auto at = [&](const std::vector<uint64_t>& m) {
+          return (m[static_cast<std::size_t>(cols[0])] | m[static_cast<std::size_t>(cols[1])] |
+                  m[static_cast<std::size_t>(cols[2])]) & probed;
+        };
+        if (at(o.solidRows) != 0) return true;
+        if (at(o.blockRows) == 0) return false;
+      }
       for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
           const uint8_t c = o.Cell(cols[i], rows[j]);
@@ -403,9 +420,16 @@ bool Autopilot::TrapBox(const Box& box, float t, bool hiding) const {
                        o.valid ? o.Col(sign_ * xs[2]) : -1};
   const int rows[2] = {o.valid ? o.Row(ys[0]) : -1, o.valid ? o.Row(ys[1]) : -1};
   if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1]}) >= 0) {
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 2; ++j) {
-        if ((o.Cell(cols[i], rows[j]) & Occupancy::kTrap) != 0) return true;
+    if (o.masks) {
+      const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]);
+      const uint64_t m = o.trapRows[static_cast<std::size_t>(cols[0])] | o.trapRows[static_cast<std::size_t>(cols[1])] |
+                         o.trapRows[static_cast<std::size_t>(cols[2])];
+      if ((m & probed) != 0) return true;
+    } else {
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) {
+          if ((o.Cell(cols[i], rows[j]) & Occupancy::kTrap) != 0) return true;
+        }
       }
     }
   } else {
@@ -467,29 +491,37 @@ bool Autopilot::PitBelow(float x, float y) const {
 
 // ---- predicting -----------------------------------------------------------------------
 
-Autopilot::SimState Autopilot::StartState(int steps) const {
+void Autopilot::StartState(int steps, SimState& s) const {
+  // Filled in place: the flags keep their storage from one prediction to the next.
   const engine::Vec3 p = cat_->transform().position();
-  SimState s;
   s.x = sign_ * p.x;
   s.y = p.y;
   s.vx = cat_->rgbody != nullptr ? sign_ * cat_->rgbody->velocity().x : kRunSpeed;
   s.vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
   s.rate = sign_ * cat_->velocity.x;
+  s.face = 1.0f;
+  s.turnPending = false;
   s.grounded = cat_->isGrounded;
   s.taken.assign(view_.targets.size(), false);
   s.used.assign(view_.mushrooms.size(), false);
   s.clawed.assign(view_.signs.size(), false);
+  s.pendingPower = -1.0f;
   s.lastGroundY = s.y;
   s.groundedSteps = s.grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
+  s.out = Outcome{};
   s.out.takeOffX = s.x;
   s.out.surviveSteps = steps;
   s.step = 0;
-  return s;
 }
 
 Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding, const SimState* from,
                                        std::vector<SimState>* snapshots) const {
-  SimState s = from != nullptr ? *from : StartState(steps);
+  SimState& s = work_;
+  if (from != nullptr) {
+    s = *from;
+  } else {
+    StartState(steps, s);
+  }
   // Speeds along the running direction; `face` turns to −1 when a wall or a clawed sign
   // turns the cat round.
   float& x = s.x;

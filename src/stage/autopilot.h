@@ -116,17 +116,22 @@ class Autopilot : public engine::Component {
     bool valid = false;                   // false: the tile layers do not share one lattice
     float left = 0, top = 0, invW = 1, invH = 1;
     int col0 = 0, row0 = 0, cols = 0, rows = 0;
+    float col0f = 0, row0f = 0, colsf = 0, rowsf = 0;  // the same as floats
     std::vector<uint8_t> cells;
+    // Per column, bit r for row r: a ground tile, water or spikes, a block's reach (while
+    // the drawn rows fit in 64), so that a box's probes test their columns at once.
+    bool masks = false;
+    std::vector<uint64_t> solidRows, trapRows, blockRows;
     // The drawn column of world x and row of y, or -1 outside the drawn cells. Inside
     // them the offsets are positive, so truncation is the floor (the same arithmetic as
     // Grid::At: both name the same cell).
     int Col(float x) const {
-      const float u = (x - left) * invW - static_cast<float>(col0);
-      return u >= 0.0f && u < static_cast<float>(cols) ? static_cast<int>(u) : -1;
+      const float u = (x - left) * invW - col0f;
+      return u >= 0.0f && u < colsf ? static_cast<int>(u) : -1;
     }
     int Row(float y) const {
-      const float v = (top - y) * invH - static_cast<float>(row0);
-      return v >= 0.0f && v < static_cast<float>(rows) ? static_cast<int>(v) : -1;
+      const float v = (top - y) * invH - row0f;
+      return v >= 0.0f && v < rowsf ? static_cast<int>(v) : -1;
     }
     uint8_t Cell(int col, int row) const { return cells[static_cast<std::size_t>(row * cols + col)]; }
     // The cell's bits at world (x, y), or -1 outside the drawn cells.
@@ -183,7 +188,17 @@ class Autopilot : public engine::Component {
   void Forget();
   void Look();
   void Draw();
-  bool Solid(float x, float y) const;
+  // Solid ground at (x, y) in the running direction's frame.
+  bool Solid(float x, float y) const {
+    if (occupancy_.valid) {
+      const int c = occupancy_.At(sign_ * x, y);
+      if (c >= 0) {
+        if ((c & Occupancy::kSolid) != 0) return true;
+        return (c & Occupancy::kBlock) != 0 && InBlock(x, y);
+      }
+    }
+    return SolidSlow(x, y);
+  }
   bool SolidSlow(float x, float y) const;
   bool InBlock(float x, float y) const;
   // A tile of the ground (or, with `trap`, of water and spikes) at world (x, y).
@@ -208,7 +223,7 @@ class Autopilot : public engine::Component {
     Outcome out;
     int step = -1;  // the step it stands before
   };
-  SimState StartState(int steps) const;
+  void StartState(int steps, SimState& s) const;
   // Runs `jumpAt` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`;
   // from the cat as it is, or from `from`. With `snapshots`, the state before each
   // candidate take-off's step is left there.
@@ -251,6 +266,7 @@ class Autopilot : public engine::Component {
   double stillSince_ = 0.0;
   std::vector<std::pair<const void*, float>> lastPlaneX_;  // to measure plane speeds
   std::vector<SimState> snapshots_;  // "keep running" at each candidate take-off
+  mutable SimState work_;            // the prediction under way
   int64_t presses_ = 0;
   std::string lastPlan_;
 };
