@@ -266,6 +266,7 @@ void MarkBelow(const std::vector<uint8_t>& cells, std::vector<uint8_t>& marks, i
 void Autopilot::Draw() {
   Occupancy& o = occupancy_;
   o.valid = !grids_.empty();
+  o.drawn = o.drawn && o.valid;
   for (const Grid& grid : grids_) {
     const Grid& g = grids_.front();
     if (grid.left != g.left || grid.top != g.top || grid.invW != g.invW || grid.invH != g.invH ||
@@ -274,6 +275,7 @@ void Autopilot::Draw() {
     }
   }
   if (!o.valid) {
+    o.drawn = false;
     // Layers on lattices of their own: each keeps its own copy.
     for (Grid& grid : grids_) {
       grid.cells.assign(static_cast<std::size_t>(grid.cols * grid.rows), 0);
@@ -286,6 +288,23 @@ void Autopilot::Draw() {
     return;
   }
   const Grid& g = grids_.front();
+  const int bottom =
+      std::min(g.rows - 1, static_cast<int>(std::floor((g.top - view_.rect.y0 - kEdge) * g.invH)) - g.row0);
+  // The same cells, bottom row, facing and blocks as the last look: the drawing stands
+  // (the stage's tiles do not change in play).
+  const auto sameBox = [](const Box& a, const Box& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+  };
+  if (o.drawn && o.left == g.left && o.top == g.top && o.invW == g.invW && o.invH == g.invH &&
+      o.col0 == g.col0 && o.row0 == g.row0 && o.cols == g.cols && o.rows == g.rows && o.bottom == bottom &&
+      o.sign == sign_ &&
+      std::equal(view_.solids.begin(), view_.solids.end(), o.solids.begin(), o.solids.end(), sameBox)) {
+    return;
+  }
+  o.drawn = true;
+  o.bottom = bottom;
+  o.sign = sign_;
+  o.solids = view_.solids;
   o.left = g.left;
   o.top = g.top;
   o.invW = g.invW;
@@ -303,8 +322,6 @@ void Autopilot::Draw() {
     DrawTiles(*grid.tiles, o.col0, o.row0, o.cols, o.rows, grid.trap ? Occupancy::kTrap : Occupancy::kSolid,
               o.cells);
   }
-  const int bottom =
-      std::min(o.rows - 1, static_cast<int>(std::floor((o.top - view_.rect.y0 - kEdge) * o.invH)) - o.row0);
   MarkBelow(o.cells, o.cells, o.cols, o.rows, bottom, Occupancy::kSolid, Occupancy::kBelow);
   // The cells a block reaches into, found with the probes' own arithmetic (which keeps
   // the order of x and y), and one more on every side.

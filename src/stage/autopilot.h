@@ -114,6 +114,11 @@ class Autopilot : public engine::Component {
     static constexpr uint8_t kBelow = 4;  // a ground tile in the cell or under it, in view
     static constexpr uint8_t kBlock = 8;  // a block or step reaches into the cell
     bool valid = false;                   // false: the tile layers do not share one lattice
+    // What the cells were drawn from besides the lattice: kept to draw again only on a change.
+    bool drawn = false;
+    int bottom = 0;
+    float sign = 1.0f;
+    std::vector<Box> solids;
     float left = 0, top = 0, invW = 1, invH = 1;
     int col0 = 0, row0 = 0, cols = 0, rows = 0;
     float col0f = 0, row0f = 0, colsf = 0, rowsf = 0;  // the same as floats
