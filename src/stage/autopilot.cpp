@@ -569,23 +569,26 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     const float t = static_cast<float>(i + 1) * kDt;
     const float f = face;
+    // The heights several probes share: under the feet, at the head.
+    const ProbeRow feet = Row(y - 0.05f);
+    const ProbeRow head = Row(y + 1.02f);
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
-      grounded = Solid(x - 0.2f, y - 0.05f) || Solid(x, y - 0.05f) || Solid(x + 0.2f, y - 0.05f);
+      grounded = Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet);
     }
     // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
     bool jump = false;
     float power = jumpPower_;
-    const bool ceiling = Solid(x - 0.3f, y + 1.02f) || Solid(x + 0.3f, y + 1.02f);
+    const bool ceiling = Solid(x - 0.3f, head) || Solid(x + 0.3f, head);
     if (grounded && i == jumpAt) {
       jump = !ceiling;
       out.takeOffX = x;
     } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
-      const bool pitAhead = !Solid(x + f * 0.55f, y - 0.05f) && !Solid(x + f * 0.35f, y - 0.05f);
+      const bool pitAhead = !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet);
       const bool wallAhead = (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) &&
                              !Solid(x + f * 1.2f, y + kJumpClear);
       const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
-      const bool ceilingAhead = Solid(x + f * 0.9f, y + 1.02f);
+      const bool ceilingAhead = Solid(x + f * 0.9f, head);
       jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t, hiding));
     }
     if (pendingPower >= 0.0f) {
@@ -594,7 +597,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       pendingPower = -1.0f;
     }
     // 3. Crouching under a ceiling (or while the autopilot holds it).
-    const bool lowAhead = Solid(x + f * 0.6f, y + 1.02f) || Solid(x + f * 1.0f, y + 1.02f);
+    const bool lowAhead = Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head);
     const bool crouch = !jump && grounded && (ceiling || lowAhead || holdCrouch);
     const float height = crouch ? kCrouchHeight : kHeight;
     // 4. A wall in front of a grounded cat turns it round on its next grounded step; a
@@ -605,8 +608,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         turnPending = false;
         ++out.turns;
       } else {
-        const float checkY = y + (crouch ? 0.3f : 1.0f);
-        if (Solid(x + f * 0.6f, checkY) && !Solid(x + f * 0.25f, checkY)) {
+        const ProbeRow check = Row(y + (crouch ? 0.3f : 1.0f));
+        if (Solid(x + f * 0.6f, check) && !Solid(x + f * 0.25f, check)) {
           turnPending = true;
           if (!Solid(x + f * 0.6f, y + kJumpClear)) ++out.turns;  // a step: it should have jumped
         }

@@ -204,6 +204,24 @@ class Autopilot : public engine::Component {
     }
     return SolidSlow(x, y);
   }
+  // A height looked up once for several probes (a row of the drawn cells, or -1).
+  struct ProbeRow {
+    float y = 0;
+    int row = -1;
+  };
+  ProbeRow Row(float y) const { return {y, occupancy_.valid ? occupancy_.Row(y) : -1}; }
+  // Solid(x, at.y).
+  bool Solid(float x, const ProbeRow& at) const {
+    if (at.row >= 0) {
+      const int col = occupancy_.Col(sign_ * x);
+      if (col >= 0) {
+        const uint8_t c = occupancy_.Cell(col, at.row);
+        if ((c & Occupancy::kSolid) != 0) return true;
+        return (c & Occupancy::kBlock) != 0 && InBlock(x, at.y);
+      }
+    }
+    return SolidSlow(x, at.y);
+  }
   bool SolidSlow(float x, float y) const;
   bool InBlock(float x, float y) const;
   // A tile of the ground (or, with `trap`, of water and spikes) at world (x, y).
