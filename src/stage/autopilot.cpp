@@ -97,6 +97,7 @@ void Autopilot::Forget() {
   cat_ = nullptr;
   camera_ = nullptr;
   grids_.clear();
+  occupancy_ = Occupancy{};
   view_ = View{};
   if (crouchHeld_) Hold("Crouch", false);
   hasJumpTarget_ = false;
@@ -204,7 +205,7 @@ void Autopilot::Look() {
   }
   lastPlaneX_ = std::move(planesNow);
 
-  // The tiles around the view, copied out for the predictions (in world x).
+  // The tiles around the view, drawn for the predictions (in world x).
   const Box world{c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH};
   for (Grid& grid : grids_) {
     const engine::TilemapRenderer& t = *grid.tiles;
@@ -220,24 +221,140 @@ void Autopilot::Look() {
     grid.row0 = static_cast<int>(std::floor((grid.top - world.y1 - margin) / grid.cellH));
     grid.cols = static_cast<int>(std::ceil((world.x1 - world.x0 + 2.0f * margin) / grid.cellW)) + 2;
     grid.rows = static_cast<int>(std::ceil((view_.rect.y1 - view_.rect.y0 + 2.0f * margin) / grid.cellH)) + 2;
-    grid.cells.assign(static_cast<std::size_t>(grid.cols * grid.rows), 0);
-    for (int r = 0; r < grid.rows; ++r) {
-      for (int k = 0; k < grid.cols; ++k) {
-        const bool tile = t.TileAt(grid.col0 + k, grid.row0 + r) != engine::TilemapRenderer::kEmpty;
-        grid.cells[static_cast<std::size_t>(r * grid.cols + k)] = tile ? 1 : 0;
-      }
+    grid.cells.clear();
+    grid.below.clear();
+  }
+  Draw();
+}
+
+namespace {
+
+// The tile layer's cells from (col0, row0) on, `cols` × `rows`, as `bit` into `cells`
+// (TilemapRenderer::TileAt's answers, row by row).
+void DrawTiles(const engine::TilemapRenderer& t, int col0, int row0, int cols, int rows, uint8_t bit,
+               std::vector<uint8_t>& cells) {
+  const int k0 = std::max(0, -col0);
+  const int k1 = std::min(cols, t.width - col0);
+  for (int r = 0; r < rows; ++r) {
+    const int row = row0 + r;
+    if (row < 0 || row >= t.height) continue;
+    const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(t.width);
+    uint8_t* out = cells.data() + static_cast<std::size_t>(r * cols);
+    for (int k = k0; k < k1; ++k) {
+      const std::size_t index = base + static_cast<std::size_t>(col0 + k);
+      if (index < t.tiles.size() && t.tiles[index] != engine::TilemapRenderer::kEmpty) out[k] |= bit;
     }
-    // Per cell: a tile in it or under it, down to the bottom row of the view.
-    const int bottom = std::min(grid.rows - 1, static_cast<int>(std::floor((grid.top - view_.rect.y0 - kEdge) *
-                                                                          grid.invH)) - grid.row0);
-    grid.below.assign(grid.cells.size(), 0);
-    for (int k = 0; k < grid.cols; ++k) {
-      uint8_t any = 0;
-      for (int r = grid.rows - 1; r >= 0; --r) {
-        const std::size_t i = static_cast<std::size_t>(r * grid.cols + k);
-        if (r <= bottom) any = static_cast<uint8_t>(any | grid.cells[i]);
-        grid.below[i] = any;
-      }
+  }
+}
+
+// Per column, from the bottom row of the view up: `to` where a cell with `from` is in it
+// or under it.
+void MarkBelow(const std::vector<uint8_t>& cells, std::vector<uint8_t>& marks, int cols, int rows, int bottom,
+               uint8_t from, uint8_t to) {
+  for (int k = 0; k < cols; ++k) {
+    bool any = false;
+    for (int r = rows - 1; r >= 0; --r) {
+      const std::size_t i = static_cast<std::size_t>(r * cols + k);
+      if (r <= bottom && (cells[i] & from) != 0) any = true;
+      if (any) marks[i] |= to;
+    }
+  }
+}
+
+}  // namespace
+
+void Autopilot::Draw() {
+  Occupancy& o = occupancy_;
+  o.valid = !grids_.empty();
+  o.drawn = o.drawn && o.valid;
+  for (const Grid& grid : grids_) {
+    const Grid& g = grids_.front();
+    if (grid.left != g.left || grid.top != g.top || grid.invW != g.invW || grid.invH != g.invH ||
+        grid.col0 != g.col0 || grid.row0 != g.row0 || grid.cols != g.cols || grid.rows != g.rows) {
+      o.valid = false;
+    }
+  }
+  if (!o.valid) {
+    o.drawn = false;
+    // Layers on lattices of their own: each keeps its own copy.
+    for (Grid& grid : grids_) {
+      grid.cells.assign(static_cast<std::size_t>(grid.cols * grid.rows), 0);
+      DrawTiles(*grid.tiles, grid.col0, grid.row0, grid.cols, grid.rows, 1, grid.cells);
+      const int bottom = std::min(grid.rows - 1, static_cast<int>(std::floor((grid.top - view_.rect.y0 - kEdge) *
+                                                                            grid.invH)) - grid.row0);
+      grid.below.assign(grid.cells.size(), 0);
+      MarkBelow(grid.cells, grid.below, grid.cols, grid.rows, bottom, 1, 1);
+    }
+    return;
+  }
+  const Grid& g = grids_.front();
+  const int bottom =
+      std::min(g.rows - 1, static_cast<int>(std::floor((g.top - view_.rect.y0 - kEdge) * g.invH)) - g.row0);
+  // The same cells, bottom row, facing and blocks as the last look: the drawing stands
+  // (the stage's tiles do not change in play).
+  const auto sameBox = [](const Box& a, const Box& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+  };
+  if (o.drawn && o.left == g.left && o.top == g.top && o.invW == g.invW && o.invH == g.invH &&
+      o.col0 == g.col0 && o.row0 == g.row0 && o.cols == g.cols && o.rows == g.rows && o.bottom == bottom &&
+      o.sign == sign_ &&
+      std::equal(view_.solids.begin(), view_.solids.end(), o.solids.begin(), o.solids.end(), sameBox)) {
+    return;
+  }
+  o.drawn = true;
+  o.bottom = bottom;
+  o.sign = sign_;
+  o.solids = view_.solids;
+  o.left = g.left;
+  o.top = g.top;
+  o.invW = g.invW;
+  o.invH = g.invH;
+  o.col0 = g.col0;
+  o.row0 = g.row0;
+  o.cols = g.cols;
+  o.rows = g.rows;
+  o.col0f = static_cast<float>(o.col0);
+  o.row0f = static_cast<float>(o.row0);
+  o.colsf = static_cast<float>(o.cols);
+  o.rowsf = static_cast<float>(o.rows);
+  o.cells.assign(static_cast<std::size_t>(o.cols * o.rows), 0);
+  for (const Grid& grid : grids_) {
+    DrawTiles(*grid.tiles, o.col0, o.row0, o.cols, o.rows, grid.trap ? Occupancy::kTrap : Occupancy::kSolid,
+              o.cells);
+  }
+  MarkBelow(o.cells, o.cells, o.cols, o.rows, bottom, Occupancy::kSolid, Occupancy::kBelow);
+  // The cells a block reaches into, found with the probes' own arithmetic (which keeps
+  // the order of x and y), and one more on every side.
+  const auto col = [&](float x) {
+    return static_cast<int>(std::floor((x - o.left) * o.invW - static_cast<float>(o.col0)));
+  };
+  const auto row = [&](float y) {
+    return static_cast<int>(std::floor((o.top - y) * o.invH - static_cast<float>(o.row0)));
+  };
+  for (const Box& b : view_.solids) {
+    const float x0 = sign_ > 0 ? b.x0 : -b.x1;
+    const float x1 = sign_ > 0 ? b.x1 : -b.x0;
+    const int k0 = std::max(0, col(x0) - 1);
+    const int k1 = std::min(o.cols - 1, col(x1) + 1);
+    const int r0 = std::max(0, row(b.y1) - 1);
+    const int r1 = std::min(o.rows - 1, row(b.y0) + 1);
+    for (int r = r0; r <= r1; ++r) {
+      for (int k = k0; k <= k1; ++k) o.cells[static_cast<std::size_t>(r * o.cols + k)] |= Occupancy::kBlock;
+    }
+  }
+  o.masks = o.rows <= 64;
+  if (!o.masks) return;
+  o.solidRows.assign(static_cast<std::size_t>(o.cols), 0);
+  o.trapRows.assign(static_cast<std::size_t>(o.cols), 0);
+  o.blockRows.assign(static_cast<std::size_t>(o.cols), 0);
+  for (int r = 0; r < o.rows; ++r) {
+    const uint64_t bit = uint64_t{1} << r;
+    for (int k = 0; k < o.cols; ++k) {
+      const uint8_t c = o.Cell(k, r);
+      const auto i = static_cast<std::size_t>(k);
+      if ((c & Occupancy::kSolid) != 0) o.solidRows[i] |= bit;
+      if ((c & Occupancy::kTrap) != 0) o.trapRows[i] |= bit;
+      if ((c & Occupancy::kBlock) != 0) o.blockRows[i] |= bit;
     }
   }
 }
@@ -246,7 +363,7 @@ bool Autopilot::Grid::At(float x, float y) const {
   // Inside the copied cells the offsets are positive: truncation is the floor.
   const float u = (x - left) * invW - static_cast<float>(col0);
   const float v = (top - y) * invH - static_cast<float>(row0);
-  if (u >= 0.0f && v >= 0.0f && u < static_cast<float>(cols) && v < static_cast<float>(rows)) {
+  if (!cells.empty() && u >= 0.0f && v >= 0.0f && u < static_cast<float>(cols) && v < static_cast<float>(rows)) {
     return cells[static_cast<std::size_t>(static_cast<int>(v) * cols + static_cast<int>(u))] != 0;
   }
   const int col = static_cast<int>(std::floor((x - left) / cellW));
@@ -254,10 +371,22 @@ bool Autopilot::Grid::At(float x, float y) const {
   return tiles->TileAt(col, row) != engine::TilemapRenderer::kEmpty;
 }
 
-bool Autopilot::Solid(float x, float y) const {
-  for (const Grid& grid : grids_) {
-    if (!grid.trap && grid.At(sign_ * x, y)) return true;
+bool Autopilot::SolidSlow(float x, float y) const {
+  return Tile(sign_ * x, y, false) || InBlock(x, y);
+}
+
+bool Autopilot::Tile(float worldX, float y, bool trap) const {
+  if (occupancy_.valid) {
+    const int c = occupancy_.At(worldX, y);
+    if (c >= 0) return (c & (trap ? Occupancy::kTrap : Occupancy::kSolid)) != 0;
   }
+  for (const Grid& grid : grids_) {
+    if (grid.trap == trap && grid.At(worldX, y)) return true;
+  }
+  return false;
+}
+
+bool Autopilot::InBlock(float x, float y) const {
   for (const Box& b : view_.solids) {
     if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return true;
   }
@@ -267,6 +396,31 @@ bool Autopilot::Solid(float x, float y) const {
 bool Autopilot::SolidBox(const Box& box) const {
   const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
   const float ys[3] = {box.y0 + kEdge, 0.5f * (box.y0 + box.y1), box.y1 - kEdge};
+  if (occupancy_.valid) {
+    // A column per x and a row per y, then nine look-ups.
+    const Occupancy& o = occupancy_;
+    const int cols[3] = {o.Col(sign_ * xs[0]), o.Col(sign_ * xs[1]), o.Col(sign_ * xs[2])};
+    const int rows[3] = {o.Row(ys[0]), o.Row(ys[1]), o.Row(ys[2])};
+    if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1], rows[2]}) >= 0) {
+      if (o.masks) {
+        const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]) | (uint64_t{1} << rows[2]);
+        const auto at = [&](const std::vector<uint64_t>& m) {
+          return (m[static_cast<std::size_t>(cols[0])] | m[static_cast<std::size_t>(cols[1])] |
+                  m[static_cast<std::size_t>(cols[2])]) & probed;
+        };
+        if (at(o.solidRows) != 0) return true;
+        if (at(o.blockRows) == 0) return false;
+      }
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+          const uint8_t c = o.Cell(cols[i], rows[j]);
+          if ((c & Occupancy::kSolid) != 0) return true;
+          if ((c & Occupancy::kBlock) != 0 && InBlock(xs[i], ys[j])) return true;
+        }
+      }
+      return false;
+    }
+  }
   for (float x : xs) {
     for (float y : ys) {
       if (Solid(x, y)) return true;
@@ -276,13 +430,29 @@ bool Autopilot::SolidBox(const Box& box) const {
 }
 
 bool Autopilot::TrapBox(const Box& box, float t, bool hiding) const {
-  for (const Grid& grid : grids_) {
-    if (!grid.trap) continue;
-    const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
-    const float ys[2] = {box.y0 + kEdge, box.y1 - kEdge};
+  const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
+  const float ys[2] = {box.y0 + kEdge, box.y1 - kEdge};
+  const Occupancy& o = occupancy_;
+  const int cols[3] = {o.valid ? o.Col(sign_ * xs[0]) : -1, o.valid ? o.Col(sign_ * xs[1]) : -1,
+                       o.valid ? o.Col(sign_ * xs[2]) : -1};
+  const int rows[2] = {o.valid ? o.Row(ys[0]) : -1, o.valid ? o.Row(ys[1]) : -1};
+  if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1]}) >= 0) {
+    if (o.masks) {
+      const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]);
+      const uint64_t m = o.trapRows[static_cast<std::size_t>(cols[0])] | o.trapRows[static_cast<std::size_t>(cols[1])] |
+                         o.trapRows[static_cast<std::size_t>(cols[2])];
+      if ((m & probed) != 0) return true;
+    } else {
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) {
+          if ((o.Cell(cols[i], rows[j]) & Occupancy::kTrap) != 0) return true;
+        }
+      }
+    }
+  } else {
     for (float x : xs) {
       for (float y : ys) {
-        if (grid.At(sign_ * x, y)) return true;
+        if (Tile(sign_ * x, y, true)) return true;
       }
     }
   }
@@ -309,9 +479,16 @@ bool Autopilot::PitBelow(float x, float y) const {
       }
     }
   }
+  for (float mx : xs) {
+    if (!occupancy_.valid) break;
+    const int c = occupancy_.At(sign_ * mx, from);
+    if (c < 0) continue;  // beyond the drawn cells: probed below
+    if ((c & Occupancy::kBelow) != 0) return false;
+  }
   for (const Grid& grid : grids_) {
     if (grid.trap) continue;
     for (float mx : xs) {
+      if (occupancy_.valid && occupancy_.At(sign_ * mx, from) >= 0) continue;  // looked at above
       const float px = sign_ * mx;
       const float u = (px - grid.left) * grid.invW - static_cast<float>(grid.col0);
       const float v = (grid.top - from) * grid.invH - static_cast<float>(grid.row0);
@@ -322,7 +499,7 @@ bool Autopilot::PitBelow(float x, float y) const {
         continue;
       }
       for (float probe = from; probe > view_.rect.y0; probe -= 0.5f) {
-        if (grid.At(px, probe)) return false;
+        if (Tile(px, probe, false)) return false;
       }
     }
   }
@@ -331,29 +508,37 @@ bool Autopilot::PitBelow(float x, float y) const {
 
 // ---- predicting -----------------------------------------------------------------------
 
-Autopilot::SimState Autopilot::StartState(int steps) const {
+void Autopilot::StartState(int steps, SimState& s) const {
+  // Filled in place: the flags keep their storage from one prediction to the next.
   const engine::Vec3 p = cat_->transform().position();
-  SimState s;
   s.x = sign_ * p.x;
   s.y = p.y;
   s.vx = cat_->rgbody != nullptr ? sign_ * cat_->rgbody->velocity().x : kRunSpeed;
   s.vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
   s.rate = sign_ * cat_->velocity.x;
+  s.face = 1.0f;
+  s.turnPending = false;
   s.grounded = cat_->isGrounded;
   s.taken.assign(view_.targets.size(), false);
   s.used.assign(view_.mushrooms.size(), false);
   s.clawed.assign(view_.signs.size(), false);
+  s.pendingPower = -1.0f;
   s.lastGroundY = s.y;
   s.groundedSteps = s.grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
+  s.out = Outcome{};
   s.out.takeOffX = s.x;
   s.out.surviveSteps = steps;
   s.step = 0;
-  return s;
 }
 
 Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding, const SimState* from,
                                        std::vector<SimState>* snapshots) const {
-  SimState s = from != nullptr ? *from : StartState(steps);
+  SimState& s = work_;
+  if (from != nullptr) {
+    s = *from;
+  } else {
+    StartState(steps, s);
+  }
   // Speeds along the running direction; `face` turns to −1 when a wall or a clawed sign
   // turns the cat round.
   float& x = s.x;
@@ -384,23 +569,26 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     const float t = static_cast<float>(i + 1) * kDt;
     const float f = face;
+    // The heights several probes share: under the feet, at the head.
+    const ProbeRow feet = Row(y - 0.05f);
+    const ProbeRow head = Row(y + 1.02f);
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
-      grounded = Solid(x - 0.2f, y - 0.05f) || Solid(x, y - 0.05f) || Solid(x + 0.2f, y - 0.05f);
+      grounded = Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet);
     }
     // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
     bool jump = false;
     float power = jumpPower_;
-    const bool ceiling = Solid(x - 0.3f, y + 1.02f) || Solid(x + 0.3f, y + 1.02f);
+    const bool ceiling = Solid(x - 0.3f, head) || Solid(x + 0.3f, head);
     if (grounded && i == jumpAt) {
       jump = !ceiling;
       out.takeOffX = x;
     } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
-      const bool pitAhead = !Solid(x + f * 0.55f, y - 0.05f) && !Solid(x + f * 0.35f, y - 0.05f);
+      const bool pitAhead = !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet);
       const bool wallAhead = (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) &&
                              !Solid(x + f * 1.2f, y + kJumpClear);
       const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
-      const bool ceilingAhead = Solid(x + f * 0.9f, y + 1.02f);
+      const bool ceilingAhead = Solid(x + f * 0.9f, head);
       jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t, hiding));
     }
     if (pendingPower >= 0.0f) {
@@ -409,7 +597,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       pendingPower = -1.0f;
     }
     // 3. Crouching under a ceiling (or while the autopilot holds it).
-    const bool lowAhead = Solid(x + f * 0.6f, y + 1.02f) || Solid(x + f * 1.0f, y + 1.02f);
+    const bool lowAhead = Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head);
     const bool crouch = !jump && grounded && (ceiling || lowAhead || holdCrouch);
     const float height = crouch ? kCrouchHeight : kHeight;
     // 4. A wall in front of a grounded cat turns it round on its next grounded step; a
@@ -420,8 +608,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         turnPending = false;
         ++out.turns;
       } else {
-        const float checkY = y + (crouch ? 0.3f : 1.0f);
-        if (Solid(x + f * 0.6f, checkY) && !Solid(x + f * 0.25f, checkY)) {
+        const ProbeRow check = Row(y + (crouch ? 0.3f : 1.0f));
+        if (Solid(x + f * 0.6f, check) && !Solid(x + f * 0.25f, check)) {
           turnPending = true;
           if (!Solid(x + f * 0.6f, y + kJumpClear)) ++out.turns;  // a step: it should have jumped
         }
@@ -499,13 +687,13 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     // 8. Mushrooms, coins and bears touched.
     for (std::size_t m = 0; m < view_.mushrooms.size(); ++m) {
-      if (!used[m] && body.Overlaps(view_.mushrooms[m].box)) {
+      if (body.Overlaps(view_.mushrooms[m].box) && !used[m]) {
         used[m] = true;
         pendingPower = view_.mushrooms[m].power;
       }
     }
     for (std::size_t k = 0; k < view_.targets.size(); ++k) {
-      if (!taken[k] && body.Overlaps(view_.targets[k].box)) {
+      if (body.Overlaps(view_.targets[k].box) && !taken[k]) {
         taken[k] = true;
         out.score += view_.targets[k].weight;
       }

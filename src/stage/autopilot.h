@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +105,47 @@ class Autopilot : public engine::Component {
     std::vector<uint8_t> below;  // a tile in the cell or under it, within the view
     bool At(float x, float y) const;
   };
+  // What the camera shows drawn once per look into one grid on the tiles' lattice, so
+  // that a probe is one look-up: a cell holds the bits below. Cells a block or a step
+  // reaches into are marked, and only there are the blocks tested.
+  struct Occupancy {
+    static constexpr uint8_t kSolid = 1;  // a ground tile
+    static constexpr uint8_t kTrap = 2;   // water or spikes
+    static constexpr uint8_t kBelow = 4;  // a ground tile in the cell or under it, in view
+    static constexpr uint8_t kBlock = 8;  // a block or step reaches into the cell
+    bool valid = false;                   // false: the tile layers do not share one lattice
+    // What the cells were drawn from besides the lattice: kept to draw again only on a change.
+    bool drawn = false;
+    int bottom = 0;
+    float sign = 1.0f;
+    std::vector<Box> solids;
+    float left = 0, top = 0, invW = 1, invH = 1;
+    int col0 = 0, row0 = 0, cols = 0, rows = 0;
+    float col0f = 0, row0f = 0, colsf = 0, rowsf = 0;  // the same as floats
+    std::vector<uint8_t> cells;
+    // Per column, bit r for row r: a ground tile, water or spikes, a block's reach (while
+    // the drawn rows fit in 64), so that a box's probes test their columns at once.
+    bool masks = false;
+    std::vector<uint64_t> solidRows, trapRows, blockRows;
+    // The drawn column of world x and row of y, or -1 outside the drawn cells. Inside
+    // them the offsets are positive, so truncation is the floor (the same arithmetic as
+    // Grid::At: both name the same cell).
+    int Col(float x) const {
+      const float u = (x - left) * invW - col0f;
+      return u >= 0.0f && u < colsf ? static_cast<int>(u) : -1;
+    }
+    int Row(float y) const {
+      const float v = (top - y) * invH - row0f;
+      return v >= 0.0f && v < rowsf ? static_cast<int>(v) : -1;
+    }
+    uint8_t Cell(int col, int row) const { return cells[static_cast<std::size_t>(row * cols + col)]; }
+    // The cell's bits at world (x, y), or -1 outside the drawn cells.
+    int At(float x, float y) const {
+      const int col = Col(x);
+      const int row = Row(y);
+      return col >= 0 && row >= 0 ? Cell(col, row) : -1;
+    }
+  };
   struct Target {
     Box box;
     int weight = 1;  // a bear counts more than a coin
@@ -150,7 +192,40 @@ class Autopilot : public engine::Component {
   // Drops everything that points into the scene it was attached to.
   void Forget();
   void Look();
-  bool Solid(float x, float y) const;
+  void Draw();
+  // Solid ground at (x, y) in the running direction's frame.
+  bool Solid(float x, float y) const {
+    if (occupancy_.valid) {
+      const int c = occupancy_.At(sign_ * x, y);
+      if (c >= 0) {
+        if ((c & Occupancy::kSolid) != 0) return true;
+        return (c & Occupancy::kBlock) != 0 && InBlock(x, y);
+      }
+    }
+    return SolidSlow(x, y);
+  }
+  // A height looked up once for several probes (a row of the drawn cells, or -1).
+  struct ProbeRow {
+    float y = 0;
+    int row = -1;
+  };
+  ProbeRow Row(float y) const { return {y, occupancy_.valid ? occupancy_.Row(y) : -1}; }
+  // Solid(x, at.y).
+  bool Solid(float x, const ProbeRow& at) const {
+    if (at.row >= 0) {
+      const int col = occupancy_.Col(sign_ * x);
+      if (col >= 0) {
+        const uint8_t c = occupancy_.Cell(col, at.row);
+        if ((c & Occupancy::kSolid) != 0) return true;
+        return (c & Occupancy::kBlock) != 0 && InBlock(x, at.y);
+      }
+    }
+    return SolidSlow(x, at.y);
+  }
+  bool SolidSlow(float x, float y) const;
+  bool InBlock(float x, float y) const;
+  // A tile of the ground (or, with `trap`, of water and spikes) at world (x, y).
+  bool Tile(float worldX, float y, bool trap) const;
   bool SolidBox(const Box& box) const;
   bool TrapBox(const Box& box, float t, bool hiding) const;
   // A box of the world in the running direction's frame (x grows ahead of the cat).
@@ -171,7 +246,7 @@ class Autopilot : public engine::Component {
     Outcome out;
     int step = -1;  // the step it stands before
   };
-  SimState StartState(int steps) const;
+  void StartState(int steps, SimState& s) const;
   // Runs `jumpAt` steps, jumps (if jumpAt >= 0), then plays by reflex until `steps`;
   // from the cat as it is, or from `from`. With `snapshots`, the state before each
   // candidate take-off's step is left there.
@@ -191,6 +266,7 @@ class Autopilot : public engine::Component {
   Player* cat_ = nullptr;
   engine::Camera* camera_ = nullptr;
   std::vector<Grid> grids_;
+  Occupancy occupancy_;
   View view_;
   std::vector<std::string> tapped_;  // released on the next frame
   bool crouchHeld_ = false;
@@ -213,6 +289,7 @@ class Autopilot : public engine::Component {
   double stillSince_ = 0.0;
   std::vector<std::pair<const void*, float>> lastPlaneX_;  // to measure plane speeds
   std::vector<SimState> snapshots_;  // "keep running" at each candidate take-off
+  mutable SimState work_;            // the prediction under way
   int64_t presses_ = 0;
   std::string lastPlan_;
 };
