@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutlineCase{"DarkButtonLabel", FontRole::Button, {0x4a, 0x34, 0x28, 255}, false},
                     OutlineCase{"WhiteBodyText", FontRole::Body, {255, 255, 255, 255}, false},
                     OutlineCase{"InvisibleText", FontRole::Button, {255, 255, 255, 0}, false}),
-    [](const testing::TestParamInfo<OutlineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OutlineCase>& test) { return std::string(test.param.name); });
 
 // A white label's picture holds dark rim pixels around the letters and is wider by the
 // rim on each side; the same label in dark brown has none.
