@@ -6,11 +6,13 @@ target_compile_options(catdash_options INTERFACE
   -Wimplicit-fallthrough)
 if(CATDASH_WERROR)
   target_compile_options(catdash_options INTERFACE -Werror)
-  # GCC 12 reports these inside libstdc++'s string code at -O2 (false positives);
-  # they stay visible as warnings.
+  # GCC 12 reports these inside libstdc++'s string, std::function and <regex> code
+  # (false positives, the last one at the sanitizer build's -O1); they stay visible as
+  # warnings.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(catdash_options INTERFACE
-      -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
+      -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict
+      -Wno-error=maybe-uninitialized)
   endif()
 endif()
 if(CATDASH_SANITIZE)
