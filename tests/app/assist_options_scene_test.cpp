@@ -11,26 +11,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/run_binary.h"
+#include "support/game_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class AssistOptions : public testing::Test {
+class AssistOptions : public test::GameFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("catdash_assist_" + std::to_string(::getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  test::RunResult Game(const std::string& arguments) const {
-    return test::RunBinary(test::BuildBinary("catdash"),
-                           "--headless --user p --data-dir '" + (dir_ / "data").string() + "' " + arguments);
-  }
   std::string Read(const fs::path& path) const {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -39,8 +27,6 @@ class AssistOptions : public testing::Test {
     const std::size_t at = output.find("stage 1: clear");
     return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(AssistOptions, ChosenInTheOptionsBoxAndPlayedAtThatSpeed) {

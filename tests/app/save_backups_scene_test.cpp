@@ -10,26 +10,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/run_binary.h"
+#include "support/game_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SaveBackupsBinary : public testing::Test {
+class SaveBackupsBinary : public test::GameFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("catdash_backups_bin_" + std::to_string(::getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  test::RunResult Game(const std::string& arguments) const {
-    return test::RunBinary(test::BuildBinary("catdash"),
-                           "--headless --user p --data-dir '" + (dir_ / "data").string() + "' " + arguments);
-  }
   static test::RunResult Tool(const std::string& arguments) {
     return test::RunBinary(test::BuildBinary("catdash-save"), arguments);
   }
@@ -60,8 +48,6 @@ class SaveBackupsBinary : public testing::Test {
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_NE(run.output.find("stage 1: clear stars=3"), std::string::npos) << run.output;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(SaveBackupsBinary, AClearKeepsTheProgressItReplacesAndTheToolRestoresIt) {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "stage/ghost_track.h"
-#include "support/run_binary.h"
+#include "support/game_folder_test.h"
 
 namespace {
 
@@ -19,20 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr char kClearLine[] = "stage 1: clear stars=3 coins=180/180 bears=2/2 time=";
 
-class StageGhostBinary : public testing::Test {
+class StageGhostBinary : public test::GameFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("catdash_ghost_" + std::to_string(::getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  test::RunResult Game(const std::string& arguments) const {
-    return test::RunBinary(test::BuildBinary("catdash"),
-                           "--headless --user p --data-dir '" + (dir_ / "data").string() + "' " + arguments);
-  }
   fs::path GhostFile() const { return dir_ / "data" / "Datas" / "Ghosts" / "g_p" / "Stage1.ghost"; }
   std::optional<GhostTrack> ReadGhost() const {
     std::ifstream in(GhostFile(), std::ios::binary);
@@ -52,8 +40,6 @@ class StageGhostBinary : public testing::Test {
     EXPECT_NE(at, std::string::npos) << run.output;
     return at == std::string::npos ? "" : run.output.substr(at, run.output.find('\n', at) - at);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(StageGhostBinary, AClearKeepsTheRunAndOnlyABetterOneReplacesIt) {
