@@ -15,9 +15,9 @@
 #include "../tests/support/cloud_test_calls.h"
 #include "../tests/support/postgres_test_server.h"
 #include "engine/core/log.h"
-#include "engine/platform/cloud/postgres_cloud_store.h"
-#include "engine/platform/cloud/server_value.h"
-#include "engine/platform/cloud/sqlite_cloud_store.h"
+#include "platform/cloud/postgres_cloud_store.h"
+#include "platform/cloud/server_value.h"
+#include "platform/cloud/sqlite_cloud_store.h"
 
 namespace {
 

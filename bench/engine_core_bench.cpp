@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"

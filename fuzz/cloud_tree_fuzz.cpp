@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/cloud/cloud_tree.h"
-#include "engine/platform/cloud/server_value.h"
+#include "platform/cloud/cloud_tree.h"
+#include "platform/cloud/server_value.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // log: no input may crash, a refusal says why, and redacting twice changes nothing more.
 #include <cstdlib>
 
-#include "engine/platform/cloud/cloud_url.h"
+#include "platform/cloud/cloud_url.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

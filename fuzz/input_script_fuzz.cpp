@@ -5,7 +5,7 @@
 
 #include "engine/input/input_script.h"
 #include "fuzz_support.h"
-#include "stage/stage_launcher.h"
+#include "autoplay/stage_launcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::Text(data, size);

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/document_loader.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/document_loader.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"

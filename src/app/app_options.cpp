@@ -6,7 +6,7 @@
 
 #include "data/common.h"
 
-#include "engine/platform/cloud/cloud_url.h"
+#include "platform/cloud/cloud_url.h"
 
 namespace {
 

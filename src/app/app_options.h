@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/presentation.h"
+#include "engine/runtime/presentation.h"
 
 // Everything the command line of `catdash` can ask for.
 struct AppOptions {

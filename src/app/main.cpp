@@ -3,15 +3,15 @@
 
 #include "app/app_options.h"
 #include "data/common.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics_layers.h"
-#include "engine/platform/data_folder.h"
-#include "engine/platform/presentation.h"
+#include "platform/data_folder.h"
+#include "engine/runtime/presentation.h"
 #include "engine/resources/resources.h"
 #include "services/login.h"
 #include "services/online_services.h"
 #include "stage/play_manager.h"
-#include "stage/stage_launcher.h"
+#include "autoplay/stage_launcher.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/log.h"
-#include "engine/platform/cloud/cloud_database.h"
-#include "engine/platform/cloud/cloud_url.h"
-#include "engine/platform/data_folder.h"
-#include "engine/platform/games_service.h"
-#include "engine/platform/local_profile.h"
+#include "platform/cloud/cloud_database.h"
+#include "platform/cloud/cloud_url.h"
+#include "platform/data_folder.h"
+#include "platform/games_service.h"
+#include "platform/local_profile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/define.h"
-#include "engine/platform/date_time.h"
+#include "platform/date_time.h"
 
 // The one process-wide store of the player's progress and settings. Every screen
 // reads and changes progress only through these operations, on the main thread,

@@ -18,8 +18,8 @@
 #include "data/save_backups.h"
 #include "data/save_record_rules.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/data_folder.h"
+#include "platform/atomic_file.h"
+#include "platform/data_folder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "data/play_info.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/data_folder.h"
+#include "platform/atomic_file.h"
+#include "platform/data_folder.h"
 
 namespace {
 

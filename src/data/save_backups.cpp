@@ -15,7 +15,7 @@
 #include "data/play_data_nrbf.h"
 #include "data/save_record_rules.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -17,8 +17,8 @@
 #include "engine/ui/text.h"
 #include "room/room_drag.h"
 #include "room/room_item_name.h"
-#include "screens/audio_manager.h"
-#include "screens/history_manager.h"
+#include "flow/audio_manager.h"
+#include "flow/history_manager.h"
 
 ENGINE_REGISTER_COMPONENT(Room);
 

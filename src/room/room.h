@@ -8,8 +8,8 @@
 #include "data/define.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/resources/sprite.h"
-#include "screens/menu_action.h"
+#include "engine/core/sprite.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;

@@ -10,7 +10,7 @@
 #include "room/room.h"
 #include "room/room_item.h"
 #include "room/room_item_name.h"
-#include "screens/history_manager.h"
+#include "flow/history_manager.h"
 
 namespace {
 

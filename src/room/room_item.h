@@ -5,7 +5,7 @@
 
 #include "data/define.h"
 #include "engine/core/component.h"
-#include "engine/resources/sprite.h"
+#include "engine/core/sprite.h"
 
 namespace engine {
 class GameObject;

@@ -1,14 +1,14 @@
 // The slide-in menus, the top bar, screenshot mode and the way back to the stage list.
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "room/room.h"
-#include "screens/history_manager.h"
-#include "screens/scene_changer.h"
+#include "flow/history_manager.h"
+#include "flow/scene_changer.h"
 
 namespace {
 

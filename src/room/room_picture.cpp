@@ -6,11 +6,11 @@
 
 #include "data/common.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/user_folders.h"
+#include "platform/user_folders.h"
 #include "screens/box_controls.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "screens/box_controls.h"
-#include "screens/history_manager.h"
+#include "flow/history_manager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "screens/menu_action.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;

@@ -6,7 +6,7 @@
 
 #include "data/save_backups.h"
 #include "engine/core/component.h"
-#include "screens/menu_action.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;

@@ -7,7 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
-#include "screens/audio_manager.h"
+#include "flow/audio_manager.h"
 
 namespace box_controls {
 

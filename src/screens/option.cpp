@@ -1,4 +1,5 @@
 #include "screens/option.h"
+#include "services/ad_mob_manager.h"
 
 #include <array>
 #include <functional>
@@ -7,18 +8,18 @@
 
 #include "data/common.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/application.h"
-#include "engine/platform/games_service.h"
+#include "engine/runtime/application.h"
+#include "platform/games_service.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_language.h"
-#include "screens/audio_manager.h"
-#include "screens/history_manager.h"
+#include "flow/audio_manager.h"
+#include "flow/history_manager.h"
 #include "screens/stage_list.h"
 #include "services/achievements.h"
 #include "services/localization_manager.h"
@@ -101,6 +102,7 @@ const std::string& Option::ApplicationId() {
 
 void Option::OnStart() {
   if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
+  rewardSaved_ = AdMobManager::OnRewardSaved.Subscribe([this] { ChangeData(true); });
   // 1.
   if (engine::GameObject* manager = scene().Find(kScriptManager)) stage = manager->GetComponent<Stage>();
   useCloud = true;

@@ -11,9 +11,10 @@
 #include "data/play_info.h"
 #include "data/save_record_rules.h"
 #include "engine/core/component.h"
+#include "engine/core/signal.h"
 #include "engine/core/math.h"
-#include "engine/platform/cloud/cloud_location.h"
-#include "screens/menu_action.h"
+#include "platform/cloud/cloud_location.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;
@@ -138,4 +139,5 @@ class Option : public engine::Component {
   void Tint(engine::GameObject* obj, bool on) const;
 
   std::shared_ptr<CloudLoad> cloudLoad_ = std::make_shared<CloudLoad>();
+  engine::Signal<>::Subscription rewardSaved_;  // a paid reward changes the data
 };

@@ -7,20 +7,19 @@
 #include "data/define.h"
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite_sheet.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "screens/audio_manager.h"
-#include "screens/history_manager.h"
-#include "screens/scene_changer.h"
+#include "flow/audio_manager.h"
+#include "flow/history_manager.h"
+#include "flow/scene_changer.h"
 #include "screens/stage_list.h"
-#include "shop/shop.h"
 
 
 ENGINE_REGISTER_COMPONENT(Ready);
@@ -51,7 +50,6 @@ void Ready::OnCreate() {
   engine::GameObject* scriptManager = scene().Find(kScriptManager);
   if (scriptManager == nullptr) scriptManager = &gameObject();
   stage = scriptManager->GetComponent<Stage>();
-  shop = scriptManager->GetComponent<Shop>();
   readyBox = scene().Find("Panel_Ready");
   if (readyBox == nullptr) {
     // Objects of the scene not activated yet (later roots) are looked through too.
@@ -159,10 +157,10 @@ void Ready::OpenAssetShop() {
   // The reason first: a shop that opens unasked reads as a mistake.
   if (stage != nullptr) {
     stage->DisplayMessage(kNotEnoughEmeraldsKey, [this] {
-      if (shop != nullptr) shop->OpenAssetShopBox();
+      if (openAssetShopBox) openAssetShopBox();
     });
-  } else if (shop != nullptr) {
-    shop->OpenAssetShopBox();
+  } else if (openAssetShopBox) {
+    openAssetShopBox();
   }
 }
 

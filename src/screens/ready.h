@@ -1,20 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/resources/sprite.h"
-#include "screens/menu_action.h"
+#include "engine/core/sprite.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;
 class Text;
 }  // namespace engine
 
-class Shop;
 class Stage;
 
 // The ready box of the stage list: opens when an open stage is picked, shows the
@@ -39,7 +39,9 @@ class Ready : public engine::Component {
 
   // Fields in their declared order.
   Stage* stage = nullptr;
-  Shop* shop = nullptr;  // opens the asset shop when emeralds are short
+  // Opens the asset shop when emeralds are short; the shop beside this box sets it
+  // (the shop sits above this screen).
+  std::function<void()> openAssetShopBox;
   engine::GameObject* readyBox = nullptr;
   engine::GameObject* stageText = nullptr;
   std::vector<engine::SpritePtr> itemSprites;

@@ -4,7 +4,7 @@
 
 #include "data/common.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"

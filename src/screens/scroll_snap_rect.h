@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/resources/sprite.h"
+#include "engine/core/sprite.h"
 #include "engine/ui/pointer_event_data.h"
 
 namespace engine {

@@ -12,22 +12,22 @@
 #include "data/define.h"
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/platform/clock.h"
-#include "engine/platform/date_time.h"
+#include "platform/clock.h"
+#include "platform/date_time.h"
 #include "engine/resources/resources.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite_sheet.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "screens/audio_manager.h"
-#include "screens/history_manager.h"
+#include "flow/audio_manager.h"
+#include "flow/history_manager.h"
 #include "screens/ready.h"
-#include "screens/scene_changer.h"
+#include "flow/scene_changer.h"
 #include "screens/scroll_snap_rect.h"
 #include "services/ad_mob_manager.h"
 
@@ -73,6 +73,11 @@ void Stage::OnCreate() {
   // Before any component of the scene starts: the player's progress.
   if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
   Common::Initialize();
+  // The advert manager says when to block the buttons and what was paid.
+  advertLoading_ = AdMobManager::OnRewardedAdLoading.Subscribe([this] { DisplayBlock(); });
+  advertLoadEnded_ = AdMobManager::OnRewardedAdLoadEnded.Subscribe([this] { HideBlock(); });
+  rewardPaid_ = AdMobManager::OnRewardPaid.Subscribe(
+      [this](const std::string& type, int amount) { DisplayRewardInfo(type, amount); });
 }
 
 void Stage::OnStart() {

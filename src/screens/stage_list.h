@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/resources/sprite.h"
-#include "screens/menu_action.h"
+#include "engine/core/signal.h"
+#include "engine/core/sprite.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;
@@ -108,6 +109,8 @@ class Stage : public engine::Component {
  private:
   MenuAction HideMessageAction() { return MenuAction::Bind(this, &Stage::HideMessage, "HideMessage"); }
   std::function<void()> afterMessage_;  // runs when the shown message closes
+  engine::Signal<>::Subscription advertLoading_, advertLoadEnded_;
+  engine::Signal<const std::string&, int>::Subscription rewardPaid_;
   MenuAction HideRewardInfoAction() { return MenuAction::Bind(this, &Stage::HideRewardInfo, "HideRewardInfo"); }
   void AddStarImage(engine::GameObject& button, int stars);
   // The paging view that lays out `listObject`, if one does.

@@ -5,15 +5,15 @@
 #include "data/player_settings.h"
 #include "engine/animation/animator.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/application.h"
+#include "engine/runtime/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "screens/scene_changer.h"
+#include "flow/scene_changer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/games_service.h"
+#include "platform/games_service.h"
 
 namespace engine {
 class GameObject;

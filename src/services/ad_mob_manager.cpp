@@ -8,15 +8,13 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/application.h"
-#include "engine/platform/clock.h"
+#include "engine/runtime/application.h"
+#include "platform/clock.h"
 #include "engine/ui/text.h"
-#include "screens/option.h"
-#include "screens/stage_list.h"
 
 namespace {
 
@@ -47,11 +45,7 @@ std::string Upper(std::string_view text) {
 
 ENGINE_REGISTER_COMPONENT(AdMobManager);
 
-template <typename T>
-T* AdMobManager::OnScriptManager() const {
-  engine::GameObject* manager = engine().scene().Find(kScriptManager);
-  return manager != nullptr ? manager->GetComponent<T>() : nullptr;
-}
+bool AdMobManager::SceneHasScriptManager() const { return engine().scene().Find(kScriptManager) != nullptr; }
 
 engine::AdvertService* AdMobManager::Sdk() const {
   engine::AdvertService* sdk = engine::AdvertService::Active();
@@ -158,7 +152,7 @@ void AdMobManager::RequestRewardedAd() {
   }
 
   // 2. The stage list blocks its buttons while the advert loads.
-  if (Stage* stage = OnScriptManager<Stage>()) stage->DisplayBlock();
+  if (SceneHasScriptManager()) OnRewardedAdLoading.Emit();
 
   // 3. A request while one loads replaces it; the dropped one raises no more events.
   rewardedAd = sdk->CreateRewarded(RewardedUnitId(engine().application().platform(), PlayInfo::GetRewardIndex()));
@@ -174,13 +168,13 @@ void AdMobManager::RequestRewardedAd() {
 
 void AdMobManager::HandleRewardedAdLoaded() {
   engine::Log::Info("HandleRewardedAdLoaded event received");
-  if (Stage* stage = OnScriptManager<Stage>()) stage->HideBlock();
+  if (SceneHasScriptManager()) OnRewardedAdLoadEnded.Emit();
   if (rewardedAd && rewardedAd->IsLoaded()) rewardedAd->Show();
 }
 
 void AdMobManager::HandleRewardedAdFailedToLoad(const engine::AdvertService::AdFailedToLoadEventArgs& args) {
   engine::Log::Info("HandleRewardedAdFailedToLoad event received with message : " + args.message);
-  if (Stage* stage = OnScriptManager<Stage>()) stage->HideBlock();
+  if (SceneHasScriptManager()) OnRewardedAdLoadEnded.Emit();
   // A failed advert never costs the player the reward.
   HandleUserEarnedReward(kRewardType, FallbackReward(PlayInfo::GetRewardIndex()));
 }
@@ -195,7 +189,7 @@ void AdMobManager::HandleUserEarnedReward(std::string_view type, double amount) 
   engine::GameObject* scriptManager = engine().scene().Find(kScriptManager);
   if (upper == kPaidRewardType && scriptManager != nullptr) {
     const int whole = static_cast<int>(std::trunc(amount));
-    if (auto* stage = scriptManager->GetComponent<Stage>()) stage->DisplayRewardInfo(upper, whole);
+    OnRewardPaid.Emit(upper, whole);
     PlayInfo::AddEmerald(whole);
   }
 
@@ -208,9 +202,7 @@ void AdMobManager::HandleUserEarnedReward(std::string_view type, double amount) 
 
   // 4-5.
   PlayInfo::SaveData();
-  if (scriptManager != nullptr) {
-    if (auto* option = scriptManager->GetComponent<Option>()) option->ChangeData(true);
-  }
+  if (scriptManager != nullptr) OnRewardSaved.Emit();
 }
 
 void AdMobManager::HandleRewardedAdClosed() {

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "engine/platform/advert_service.h"
-#include "engine/platform/date_time.h"
+#include "engine/core/signal.h"
+#include "platform/advert_service.h"
+#include "platform/date_time.h"
 
 // The game's one advert controller, on the advert SDK (engine::AdvertService).
 //
@@ -67,9 +68,16 @@ class AdMobManager : public engine::Component {
   void OnCreate() override;
   void OnDestroy() override;
 
+  // What the screens show of the adverts, told only while the current scene has its
+  // "ScriptManager" (the stage list): a rewarded advert starts and stops loading (the
+  // buttons are blocked meanwhile), a reward of `amount` emeralds is about to be paid,
+  // and the paid reward is saved.
+  static inline engine::Signal<> OnRewardedAdLoading;
+  static inline engine::Signal<> OnRewardedAdLoadEnded;
+  static inline engine::Signal<const std::string&, int> OnRewardPaid;
+  static inline engine::Signal<> OnRewardSaved;
+
  private:
   engine::AdvertService* Sdk() const;
-  // The current scene's "ScriptManager" component of type T, or null.
-  template <typename T>
-  T* OnScriptManager() const;
+  bool SceneHasScriptManager() const;
 };

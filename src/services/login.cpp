@@ -3,10 +3,10 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/advert_service.h"
-#include "engine/platform/cloud/cloud_database.h"
+#include "platform/advert_service.h"
+#include "platform/cloud/cloud_database.h"
 #include "services/achievements.h"
 
 ENGINE_REGISTER_COMPONENT(Login);

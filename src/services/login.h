@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/platform/games_service.h"
+#include "platform/games_service.h"
 
 // The sign-in scene's controller: starts the games service, the cloud backend and the
 // advert SDK, signs the player in (asking again after every failure, without a limit or a

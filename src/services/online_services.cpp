@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "data/play_info.h"
-#include "engine/platform/advert_service.h"
-#include "engine/platform/games_service.h"
+#include "platform/advert_service.h"
+#include "platform/games_service.h"
 #include "services/login.h"
 
 namespace {

@@ -8,8 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/event_trigger.h"
-#include "screens/audio_manager.h"
+#include "flow/audio_manager.h"
 #include "screens/option.h"
+#include "screens/ready.h"
 #include "screens/stage_list.h"
 #include "services/localization_manager.h"
 
@@ -28,6 +29,7 @@ void Shop::OnStart() {
   option = manager->GetComponent<Option>();
   if (option == nullptr) engine::Log::Error("Shop: no Option on ScriptManager");
   if (stage == nullptr) engine::Log::Error("Shop: no Stage on ScriptManager");
+  if (auto* ready = manager->GetComponent<Ready>()) ready->openAssetShopBox = [this] { OpenAssetShopBox(); };
   // 2. to 7. The boxes, found while active, then hidden.
   BuildConfirm();
   BuildCatTower();

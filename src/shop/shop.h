@@ -10,7 +10,7 @@
 #include "data/define.h"
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
-#include "screens/menu_action.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;

@@ -8,8 +8,8 @@
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_layout.h"
-#include "screens/asset_shop_layout.h"
-#include "screens/history_manager.h"
+#include "flow/asset_shop_layout.h"
+#include "flow/history_manager.h"
 #include "shop/shop.h"
 
 

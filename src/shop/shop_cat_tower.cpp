@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "screens/history_manager.h"
+#include "flow/history_manager.h"
 #include "screens/option.h"
 #include "screens/stage_list.h"
 #include "shop/shop.h"

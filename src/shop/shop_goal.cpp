@@ -19,7 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "screens/history_manager.h"
+#include "flow/history_manager.h"
 #include "screens/option.h"
 #include "screens/stage_list.h"
 #include "services/localization_manager.h"

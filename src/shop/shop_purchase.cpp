@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/text.h"
-#include "screens/history_manager.h"
+#include "flow/history_manager.h"
 #include "screens/option.h"
 #include "shop/shop.h"
 

@@ -10,7 +10,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "screens/audio_manager.h"
+#include "flow/audio_manager.h"
 #include "stage/play_manager.h"
 
 ENGINE_REGISTER_COMPONENT(Enemy,

@@ -11,7 +11,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
-#include "screens/audio_manager.h"
+#include "flow/audio_manager.h"
 #include "stage/play_manager.h"
 
 ENGINE_REGISTER_COMPONENT(Item,

@@ -4,7 +4,7 @@
 
 #include "data/define.h"
 #include "engine/animation/animator.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -13,7 +13,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
-#include "screens/history_manager.h"
+#include "flow/history_manager.h"
 #include "stage/camera_controller.h"
 #include "stage/play_manager.h"
 

@@ -13,7 +13,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "screens/audio_manager.h"
+#include "flow/audio_manager.h"
 #include "stage/play_manager.h"
 
 ENGINE_REGISTER_COMPONENT(Player,

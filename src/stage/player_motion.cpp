@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

@@ -5,7 +5,7 @@
 #include "data/play_info.h"
 #include "engine/animation/animator.h"
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite_sheet.h"
 #include "stage/ghost_track.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/common.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/headless_driver.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

@@ -9,7 +9,7 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/log.h"
-#include "engine/platform/data_folder.h"
+#include "platform/data_folder.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/text_language.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/common.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"

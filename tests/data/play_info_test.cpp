@@ -8,7 +8,7 @@
 
 #include "data/goods.h"
 #include "engine/core/log.h"
-#include "engine/platform/data_folder.h"
+#include "platform/data_folder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "data/play_info.h"
 #include "engine/core/log.h"
-#include "engine/platform/data_folder.h"
+#include "platform/data_folder.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "data/play_info.h"
 #include "data/save_test_records.h"
 #include "engine/core/log.h"
-#include "engine/platform/data_folder.h"
+#include "platform/data_folder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "data/save_record_rules.h"
 #include "data/save_test_records.h"
 #include "engine/core/log.h"
-#include "engine/platform/data_folder.h"
+#include "platform/data_folder.h"
 #include "engine/resources/nrbf/nrbf_writer.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/platform/cloud/cloud_database.h"
-#include "engine/platform/cloud/cloud_provisioning.h"
-#include "engine/platform/cloud/postgres_cloud_store.h"
-#include "engine/platform/cloud/postgres_connection.h"
+#include "platform/cloud/cloud_database.h"
+#include "app/cloud_admin/cloud_provisioning.h"
+#include "platform/cloud/postgres_cloud_store.h"
+#include "platform/cloud/postgres_connection.h"
 #include "support/cloud_behaviour_cases.h"
 #include "support/postgres_test_server.h"
 

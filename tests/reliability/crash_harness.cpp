@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/local_profile.h"
+#include "platform/atomic_file.h"
+#include "platform/local_profile.h"
 
 namespace {
 

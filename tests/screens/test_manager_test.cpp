@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/play_info.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 

@@ -5,16 +5,16 @@
 #include <filesystem>
 
 #include "data/play_info.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/headless_driver.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
-#include "engine/platform/application.h"
+#include "engine/runtime/application.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "screens/history_manager.h"
+#include "flow/history_manager.h"
 
 namespace {
 

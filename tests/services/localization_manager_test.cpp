@@ -4,9 +4,9 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/headless_driver.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
 #include "engine/ui/text.h"
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/headless_driver.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/physics_layers.h"

@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/runtime/scene_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "stage/camera_controller.h"
 #include "stage/scrolling_background.h"

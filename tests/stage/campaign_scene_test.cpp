@@ -17,13 +17,13 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics_layers.h"
-#include "engine/platform/data_folder.h"
-#include "engine/platform/presentation.h"
+#include "platform/data_folder.h"
+#include "engine/runtime/presentation.h"
 #include "engine/resources/resources.h"
-#include "stage/stage_launcher.h"
-#include "stage/stage_report.h"
+#include "autoplay/stage_launcher.h"
+#include "autoplay/stage_report.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/cloud/server_value.h"
+#include "platform/cloud/server_value.h"
 #include "support/cloud_test_calls.h"
 
 namespace cloud_test {

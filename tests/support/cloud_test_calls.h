@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/cloud/analytics.h"
-#include "engine/platform/cloud/cloud_database.h"
+#include "platform/cloud/analytics.h"
+#include "platform/cloud/cloud_database.h"
 
 namespace cloud_test {
 

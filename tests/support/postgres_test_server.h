@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/cloud/cloud_provisioning.h"
-#include "engine/platform/cloud/cloud_store.h"
+#include "app/cloud_admin/cloud_provisioning.h"
+#include "platform/cloud/cloud_store.h"
 
 namespace cloud_test {
 

@@ -16,8 +16,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/cloud/cloud_provisioning.h"
-#include "engine/platform/cloud/cloud_url.h"
+#include "app/cloud_admin/cloud_provisioning.h"
+#include "platform/cloud/cloud_url.h"
 
 namespace {
 

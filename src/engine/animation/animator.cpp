@@ -3,7 +3,8 @@
 #include "engine/ui/image.h"
 
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
@@ -31,7 +32,7 @@ bool Animator::Load() {
   tracksApplied_ = false;
   if (controller.empty()) return false;
   const std::string file = controller + ".json";
-  Resources& resources = engine().resources();
+  Resources& resources = scene().resources();
   const std::optional<std::string> text = resources.LoadText(file);
   if (!text) {
     LogControllerError(file + ": not found (object " + gameObject().name() + ")");

@@ -7,7 +7,7 @@
 #include "engine/animation/animator_state_machine.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite_sheet.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 
@@ -14,7 +14,7 @@ constexpr float kMinPitch = 0.01f;  // playback rate floor; 0 would stall the vo
 void AudioSource::Play() {
   Stop();
   if (clip.empty()) return;
-  auto file = engine().resources().LocateAudioClip(clip);
+  auto file = scene().resources().LocateAudioClip(clip);
   if (!file) {
     Log::Error("Sound clip not found: " + clip);
     return;
@@ -24,30 +24,30 @@ void AudioSource::Play() {
   request.volume = Clamp01(volume);
   request.pitch = pitch > kMinPitch ? pitch : kMinPitch;
   request.loop = loop;
-  voice_ = engine().audio().Play(request);
+  voice_ = scene().audio().Play(request);
 }
 
 void AudioSource::Stop() {
-  if (voice_ != 0) engine().audio().Stop(voice_);
+  if (voice_ != 0) scene().audio().Stop(voice_);
   voice_ = 0;
 }
 
 void AudioSource::Pause() {
-  if (voice_ != 0) engine().audio().Pause(voice_);
+  if (voice_ != 0) scene().audio().Pause(voice_);
 }
 
 void AudioSource::UnPause() {
-  if (voice_ != 0) engine().audio().Resume(voice_);
+  if (voice_ != 0) scene().audio().Resume(voice_);
 }
 
-bool AudioSource::IsPlaying() const { return voice_ != 0 && engine().audio().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const { return voice_ != 0 && scene().audio().IsPlaying(voice_); }
 
-bool AudioSource::IsPaused() const { return voice_ != 0 && engine().audio().IsPaused(voice_); }
+bool AudioSource::IsPaused() const { return voice_ != 0 && scene().audio().IsPaused(voice_); }
 
 void AudioSource::ApplySettings() {
   if (voice_ == 0) return;
-  engine().audio().SetVolume(voice_, Clamp01(volume));
-  engine().audio().SetPitch(voice_, pitch > kMinPitch ? pitch : kMinPitch);
+  scene().audio().SetVolume(voice_, Clamp01(volume));
+  scene().audio().SetPitch(voice_, pitch > kMinPitch ? pitch : kMinPitch);
 }
 
 void AudioSource::OnCreate() {

@@ -3,7 +3,8 @@
 #include <typeinfo>
 
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/core/component_scheduler.h"
+#include "engine/core/sequence_runner.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -14,7 +15,7 @@ Component::~Component() = default;
 Transform& Component::transform() const { return gameObject_->transform(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 Engine& Component::engine() const { return gameObject_->scene().engine(); }
-const Time& Component::time() const { return engine().time(); }
+const Time& Component::time() const { return gameObject_->scene().time(); }
 
 
 void Component::SetEnabled(bool enabled) {
@@ -40,20 +41,20 @@ SequenceHandle Component::StartSequence(Sequence sequence) {
     Log::Error("StartSequence: '" + gameObject_->name() + "' is inactive; the sequence does not run");
     return {};
   }
-  return engine().sequences().Start(std::move(sequence), this);
+  return gameObject_->scene().sequences().Start(std::move(sequence), this);
 }
 
 void Component::StopSequence(SequenceHandle handle) {
-  SequenceRunner& runner = engine().sequences();
+  SequenceRunner& runner = gameObject_->scene().sequences();
   if (handle && runner.OwnerOf(handle) == this) runner.Stop(handle);
 }
 
 void Component::StopAllSequences() {
-  if (liveSequences_ > 0) engine().sequences().StopAllOwnedBy(*this);
+  if (liveSequences_ > 0) gameObject_->scene().sequences().StopAllOwnedBy(*this);
 }
 
 bool Component::IsSequenceRunning(SequenceHandle handle) const {
-  const SequenceRunner& runner = engine().sequences();
+  const SequenceRunner& runner = gameObject_->scene().sequences();
   return runner.OwnerOf(handle) == this && runner.IsRunning(handle);
 }
 
@@ -65,7 +66,7 @@ void Component::Destroy() {
   }
   destroyRequested_ = true;
   StopAllSequences();
-  engine().scheduler().Remove(*this);
+  gameObject_->scene().scheduler().Remove(*this);
   scene().componentQueue_.push_back(this);
 }
 

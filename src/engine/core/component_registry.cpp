@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/core/game_object.h"
-#include "engine/resources/resources.h"
 
 namespace engine {
 
@@ -210,7 +209,7 @@ bool ReadSprite(const nlohmann::json& j, FieldContext& ctx, SpritePtr& out, std:
   if (j.is_null()) return true;
   if (j.is_string()) {
     const std::string path = j.get<std::string>();
-    out = ctx.resources().LoadSprite(path);
+    out = ctx.LoadSprite(path);
     if (!out) error = "sprite \"" + path + "\" not found";
     return out != nullptr;
   }
@@ -224,7 +223,7 @@ bool ReadSprite(const nlohmann::json& j, FieldContext& ctx, SpritePtr& out, std:
     long long frame = 0;
     if (j.contains("frame") && !ReadInteger(j["frame"], 0, 1 << 20, frame, error)) return false;
     const std::string path = j["sheet"].get<std::string>();
-    SpriteSheetPtr sheet = ctx.resources().LoadSpriteSheet(path);
+    SpriteSheetPtr sheet = ctx.LoadSpriteSheet(path);
     if (!sheet) {
       error = "sprite sheet \"" + path + "\" not found";
       return false;
@@ -245,7 +244,7 @@ bool ReadSpriteSheet(const nlohmann::json& j, FieldContext& ctx, SpriteSheetPtr&
     return false;
   }
   const std::string path = j.get<std::string>();
-  out = ctx.resources().LoadSpriteSheet(path);
+  out = ctx.LoadSpriteSheet(path);
   if (!out) error = "sprite sheet \"" + path + "\" not found";
   return out != nullptr;
 }

@@ -16,8 +16,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/resources/sprite.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite.h"
+#include "engine/core/sprite_sheet.h"
 
 namespace engine {
 
@@ -57,6 +57,9 @@ class FieldContext {
  public:
   virtual ~FieldContext() = default;
   virtual Resources& resources() = 0;
+  // Sprites and sheets by resource path (null when missing), for the field readers.
+  virtual SpritePtr LoadSprite(std::string_view resourcePath) = 0;
+  virtual SpriteSheetPtr LoadSpriteSheet(std::string_view resourcePath) = 0;
   // `assign` receives the object at `path` (relative to the document root), or null for
   // a path that names nothing, and returns false with `error` set to refuse it.
   using Assign = std::function<bool(GameObject* target, std::string& error)>;

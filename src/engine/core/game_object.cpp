@@ -4,7 +4,8 @@
 #include <typeinfo>
 
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/core/component_scheduler.h"
+#include "engine/core/sequence_runner.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -76,7 +77,7 @@ void GameObject::ActivateComponents() {
 }
 
 void GameObject::DeactivateComponents() {
-  SequenceRunner& runner = scene_->engine().sequences();
+  SequenceRunner& runner = scene_->sequences();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
     if (c.enabledCalled_) {
@@ -200,7 +201,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
   raw->gameObject_ = this;
   raw->hookMask_ = hookMask;
   components_.push_back(std::move(component));
-  ComponentScheduler& scheduler = scene_->engine().scheduler();
+  ComponentScheduler& scheduler = scene_->scheduler();
   scheduler.Add(*raw);
   scheduler.QueueStart(*raw);
   if (activeInHierarchy_) {

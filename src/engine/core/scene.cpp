@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/document_loader.h"
-#include "engine/core/engine.h"
+#include "engine/core/component_scheduler.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/physics/physics_world.h"
+#include "engine/core/sequence_runner.h"
 
 namespace engine {
 
@@ -34,9 +33,8 @@ void CollectDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, boo
 }
 }  // namespace
 
-Scene::Scene(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), physics_(std::make_unique<PhysicsWorld>()) {
-  physics_->TrackMovesOf(*this);
+Scene::Scene(const SceneServices& services, std::string name) : services_(services), name_(std::move(name)) {
+  if (services_.makePhysics != nullptr) physics_ = services_.makePhysics(*this);
 }
 
 void Scene::TakeMovedObjects(std::vector<GameObject*>& out) {
@@ -94,11 +92,11 @@ void Scene::DiscardLoading(GameObject& object) {
 }
 
 GameObject* Scene::Instantiate(std::string_view templatePath, GameObject* parent) {
-  DocumentLoader loader(*this);
-  std::string error;
-  GameObject* made = loader.InstantiateTemplate(templatePath, parent, error);
-  if (made == nullptr) Log::Error(error);
-  return made;
+  if (services_.instantiate == nullptr) {
+    Log::Error("Scene \"" + name_ + "\" cannot load templates: " + std::string(templatePath));
+    return nullptr;
+  }
+  return services_.instantiate(*this, templatePath, parent);
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
@@ -143,7 +141,7 @@ std::vector<GameObject*> Scene::AllObjects(bool includeInactive) const {
 }
 
 void Scene::TearDown(GameObject& object) {
-  SequenceRunner& runner = engine_->sequences();
+  SequenceRunner& runner = sequences();
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     if (c.enabledCalled_) {
@@ -162,11 +160,11 @@ void Scene::TearDown(GameObject& object) {
 }
 
 void Scene::Unhook(GameObject& object) {
-  SequenceRunner& runner = engine_->sequences();
-  ComponentScheduler& scheduler = engine_->scheduler();
+  SequenceRunner& runner = sequences();
+  ComponentScheduler& frameLists = scheduler();
   for (const auto& c : object.components_) {
     if (c->liveSequences_ > 0) runner.StopAllOwnedBy(*c);
-    scheduler.Remove(*c);
+    frameLists.Remove(*c);
     std::erase(componentQueue_, c.get());
   }
   std::erase(destroyQueue_, &object);
@@ -194,8 +192,8 @@ void Scene::FlushDestroyed() {
     }
     for (Component* c : components) {
       // OnDestroy above may have queued the owner's destruction; the component goes first.
-      if (c->liveSequences_ > 0) engine_->sequences().StopAllOwnedBy(*c);
-      engine_->scheduler().Remove(*c);
+      if (c->liveSequences_ > 0) sequences().StopAllOwnedBy(*c);
+      scheduler().Remove(*c);
       auto& list = c->gameObject_->components_;
       std::erase_if(list, [c](const auto& p) { return p.get() == c; });
     }

@@ -7,24 +7,53 @@
 
 namespace engine {
 
+class AudioBackend;
 class Component;
+class ComponentScheduler;
 class Engine;
 class GameObject;
 class PhysicsWorld;
+class Resources;
+class Scene;
+class SequenceRunner;
+struct Time;
+struct Vec2;
+
+// What the engine that owns a scene lends it. The clock, scheduler and sequence runner are
+// core's; the services above core (resources, audio, physics, template loading) are
+// reached through these pointers, so core itself does not depend on them.
+struct SceneServices {
+  Engine* engine = nullptr;
+  Time* time = nullptr;
+  ComponentScheduler* scheduler = nullptr;
+  SequenceRunner* sequences = nullptr;
+  Resources* resources = nullptr;
+  AudioBackend* audio = nullptr;
+  const Vec2* screenSize = nullptr;  // pixels, kept current by the window layer
+  // Makes the scene's physics world; the deleter travels with it.
+  std::shared_ptr<PhysicsWorld> (*makePhysics)(Scene& scene) = nullptr;
+  GameObject* (*instantiate)(Scene& scene, std::string_view templatePath, GameObject* parent) = nullptr;
+};
 
 // One loaded scene: its root objects (in sibling order) and its physics world.
-// Created by Engine::LoadScene (from "Scenes/<name>.json") or directly in tests.
+// Created by Engine::LoadScene (from "Scenes/<name>.json").
 // Destroying a scene tears down every object in it (OnDisable, OnDestroy).
 class Scene {
  public:
-  Scene(Engine& engine, std::string name);
+  Scene(const SceneServices& services, std::string name);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
-  Engine& engine() const { return *engine_; }
+  Engine& engine() const { return *services_.engine; }
   PhysicsWorld& physics() { return *physics_; }
+  Time& time() const { return *services_.time; }
+  ComponentScheduler& scheduler() const { return *services_.scheduler; }
+  SequenceRunner& sequences() const { return *services_.sequences; }
+  Resources& resources() const { return *services_.resources; }
+  AudioBackend& audio() const { return *services_.audio; }
+  const Vec2& screenSize() const { return *services_.screenSize; }
 
   // A new empty object, active, as the last child of `parent` (a root when null).
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -74,9 +103,9 @@ class Scene {
   GameObject& AddObject(std::string name, GameObject* parent, bool loading);
   void ForgetMoved(GameObject& object);
 
-  Engine* engine_;
+  SceneServices services_;
   std::string name_;
-  std::unique_ptr<PhysicsWorld> physics_;
+  std::shared_ptr<PhysicsWorld> physics_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentQueue_;  // removed components waiting to be freed

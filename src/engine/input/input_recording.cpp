@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/engine.h"
+#include "engine/core/component.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/input_bindings.h"
@@ -29,14 +29,14 @@ void InputRecorder::Write(double time, const char* command, const std::string& b
   // 17 significant digits: the runner reads back the very same double.
   char stamp[40];
   std::snprintf(stamp, sizeof stamp, "%.17g", time);
-  out_ << stamp << " " << command << " " << button << "  # frame " << engine().time().frameCount() << "\n";
+  out_ << stamp << " " << command << " " << button << "  # frame " << Component::time().frameCount() << "\n";
   out_.flush();
   ++events_;
 }
 
 void InputRecorder::OnFrame() {
   const Input& input = Input::Current();
-  const double now = engine().time().unscaledTime();
+  const double now = time().unscaledTime();
   held_.resize(buttons.size(), false);
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const std::string& name = buttons[i];

@@ -1,7 +1,7 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 
@@ -35,8 +35,8 @@ Vec3 Camera::ScreenToWorld(Vec3 screen, Vec2 viewport) const {
   return {view.x + sx * view.width, view.y + sy * view.height, camZ + screen.z};
 }
 
-Vec3 Camera::WorldToScreen(Vec3 world) const { return WorldToScreen(world, engine().screenSize()); }
-Vec3 Camera::ScreenToWorld(Vec3 screen) const { return ScreenToWorld(screen, engine().screenSize()); }
+Vec3 Camera::WorldToScreen(Vec3 world) const { return WorldToScreen(world, scene().screenSize()); }
+Vec3 Camera::ScreenToWorld(Vec3 screen) const { return ScreenToWorld(screen, scene().screenSize()); }
 
 Camera* Camera::Main(const Scene& scene) {
   for (GameObject* g : scene.FindObjectsWithTag("MainCamera")) {

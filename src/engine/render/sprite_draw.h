@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/math.h"
-#include "engine/resources/sprite.h"
+#include "engine/core/sprite.h"
 
 namespace engine {
 

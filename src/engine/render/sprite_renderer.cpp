@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/core/component_registry.h"
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 
@@ -36,7 +36,7 @@ bool SpriteRenderer::SetTexture(std::string_view name, const std::string& resour
     sheetOverride_ = nullptr;
     return true;
   }
-  SpriteSheetPtr sheet = engine().resources().LoadSpriteSheet(resourcePath);
+  SpriteSheetPtr sheet = scene().resources().LoadSpriteSheet(resourcePath);
   if (!sheet) return false;  // Resources logged it; the old look stays
   sheetOverride_ = std::move(sheet);
   return true;
@@ -91,9 +91,9 @@ ENGINE_REGISTER_COMPONENT(SpriteRenderer,
                                                           return false;
                                                         }
                                                         // The object is still loading: resolve through the
-                                                        // loader's resources, not engine().
+                                                        // loader's resources, not scene().
                                                         const std::string path = j.get<std::string>();
-                                                        SpriteSheetPtr sheet = ctx.resources().LoadSpriteSheet(path);
+                                                        SpriteSheetPtr sheet = ctx.LoadSpriteSheet(path);
                                                         if (!sheet) {
                                                           error = "sprite sheet \"" + path + "\" not found";
                                                           return false;

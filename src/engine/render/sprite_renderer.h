@@ -6,8 +6,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/resources/sprite.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite.h"
+#include "engine/core/sprite_sheet.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite_sheet.h"
 
 namespace engine {
 

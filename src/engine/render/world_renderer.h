@@ -7,7 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/render/chunk_cache.h"
 #include "engine/render/sprite_draw.h"
-#include "engine/resources/sprite.h"
+#include "engine/core/sprite.h"
 
 namespace engine {
 

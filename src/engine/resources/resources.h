@@ -10,8 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/resources/sprite.h"
-#include "engine/resources/sprite_sheet.h"
+#include "engine/core/sprite.h"
+#include "engine/core/sprite_sheet.h"
 
 namespace engine {
 

@@ -9,10 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component_registry.h"
-#include "engine/core/document_loader.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -637,13 +634,5 @@ std::shared_ptr<const nlohmann::json> TiledMap::LoadTemplate(Resources& resource
   return ConvertMap(map, resources, resourcePath, error);
 }
 
-GameObject* TiledMap::Instantiate(Scene& scene, std::string_view resourcePath, GameObject* parent) {
-  std::string error;
-  auto document = LoadTemplate(scene.engine().resources(), resourcePath, error);
-  GameObject* made = nullptr;
-  if (document) made = DocumentLoader(scene).InstantiateDocument(*document, std::string(resourcePath) + std::string(kExtension), parent, error);
-  if (made == nullptr) Log::Error(error);
-  return made;
-}
 
 }  // namespace engine

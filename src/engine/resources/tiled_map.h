@@ -55,9 +55,6 @@ class TiledMap {
   static std::shared_ptr<const nlohmann::json> ConvertMap(const nlohmann::json& map, Resources& resources,
                                                           std::string_view resourcePath, std::string& error);
 
-  // Builds the map's objects as the last child of `parent` (a root when null), all or
-  // nothing. Null after logging the error.
-  static GameObject* Instantiate(Scene& scene, std::string_view resourcePath, GameObject* parent = nullptr);
 };
 
 }  // namespace engine

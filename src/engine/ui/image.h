@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/resources/sprite.h"
+#include "engine/core/sprite.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/headless_driver.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/test_probe.h"
 #include "engine/resources/resources.h"

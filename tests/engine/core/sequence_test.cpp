@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/headless_driver.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
 
 namespace engine {

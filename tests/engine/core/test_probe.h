@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/resources/sprite.h"
+#include "engine/core/sprite.h"
 
 namespace engine::test {
 

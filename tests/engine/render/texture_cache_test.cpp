@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "engine/render/chunk_cache.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/runtime/scene_renderer.h"
 
 namespace engine {
 namespace {

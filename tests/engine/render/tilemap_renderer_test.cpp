@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/runtime/scene_renderer.h"
 #include "engine/resources/resources.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -33,7 +33,7 @@ void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what) {
 }
 
 TEST_F(TiledMapTest, BuildsOneStageRootWithGroundAndPlacedObjects) {
-  GameObject* stage = TiledMap::Instantiate(engine.scene(), "Maps/Good");
+  GameObject* stage = engine.scene().Instantiate("Maps/Good");
   ASSERT_NE(stage, nullptr);
   EXPECT_EQ(stage->name(), "Good");
   EXPECT_EQ(stage->tag(), "Stage");
@@ -131,8 +131,8 @@ TEST_F(TiledMapTest, BadMapsAreRefusedWithTheFileLayerAndObject) {
 
 TEST_F(TiledMapTest, AFailedLoadLogsAndLeavesNothingBehind) {
   LogCapture capture;
-  EXPECT_EQ(TiledMap::Instantiate(engine.scene(), "Maps/Missing"), nullptr);
-  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Maps/Missing.tmj: not found"));
+  EXPECT_EQ(engine.scene().Instantiate("Maps/Missing"), nullptr);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Maps/Missing"));
   EXPECT_TRUE(engine.scene().roots().empty());
 }
 

@@ -1,0 +1,138 @@
+#include "flow/history_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/common.h"
+#include "engine/core/component_registry.h"
+#include "engine/runtime/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/input/input_bindings.h"
+#include "platform/advert_panel.h"
+#include "engine/runtime/application.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/text.h"
+#include "flow/audio_manager.h"
+#include "flow/scene_changer.h"
+
+namespace {
+
+constexpr const char* kQuitCanvasTemplate = "Prefabs/QuitCanvas";
+constexpr const char* kQuitCanvasName = "QuitCanvas";
+constexpr const char* kAdvertPanelName = "AdPanel";
+
+void LogHistory() {
+  std::string line;
+  for (const MenuAction& action : HistoryManager::menuHistory) line += action.operation() + " / ";
+  engine::Log::Info(line);
+}
+
+void PlaySound(const char* name) {
+  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+}
+
+// The trigger list of a button, made when the template has none.
+engine::EventTrigger* TriggerOf(engine::GameObject& button) {
+  if (auto* trigger = button.GetComponent<engine::EventTrigger>()) return trigger;
+  return button.AddComponent<engine::EventTrigger>();
+}
+
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(HistoryManager);
+
+void HistoryManager::AddMenuHistory(MenuAction funcion) {
+  menuHistory.push_back(std::move(funcion));
+  LogHistory();
+}
+
+void HistoryManager::RemoveMenuHistory(const MenuAction& funcion) {
+  if (auto it = std::find(menuHistory.begin(), menuHistory.end(), funcion); it != menuHistory.end()) {
+    menuHistory.erase(it);
+  }
+  LogHistory();
+}
+
+void HistoryManager::RemoveAllMenuHistory() { menuHistory.clear(); }
+
+bool HistoryManager::HasMenuHistory(const MenuAction& funcion) {
+  return std::find(menuHistory.begin(), menuHistory.end(), funcion) != menuHistory.end();
+}
+
+void HistoryManager::QuitGame() { engine().application().RequestQuit(); }
+
+MenuAction HistoryManager::CloseQuitBoxAction() {
+  return MenuAction::Bind(this, &HistoryManager::CloseQuitBox, "CloseQuitBox");
+}
+
+void HistoryManager::CloseQuitBox() {
+  PlaySound("Button2");
+  if (quitCanvas != nullptr) quitCanvas->SetActive(false);
+  RemoveMenuHistory(CloseQuitBoxAction());
+}
+
+void HistoryManager::OnFrame() {
+  if (!engine::Input::Current().GetButtonUp(engine::InputBindings::kBack)) return;
+  // A shown advert covers every box: back closes it once it may be closed, and does
+  // nothing before.
+  if (engine::GameObject* advert = scene().Find(kAdvertPanelName)) {
+    if (auto* panel = advert->GetComponent<engine::AdvertPanel>(); panel != nullptr && !advert->isDestroyRequested()) {
+      panel->Close();
+      return;
+    }
+  }
+  if (menuHistory.empty()) {
+    if (SceneChanger::IsLeaving(scene())) return;
+    OpenQuitBox();
+  } else if (!isBackDisable) {
+    // A copy: the action removes itself from the list while it runs.
+    const MenuAction last = menuHistory.back();
+    last();
+  }
+}
+
+void HistoryManager::OnDestroy() {
+  std::erase_if(menuHistory, [this](const MenuAction& action) { return action.owner() == this; });
+}
+
+bool HistoryManager::PrepareQuitBox() {
+  // 1. Found or made once per scene; its buttons are wired when it is made.
+  if (quitCanvas == nullptr) quitCanvas = scene().Find(kQuitCanvasName);
+  if (quitCanvas == nullptr) {
+    quitCanvas = scene().Instantiate(kQuitCanvasTemplate);
+    if (quitCanvas == nullptr) return false;  // the loader logged why
+    quitCanvas->SetName(kQuitCanvasName);
+    if (engine::GameObject* ok = quitCanvas->FindDescendant("Button_Ok")) {
+      TriggerOf(*ok)->AddListener(engine::PointerEventType::PointerDown,
+                                  [this](engine::PointerEventData&) { QuitGame(); });
+    }
+    if (engine::GameObject* cancel = quitCanvas->FindDescendant("Button_Cancel")) {
+      TriggerOf(*cancel)->AddListener(engine::PointerEventType::PointerDown,
+                                      [this](engine::PointerEventData&) { CloseQuitBox(); });
+    }
+  }
+  // 2. Labels in the current language.
+  const std::pair<const char*, const char*> labels[] = {
+      {"Text_Quit", "QUIT GAME?"}, {"Text_Ok", "OK"}, {"Text_Cancel", "CANCEL"}};
+  for (const auto& [objectName, key] : labels) {
+    engine::GameObject* label = quitCanvas->FindDescendant(objectName);
+    auto* text = label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
+    if (text != nullptr) text->text = Common::GetLocalizedText(key);
+  }
+  return true;
+}
+
+void HistoryManager::OpenQuitBox() {
+  if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
+  if (!PrepareQuitBox()) return;
+  // 3. Opened like any box, so the back key closes it again.
+  PlaySound("Button1");
+  isBackDisable = true;
+  AddMenuHistory(CloseQuitBoxAction());
+  quitCanvas->SetActive(true);
+  isBackDisable = false;
+}
