@@ -17,6 +17,7 @@
 #include "../tests/data/save_test_records.h"
 #include "data/play_data_json.h"
 #include "data/play_data_nrbf.h"
+#include "goal_report.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ void CompareWithMono() {
     const double ratio = line.us > 0.0 ? line.mono / line.us : 0.0;
     std::printf("  %s ours %8.2f us   Mono BinaryFormatter %8.2f us   ratio %6.1fx   goal >= %.0fx %s\n", line.what,
                 line.us, line.mono, ratio, kGoal, ratio >= kGoal ? "met" : "NOT met");
+    std::string what(line.what);
+    what.erase(what.find_last_not_of(' ') + 1);
+    ReportGoal("save: " + what + " vs Mono", ">= 20x", Times(ratio, 1), ratio >= kGoal);
   }
 }
 

@@ -35,6 +35,7 @@
 #include "stage/play_manager.h"
 #include "stage/player.h"
 #include "autoplay/stage_launcher.h"
+#include "goal_report.h"
 
 namespace {
 
@@ -320,16 +321,21 @@ void PrintSummary() {
     if (it == f.end()) continue;
     std::printf("  stage %2d          >= 1000x real time   measured %7.0fx  %s\n", stage, it->second,
                 it->second >= 1000.0 ? "met" : "NOT met");
+    ReportGoal("simulation, stage " + std::to_string(stage), ">= 1000x real time", Times(it->second, 0),
+               it->second >= 1000.0);
   }
   if (const auto it = f.find("campaign"); it != f.end()) {
     std::printf("  stages 1-50, one process  >= 1000x     measured %7.0fx  %s\n", it->second,
                 it->second >= 1000.0 ? "met" : "NOT met");
+    ReportGoal("simulation, stages 1-50 in one process", ">= 1000x real time", Times(it->second, 0),
+               it->second >= 1000.0);
   }
   const auto one = f.find("objects x1");
   const auto two = f.find("objects x2");
   if (one != f.end() && two != f.end() && one->second > 0.0) {
     const double ratio = two->second / one->second;
     std::printf("  twice the objects  <= 2.2x the cost    measured %7.2fx  %s\n", ratio, ratio <= 2.2 ? "met" : "NOT met");
+    ReportGoal("simulation, twice the objects", "<= 2.2x the cost", Times(ratio, 2), ratio <= 2.2);
   }
   const auto off = f.find("stage 1, ghost off");
   const auto on = f.find("stage 1, ghost on");
