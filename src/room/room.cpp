@@ -276,18 +276,6 @@ bool Room::OwnsItem(std::string_view itemName) {
 
 std::string Room::CatSheetPath(std::string_view catName) { return "Sprites/Cats/" + std::string(catName) + "/cat"; }
 
-const char* Room::AssetName(Define::Asset asset) {
-  switch (asset) {
-    case Define::Asset::DIAMOND:
-      return "DIAMOND";
-    case Define::Asset::EMERALD:
-      return "EMERALD";
-    case Define::Asset::NONE:
-      break;
-  }
-  return "NONE";
-}
-
 engine::GameObject* Room::FindLiveDescendant(const engine::GameObject& parent, std::string_view name) {
   for (const auto& child : parent.children()) {
     if (child->isDestroyRequested()) continue;

@@ -9,6 +9,9 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/resources/sprite.h"
+#include "flow/asset_shop_box.h"
+#include "flow/box_hooks.h"
+#include "flow/purchase_confirm.h"
 #include "screens/menu_action.h"
 
 namespace engine {
@@ -34,7 +37,7 @@ class Text;
 // built and created before the next one exists). Every named object must be active when the
 // room is built (the build hides the boxes); menus to be closed by CloseAllMenu carry the
 // tag "RoomMenu"; "Canvas" and "Panel_Room" share size and centre.
-class Room : public engine::Component {
+class Room : public engine::Component, public PurchaseConfirm, public AssetShopBox {
  public:
   // ---- names and resources ---------------------------------------------------------------
   static constexpr const char* kScriptManager = "ScriptManager";
@@ -68,8 +71,6 @@ class Room : public engine::Component {
   static constexpr float kItemSkinScale = 1.5f;
   // The search for a placed element's root goes this many parents up.
   static constexpr int kItemSearchDepth = 9;
-  // Emeralds per diamond in an emerald pack's price.
-  static constexpr int kEmeraldsPerDiamond = 100;
   static constexpr int kTabCount = 5;  // tab frames 0..4, selected 5..9
 
   // ---- fields ----------------------------------------------------------------------------
@@ -80,16 +81,10 @@ class Room : public engine::Component {
   engine::GameObject* assetInfo = nullptr;
   engine::Text* assetDiamond = nullptr;
   engine::Text* assetEmerald = nullptr;
-  engine::GameObject* assetBox = nullptr;
-  engine::GameObject* assetShop = nullptr;
-  float assetWidth = 0.0f;
-  engine::GameObject* confirmBox = nullptr;
+  // assetBox, assetShop, assetWidth: the room's asset shop (AssetShopBox).
+  // confirmBox and the pending purchase (PurchaseConfirm): purchaseName holds a goal
+  // name for GOAL, a room item name for ROOM, the pack's count for EMERALD.
   engine::GameObject* messageBox = nullptr;
-  // The pending purchase: GOAL a goal name, ROOM a room item name, EMERALD a count.
-  Define::Goods purchaseGoods = Define::Goods::NONE;
-  std::string purchaseName;
-  Define::Asset purchaseAsset = Define::Asset::NONE;
-  int purchasePrice = 0;
   engine::GameObject* topMenu = nullptr;
   engine::GameObject* screenshot = nullptr;
   engine::GameObject* mainMenu = nullptr;
@@ -226,7 +221,6 @@ class Room : public engine::Component {
   static int NextCounterValue(int shown, int stored);
   static bool OwnsItem(std::string_view itemName);
   static std::string CatSheetPath(std::string_view catName);
-  static const char* AssetName(Define::Asset asset);
   // The first descendant of that name that is not being destroyed (inactive included).
   static engine::GameObject* FindLiveDescendant(const engine::GameObject& parent, std::string_view name);
   // A pointer-click entry on a control's EventTrigger (made when missing). A missing
@@ -281,6 +275,8 @@ class Room : public engine::Component {
   void BuildCatList();
   void HideLockMarks();
   void BindControls();  // room_controls.cpp
+  // The back history and sounds of one of the room's boxes, for the shared box flows.
+  static BoxHooks HooksFor(MenuAction close);
   engine::GameObject* Need(std::string_view name);
   engine::Image* NeedImage(engine::GameObject* parent, std::string_view name);
   void UpdateCounter(engine::Text* label, int stored);

@@ -1,11 +1,10 @@
 // The slide-in menus, the top bar, screenshot mode and the way back to the stage list.
-#include <algorithm>
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "flow/slide.h"
 #include "room/room.h"
 #include "screens/history_manager.h"
 #include "screens/scene_changer.h"
@@ -28,39 +27,16 @@ engine::Sequence Room::MoveMenu(engine::GameObject* target, float startX, float 
     menu->SetAsFirstSibling();
     StartSequence(CloseSubMenu(menu, AnchoredX(menu), kSubMenuClosedX));
   }
-  if (target == nullptr || target->rect() == nullptr) co_return;
-  float progress = 0.0f;
-  do {
-    progress += time().fixedDeltaTime();
-    const float t = std::min(progress / kSlideSeconds, 1.0f);
-    target->rect()->SetAnchoredPosition({startX + (endX - startX) * t, AnchoredY(target)});
-    co_await engine::NextPhysicsStep();
-  } while (progress <= kSlideSeconds);
-  target->rect()->SetAnchoredPosition({endX, AnchoredY(target)});  // exact, whatever the rounding
+  co_await Slide(target, SlideAxis::X, startX, endX, kSlideSeconds, time().fixedDeltaTime());
 }
 
 engine::Sequence Room::CloseSubMenu(engine::GameObject* target, float startX, float endX) {
-  if (startX == endX || target == nullptr || target->rect() == nullptr) co_return;
-  float progress = 0.0f;
-  do {
-    progress += time().fixedDeltaTime();
-    const float t = std::min(progress / kSlideSeconds, 1.0f);
-    target->rect()->SetAnchoredPosition({startX + (endX - startX) * t, AnchoredY(target)});
-    co_await engine::NextPhysicsStep();
-  } while (progress <= kSlideSeconds);
-  target->rect()->SetAnchoredPosition({endX, AnchoredY(target)});  // exact, whatever the rounding
+  if (startX == endX) co_return;
+  co_await Slide(target, SlideAxis::X, startX, endX, kSlideSeconds, time().fixedDeltaTime());
 }
 
 engine::Sequence Room::MoveTopMenu(engine::GameObject* target, float startY, float endY) {
-  if (target == nullptr || target->rect() == nullptr) co_return;
-  float progress = 0.0f;
-  do {
-    progress += time().fixedDeltaTime();
-    const float t = std::min(progress / kSlideSeconds, 1.0f);
-    target->rect()->SetAnchoredPosition({AnchoredX(target), startY + (endY - startY) * t});
-    co_await engine::NextPhysicsStep();
-  } while (progress <= kSlideSeconds);
-  target->rect()->SetAnchoredPosition({AnchoredX(target), endY});
+  return Slide(target, SlideAxis::Y, startY, endY, kSlideSeconds, time().fixedDeltaTime());
 }
 
 void Room::OpenMainMenu() {
