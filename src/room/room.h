@@ -12,6 +12,9 @@
 #include "flow/asset_shop_box.h"
 #include "flow/box_hooks.h"
 #include "flow/purchase_confirm.h"
+#include "room/girl_layers.h"
+#include "room/room_menus.h"
+#include "room/room_wardrobe.h"
 #include "screens/menu_action.h"
 
 namespace engine {
@@ -32,6 +35,10 @@ class Text;
 //   room_wall_floor.cpp  wall and floor choice and preview
 //   room_girl.cpp        the girl in layered parts and her wardrobe box
 //   room_purchase.cpp    the room's own confirmation, message box and asset shop
+// Its parts keep their own state: the menus (RoomMenus), the girl's layers
+// (GirlLayers, three times: the girl, the wardrobe's preview and tabs), the wardrobe
+// (RoomWardrobe); the confirmation and the asset shop are the flows the shop shares
+// (PurchaseConfirm, AssetShopBox).
 //
 // Content: "Scenes/Room", with "ScriptManager" after the other root objects (a root is
 // built and created before the next one exists). Every named object must be active when the
@@ -71,7 +78,6 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
   static constexpr float kItemSkinScale = 1.5f;
   // The search for a placed element's root goes this many parents up.
   static constexpr int kItemSearchDepth = 9;
-  static constexpr int kTabCount = 5;  // tab frames 0..4, selected 5..9
 
   // ---- fields ----------------------------------------------------------------------------
   engine::GameObject* sceneChanger = nullptr;
@@ -85,45 +91,14 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
   // confirmBox and the pending purchase (PurchaseConfirm): purchaseName holds a goal
   // name for GOAL, a room item name for ROOM, the pack's count for EMERALD.
   engine::GameObject* messageBox = nullptr;
-  engine::GameObject* topMenu = nullptr;
-  engine::GameObject* screenshot = nullptr;
-  engine::GameObject* mainMenu = nullptr;
-  engine::GameObject* subMenuCat = nullptr;
-  engine::GameObject* subMenuWall = nullptr;
-  engine::GameObject* subMenuFloor = nullptr;
-  engine::GameObject* subMenuFurniture = nullptr;
-  std::vector<engine::GameObject*> subMenus;  // cat, wall, floor, furniture
-  engine::GameObject* room = nullptr;         // "Panel_Room": the floor; placed items
+  RoomMenus menus;                    // the top bar, screenshot panel, main and sub menus
+  engine::GameObject* room = nullptr;  // "Panel_Room": the floor; placed items
   engine::GameObject* wall = nullptr;
   engine::GameObject* girl = nullptr;
-  engine::Image* girlSkin = nullptr;
-  engine::Image* girlTop = nullptr;
-  engine::Image* girlBack = nullptr;
-  engine::Image* girlBottom = nullptr;
-  engine::Image* girlAccessory = nullptr;
-  engine::Image* girlHead = nullptr;
+  GirlLayers girlLayers;  // the girl in the room: "Girl_Skin" ...
   engine::GameObject* girlMenu = nullptr;
-  engine::GameObject* girlBox = nullptr;
-  engine::GameObject* contentHead = nullptr;
-  engine::GameObject* contentTop = nullptr;
-  engine::GameObject* contentBottom = nullptr;
-  engine::GameObject* contentAccessory = nullptr;
-  engine::GameObject* contentSkin = nullptr;
-  engine::GameObject* buyButton = nullptr;
-  engine::Image* imageSkin = nullptr;
-  engine::Image* imageTop = nullptr;
-  engine::Image* imageBack = nullptr;
-  engine::Image* imageBottom = nullptr;
-  engine::Image* imageAccessory = nullptr;
-  engine::Image* imageHead = nullptr;
-  std::vector<engine::SpritePtr> tabSprites;
-  engine::Image* buttonSkin = nullptr;
-  engine::Image* buttonTop = nullptr;
-  engine::Image* buttonBottom = nullptr;
-  engine::Image* buttonAccessory = nullptr;
-  engine::Image* buttonHead = nullptr;
+  RoomWardrobe wardrobe;
   bool isDisplay = true;  // alternates each physics step
-  std::string previewItemName;
   engine::SpritePtr selectedWall;
   engine::SpritePtr selectedFloor;
 
@@ -248,22 +223,8 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
   void OnDestroy() override;
 
  private:
-  // The girl's six layers, in the room or in the wardrobe preview.
-  struct GirlImages {
-    engine::Image* skin;
-    engine::Image* top;
-    engine::Image* back;
-    engine::Image* bottom;
-    engine::Image* accessory;
-    engine::Image* head;
-  };
-  GirlImages RoomGirl() const { return {girlSkin, girlTop, girlBack, girlBottom, girlAccessory, girlHead}; }
-  GirlImages PreviewGirl() const {
-    return {imageSkin, imageTop, imageBack, imageBottom, imageAccessory, imageHead};
-  }
-  void DressSkin(const GirlImages& images, int no);
-  void DressPart(const GirlImages& images, std::string_view category, int no);
-  static void ShowParts(const GirlImages& images);
+  void DressSkin(const GirlLayers& layers, int no);
+  void DressPart(const GirlLayers& layers, std::string_view category, int no);
   void PreviewPart(std::string_view category, int no);
 
   // Build steps (room.cpp).
@@ -279,6 +240,8 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
   static BoxHooks HooksFor(MenuAction close);
   engine::GameObject* Need(std::string_view name);
   engine::Image* NeedImage(engine::GameObject* parent, std::string_view name);
+  // The six images prefix + "Skin" ... under `parent` (a tab row has no back).
+  GirlLayers FindLayers(engine::GameObject* parent, std::string_view prefix, bool withBack);
   void UpdateCounter(engine::Text* label, int stored);
   void RestoreWallAndFloor();
   void SelectSurface(std::string_view category, std::string_view sheet, engine::GameObject* shownOn,

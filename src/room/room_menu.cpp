@@ -22,7 +22,7 @@ float AnchoredY(const engine::GameObject* target) {
 
 engine::Sequence Room::MoveMenu(engine::GameObject* target, float startX, float endX) {
   // The other sub menus go back behind the target.
-  for (engine::GameObject* menu : subMenus) {
+  for (engine::GameObject* menu : menus.subMenus) {
     if (menu == target) continue;
     menu->SetAsFirstSibling();
     StartSequence(CloseSubMenu(menu, AnchoredX(menu), kSubMenuClosedX));
@@ -43,12 +43,12 @@ void Room::OpenMainMenu() {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseMainMenuAction());
   CloseAllMenu(false);
-  StartSequence(MoveMenu(mainMenu, kMainMenuClosedX, kMainMenuOpenX));
+  StartSequence(MoveMenu(menus.mainMenu, kMainMenuClosedX, kMainMenuOpenX));
   HistoryManager::isBackDisable = false;
 }
 
 void Room::CloseMainMenu() {
-  StartSequence(MoveMenu(mainMenu, AnchoredX(mainMenu), kMainMenuClosedX));
+  StartSequence(MoveMenu(menus.mainMenu, AnchoredX(menus.mainMenu), kMainMenuClosedX));
   HistoryManager::RemoveMenuHistory(CloseMainMenuAction());
 }
 
@@ -57,10 +57,10 @@ void Room::OpenSubMenu(engine::GameObject* menu) {
   StartSequence(MoveMenu(menu, AnchoredX(menu), kSubMenuOpenX));
 }
 
-void Room::OpenSubMenuCat() { OpenSubMenu(subMenuCat); }
-void Room::OpenSubMenuWall() { OpenSubMenu(subMenuWall); }
-void Room::OpenSubMenuFloor() { OpenSubMenu(subMenuFloor); }
-void Room::OpenSubMenuFurniture() { OpenSubMenu(subMenuFurniture); }
+void Room::OpenSubMenuCat() { OpenSubMenu(menus.subMenuCat); }
+void Room::OpenSubMenuWall() { OpenSubMenu(menus.subMenuWall); }
+void Room::OpenSubMenuFloor() { OpenSubMenu(menus.subMenuFloor); }
+void Room::OpenSubMenuFurniture() { OpenSubMenu(menus.subMenuFurniture); }
 
 void Room::CloseAllMenu(bool isMainMenuClose) {
   if (isMainMenuClose) CloseMainMenu();
@@ -91,14 +91,14 @@ void Room::OpenScreenShotMode() {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseScreenShotModeAction());
   CloseAllMenu(true);
-  StartSequence(MoveTopMenu(topMenu, kTopMenuShownY, kTopMenuHiddenY));
-  if (screenshot != nullptr) screenshot->SetActive(true);
+  StartSequence(MoveTopMenu(menus.topMenu, kTopMenuShownY, kTopMenuHiddenY));
+  if (menus.screenshot != nullptr) menus.screenshot->SetActive(true);
   HistoryManager::isBackDisable = false;
 }
 
 void Room::CloseScreenShotMode() {
-  if (screenshot != nullptr) screenshot->SetActive(false);
-  StartSequence(MoveTopMenu(topMenu, AnchoredY(topMenu), kTopMenuShownY));
+  if (menus.screenshot != nullptr) menus.screenshot->SetActive(false);
+  StartSequence(MoveTopMenu(menus.topMenu, AnchoredY(menus.topMenu), kTopMenuShownY));
   HistoryManager::RemoveMenuHistory(CloseScreenShotModeAction());
 }
 

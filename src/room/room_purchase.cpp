@@ -77,8 +77,8 @@ void Room::ConfirmOk() {
       PlayInfo::AddMyRoomInfo(std::make_shared<Define::RoomInfo>(skin, "N"));
       PlayInfo::SelectMyRoom(skin, false);  // saved below, after the backup
       PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
-      HideLockMark(girlBox, skin);
-      if (buyButton != nullptr) buyButton->SetActive(false);
+      HideLockMark(wardrobe.girlBox, skin);
+      wardrobe.HideBuyButton();
       DisplayMessage("SUCCESS");
       ConfirmClear();
       break;
@@ -87,10 +87,10 @@ void Room::ConfirmOk() {
       PlayInfo::AddMyRoomInfo(Goods::GetRoomInfo(purchaseName));
       if (IsWardrobePart(purchaseName)) {
         PlayInfo::SelectMyRoom(purchaseName, false);  // worn at once; saved below
-        HideLockMark(girlBox, purchaseName);
-        if (buyButton != nullptr) buyButton->SetActive(false);
+        HideLockMark(wardrobe.girlBox, purchaseName);
+        wardrobe.HideBuyButton();
       } else {
-        HideLockMark(mainMenu, purchaseName);  // owned, not in use
+        HideLockMark(menus.mainMenu, purchaseName);  // owned, not in use
       }
       PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
       DisplayMessage("SUCCESS");
