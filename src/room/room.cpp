@@ -201,7 +201,9 @@ void Room::BuildCatList() {
     }
     ++count;
   }
-  if (engine::RectTransform* rect = content->rect()) rect->SetSizeDelta({0.0f, kCatListStep * static_cast<float>(count)});
+  if (engine::RectTransform* rect = content->rect()) {
+    rect->SetSizeDelta({0.0f, kCatListStep * static_cast<float>(count)});
+  }
 }
 
 void Room::HideLockMarks() {

@@ -34,7 +34,8 @@ void Shop::BuildCatTower() {
   }
   BindClick(scene().Find("Button_Shop_Cat"), "Button_Shop_Cat", [this] { OpenCatShopBox(); });
   if (catShop.catBox != nullptr) {
-    BindClick(catShop.catBox->FindDescendant("Button_Close"), "Panel_Shop_Cat/Button_Close", [this] { CloseCatShopBox(); });
+    BindClick(catShop.catBox->FindDescendant("Button_Close"), "Panel_Shop_Cat/Button_Close",
+              [this] { CloseCatShopBox(); });
     BindClick(catShop.catBox->FindDescendant("Button_Gacha"), "Button_Gacha", [this] { GachaCat(); });
   }
   BindClick(draw.gachaBox, kGachaBox, [this] { HideGachaResult(); });

@@ -119,7 +119,7 @@ void Shop::BuildGoalShop() {
   goalWidth = static_cast<float>(n) * kGoalEntryStep;
   goalShop->rect()->SetSizeDelta({goalWidth, 0.0f});
   goalShop->rect()->SetAnchoredPosition({goalWidth * 0.5f, 0.0f});
-  for (auto* list : {&goalEntries.contents, &goalEntries.bounsTexts, &goalEntries.heartImages, &goalEntries.coinImages, &goalEntries.heartTexts, &goalEntries.coinTexts}) list->assign(n, nullptr);
+  goalEntries.Reset(n);
   // 2.
   for (std::size_t i = 0; i < n; ++i) {
     engine::GameObject* entry = goalShop->GetChild(i);
@@ -189,7 +189,8 @@ void Shop::WriteGoalBonus(std::size_t index, const std::string& goalName) {
   if (Common::TrimText(LabelOf(goalEntries.coinTexts[index])) == "0") {
     SetShown(goalEntries.coinImages[index], false);
     SetShown(goalEntries.coinTexts[index], false);
-    ApplyLayout(kHeartsOnlyLayout, goalEntries.bounsTexts[index], goalEntries.heartImages[index], goalEntries.heartTexts[index]);
+    ApplyLayout(kHeartsOnlyLayout, goalEntries.bounsTexts[index], goalEntries.heartImages[index],
+                goalEntries.heartTexts[index]);
   }
   if (Common::TrimText(LabelOf(goalEntries.heartTexts[index])) == "0") SetShown(goalEntries.contents[index], false);
 }
@@ -197,10 +198,7 @@ void Shop::WriteGoalBonus(std::size_t index, const std::string& goalName) {
 void Shop::RefreshGoalEntries() {
   if (goalShop == nullptr) return;
   for (std::size_t i = 0; i < goalShop->childCount() && i < goalEntries.contents.size(); ++i) {
-    for (engine::GameObject* element :
-         {goalEntries.contents[i], goalEntries.bounsTexts[i], goalEntries.heartImages[i], goalEntries.coinImages[i], goalEntries.heartTexts[i], goalEntries.coinTexts[i]}) {
-      SetShown(element, true);
-    }
+    for (engine::GameObject* element : goalEntries.ElementsOf(i)) SetShown(element, true);
     ApplyLayout(kFullLayout, goalEntries.bounsTexts[i], goalEntries.heartImages[i], goalEntries.heartTexts[i]);
     WriteGoalBonus(i, goalShop->GetChild(i)->name());
   }
@@ -257,9 +255,7 @@ void Shop::SelectGoal(std::string_view name) {
     engine::GameObject* entry = goalShop != nullptr ? Common::GetChildObject(goalShop, *goal->goalName) : nullptr;
     if (entry == nullptr) continue;  // a saved goal the shop does not show
     Common::SetAlpha(Common::GetChildObject(entry, "Select"), 0.0f);
-    if (const auto button = goalEntries.choiceButtons.find(*goal->goalName); button != goalEntries.choiceButtons.end()) {
-      SetShown(button->second, true);
-    }
+    SetShown(goalEntries.ChoiceOf(*goal->goalName), true);
   }
   PlaySound("Button1");
   PlayInfo::SelectMyGoal(name);
@@ -268,7 +264,7 @@ void Shop::SelectGoal(std::string_view name) {
   if (engine::GameObject* entry = goalShop != nullptr ? Common::GetChildObject(goalShop, name) : nullptr) {
     Common::SetAlpha(Common::GetChildObject(entry, "Select"), 1.0f);
   }
-  if (const auto button = goalEntries.choiceButtons.find(name); button != goalEntries.choiceButtons.end()) SetShown(button->second, false);
+  SetShown(goalEntries.ChoiceOf(name), false);
 }
 
 void Shop::GrantGoal() {
@@ -282,9 +278,7 @@ void Shop::GrantGoal() {
     SetShown(entry->FindDescendant("Block"), false);
     SetShown(entry->FindDescendant("Button_Buy"), false);
   }
-  if (const auto button = goalEntries.choiceButtons.find(purchaseName); button != goalEntries.choiceButtons.end()) {
-    SetShown(button->second, true);
-  }
+  SetShown(goalEntries.ChoiceOf(purchaseName), true);
   // 3. Every entry's bonus depends on the goal points.
   RefreshGoalEntries();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/define.h"
@@ -35,4 +38,21 @@ struct ShopCatDraw {
 struct ShopGoalEntries {
   std::vector<engine::GameObject*> contents, bounsTexts, heartImages, coinImages, heartTexts, coinTexts;
   std::map<std::string, engine::GameObject*, std::less<>> choiceButtons;  // goal name -> "Button_Choice"
+
+  // Room for `count` entries, every element unknown.
+  void Reset(std::size_t count) {
+    for (auto* list : {&contents, &bounsTexts, &heartImages, &coinImages, &heartTexts, &coinTexts}) {
+      list->assign(count, nullptr);
+    }
+  }
+  // Entry `index`'s six elements in the order above.
+  std::array<engine::GameObject*, 6> ElementsOf(std::size_t index) const {
+    return {contents[index], bounsTexts[index], heartImages[index], coinImages[index], heartTexts[index],
+            coinTexts[index]};
+  }
+  // The choice button of a goal, or null.
+  engine::GameObject* ChoiceOf(std::string_view goalName) const {
+    const auto button = choiceButtons.find(goalName);
+    return button != choiceButtons.end() ? button->second : nullptr;
+  }
 };
