@@ -77,7 +77,7 @@ void Room::OnCreate() {
   // 13.
   RestoreSiblings();
   // 14.
-  for (engine::GameObject* hidden : {screenshot, girlMenu, buyButton, girlBox}) {
+  for (engine::GameObject* hidden : {menus.screenshot, girlMenu, wardrobe.buyButton, wardrobe.girlBox}) {
     if (hidden != nullptr) hidden->SetActive(false);
   }
   savedArrangement_ = ArrangementOf();
@@ -123,47 +123,43 @@ void Room::FindBoxes() {
 }
 
 void Room::FindMenus() {
-  topMenu = Need("Panel_Top");
-  screenshot = Need("Panel_ScreenShot");
-  mainMenu = Need("Panel_Menu");
-  subMenuCat = Need("Panel_MenuList_Cat");
-  subMenuWall = Need("Panel_MenuList_Wall");
-  subMenuFloor = Need("Panel_MenuList_Floor");
-  subMenuFurniture = Need("Panel_MenuList_Furniture");
-  subMenus.clear();
-  for (engine::GameObject* menu : {subMenuCat, subMenuWall, subMenuFloor, subMenuFurniture}) {
-    if (menu != nullptr) subMenus.push_back(menu);
-  }
+  menus.topMenu = Need("Panel_Top");
+  menus.screenshot = Need("Panel_ScreenShot");
+  menus.mainMenu = Need("Panel_Menu");
+  menus.subMenuCat = Need("Panel_MenuList_Cat");
+  menus.subMenuWall = Need("Panel_MenuList_Wall");
+  menus.subMenuFloor = Need("Panel_MenuList_Floor");
+  menus.subMenuFurniture = Need("Panel_MenuList_Furniture");
+  menus.CollectSubMenus();
 }
 
 void Room::FindGirl() {
   girl = Need(kGirlName);
-  girlSkin = NeedImage(girl, "Girl_Skin");
-  girlTop = NeedImage(girl, "Girl_Top");
-  girlBack = NeedImage(girl, "Girl_Back");
-  girlBottom = NeedImage(girl, "Girl_Bottom");
-  girlAccessory = NeedImage(girl, "Girl_Accessory");
-  girlHead = NeedImage(girl, "Girl_Head");
+  girlLayers = FindLayers(girl, "Girl_", true);
   girlMenu = Need("Girl_Menu");
-  girlBox = Need("Panel_Girl");
-  buyButton = girlBox != nullptr ? Common::GetChildObject(girlBox, "Button_Buy") : nullptr;
-  if (engine::SpriteSheetPtr tabs = engine().resources().LoadSpriteSheet(kTabSheet)) tabSprites = tabs->frames;
-  buttonSkin = NeedImage(girlBox, "Button_Skin");
-  buttonTop = NeedImage(girlBox, "Button_Top");
-  buttonBottom = NeedImage(girlBox, "Button_Bottom");
-  buttonAccessory = NeedImage(girlBox, "Button_Accessory");
-  buttonHead = NeedImage(girlBox, "Button_Head");
-  contentHead = Need("ScrollView_Head");
-  contentTop = Need("ScrollView_Top");
-  contentBottom = Need("ScrollView_Bottom");
-  contentAccessory = Need("ScrollView_Accessory");
-  contentSkin = Need("ScrollView_Skin");
-  imageSkin = NeedImage(girlBox, "Image_Skin");
-  imageTop = NeedImage(girlBox, "Image_Top");
-  imageBack = NeedImage(girlBox, "Image_Back");
-  imageBottom = NeedImage(girlBox, "Image_Bottom");
-  imageAccessory = NeedImage(girlBox, "Image_Accessory");
-  imageHead = NeedImage(girlBox, "Image_Head");
+  wardrobe.girlBox = Need("Panel_Girl");
+  wardrobe.buyButton =
+      wardrobe.girlBox != nullptr ? Common::GetChildObject(wardrobe.girlBox, "Button_Buy") : nullptr;
+  if (engine::SpriteSheetPtr tabs = engine().resources().LoadSpriteSheet(kTabSheet)) wardrobe.tabSprites = tabs->frames;
+  wardrobe.tabs = FindLayers(wardrobe.girlBox, "Button_", false);
+  wardrobe.contentHead = Need("ScrollView_Head");
+  wardrobe.contentTop = Need("ScrollView_Top");
+  wardrobe.contentBottom = Need("ScrollView_Bottom");
+  wardrobe.contentAccessory = Need("ScrollView_Accessory");
+  wardrobe.contentSkin = Need("ScrollView_Skin");
+  wardrobe.preview = FindLayers(wardrobe.girlBox, "Image_", true);
+}
+
+GirlLayers Room::FindLayers(engine::GameObject* parent, std::string_view prefix, bool withBack) {
+  const auto find = [&](std::string_view layer) { return NeedImage(parent, std::string(prefix) + std::string(layer)); };
+  GirlLayers layers;
+  layers.skin = find("Skin");
+  layers.top = find("Top");
+  if (withBack) layers.back = find("Back");
+  layers.bottom = find("Bottom");
+  layers.accessory = find("Accessory");
+  layers.head = find("Head");
+  return layers;
 }
 
 void Room::AddSkinsFromGoals() {
@@ -176,7 +172,8 @@ void Room::AddSkinsFromGoals() {
 }
 
 void Room::BuildCatList() {
-  engine::GameObject* content = subMenuCat != nullptr ? Common::GetChildObject(subMenuCat, kContent) : nullptr;
+  engine::GameObject* content =
+      menus.subMenuCat != nullptr ? Common::GetChildObject(menus.subMenuCat, kContent) : nullptr;
   if (content == nullptr || myCats == nullptr) {
     engine::Log::Error("Room: no cat list content");
     return;
@@ -204,14 +201,16 @@ void Room::BuildCatList() {
     }
     ++count;
   }
-  if (engine::RectTransform* rect = content->rect()) rect->SetSizeDelta({0.0f, kCatListStep * static_cast<float>(count)});
+  if (engine::RectTransform* rect = content->rect()) {
+    rect->SetSizeDelta({0.0f, kCatListStep * static_cast<float>(count)});
+  }
 }
 
 void Room::HideLockMarks() {
   if (myItems == nullptr) return;
   for (const auto& item : *myItems) {
     if (item == nullptr || !item->itemName) continue;
-    for (engine::GameObject* menu : {girlBox, mainMenu}) {
+    for (engine::GameObject* menu : {wardrobe.girlBox, menus.mainMenu}) {
       engine::GameObject* entry = menu != nullptr ? Common::GetChildObject(menu, *item->itemName) : nullptr;
       engine::GameObject* mark = entry != nullptr ? Common::GetChildObject(entry, kUnavailable) : nullptr;
       if (mark != nullptr) mark->SetActive(false);
@@ -275,18 +274,6 @@ bool Room::OwnsItem(std::string_view itemName) {
 }
 
 std::string Room::CatSheetPath(std::string_view catName) { return "Sprites/Cats/" + std::string(catName) + "/cat"; }
-
-const char* Room::AssetName(Define::Asset asset) {
-  switch (asset) {
-    case Define::Asset::DIAMOND:
-      return "DIAMOND";
-    case Define::Asset::EMERALD:
-      return "EMERALD";
-    case Define::Asset::NONE:
-      break;
-  }
-  return "NONE";
-}
 
 engine::GameObject* Room::FindLiveDescendant(const engine::GameObject& parent, std::string_view name) {
   for (const auto& child : parent.children()) {

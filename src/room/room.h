@@ -9,6 +9,12 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
+#include "flow/asset_shop_box.h"
+#include "flow/box_hooks.h"
+#include "flow/purchase_confirm.h"
+#include "room/girl_layers.h"
+#include "room/room_menus.h"
+#include "room/room_wardrobe.h"
 #include "flow/menu_action.h"
 
 namespace engine {
@@ -29,12 +35,16 @@ class Text;
 //   room_wall_floor.cpp  wall and floor choice and preview
 //   room_girl.cpp        the girl in layered parts and her wardrobe box
 //   room_purchase.cpp    the room's own confirmation, message box and asset shop
+// Its parts keep their own state: the menus (RoomMenus), the girl's layers
+// (GirlLayers, three times: the girl, the wardrobe's preview and tabs), the wardrobe
+// (RoomWardrobe); the confirmation and the asset shop are the flows the shop shares
+// (PurchaseConfirm, AssetShopBox).
 //
 // Content: "Scenes/Room", with "ScriptManager" after the other root objects (a root is
 // built and created before the next one exists). Every named object must be active when the
 // room is built (the build hides the boxes); menus to be closed by CloseAllMenu carry the
 // tag "RoomMenu"; "Canvas" and "Panel_Room" share size and centre.
-class Room : public engine::Component {
+class Room : public engine::Component, public PurchaseConfirm, public AssetShopBox {
  public:
   // ---- names and resources ---------------------------------------------------------------
   static constexpr const char* kScriptManager = "ScriptManager";
@@ -68,9 +78,6 @@ class Room : public engine::Component {
   static constexpr float kItemSkinScale = 1.5f;
   // The search for a placed element's root goes this many parents up.
   static constexpr int kItemSearchDepth = 9;
-  // Emeralds per diamond in an emerald pack's price.
-  static constexpr int kEmeraldsPerDiamond = 100;
-  static constexpr int kTabCount = 5;  // tab frames 0..4, selected 5..9
 
   // ---- fields ----------------------------------------------------------------------------
   engine::GameObject* sceneChanger = nullptr;
@@ -80,55 +87,18 @@ class Room : public engine::Component {
   engine::GameObject* assetInfo = nullptr;
   engine::Text* assetDiamond = nullptr;
   engine::Text* assetEmerald = nullptr;
-  engine::GameObject* assetBox = nullptr;
-  engine::GameObject* assetShop = nullptr;
-  float assetWidth = 0.0f;
-  engine::GameObject* confirmBox = nullptr;
+  // assetBox, assetShop, assetWidth: the room's asset shop (AssetShopBox).
+  // confirmBox and the pending purchase (PurchaseConfirm): purchaseName holds a goal
+  // name for GOAL, a room item name for ROOM, the pack's count for EMERALD.
   engine::GameObject* messageBox = nullptr;
-  // The pending purchase: GOAL a goal name, ROOM a room item name, EMERALD a count.
-  Define::Goods purchaseGoods = Define::Goods::NONE;
-  std::string purchaseName;
-  Define::Asset purchaseAsset = Define::Asset::NONE;
-  int purchasePrice = 0;
-  engine::GameObject* topMenu = nullptr;
-  engine::GameObject* screenshot = nullptr;
-  engine::GameObject* mainMenu = nullptr;
-  engine::GameObject* subMenuCat = nullptr;
-  engine::GameObject* subMenuWall = nullptr;
-  engine::GameObject* subMenuFloor = nullptr;
-  engine::GameObject* subMenuFurniture = nullptr;
-  std::vector<engine::GameObject*> subMenus;  // cat, wall, floor, furniture
-  engine::GameObject* room = nullptr;         // "Panel_Room": the floor; placed items
+  RoomMenus menus;                    // the top bar, screenshot panel, main and sub menus
+  engine::GameObject* room = nullptr;  // "Panel_Room": the floor; placed items
   engine::GameObject* wall = nullptr;
   engine::GameObject* girl = nullptr;
-  engine::Image* girlSkin = nullptr;
-  engine::Image* girlTop = nullptr;
-  engine::Image* girlBack = nullptr;
-  engine::Image* girlBottom = nullptr;
-  engine::Image* girlAccessory = nullptr;
-  engine::Image* girlHead = nullptr;
+  GirlLayers girlLayers;  // the girl in the room: "Girl_Skin" ...
   engine::GameObject* girlMenu = nullptr;
-  engine::GameObject* girlBox = nullptr;
-  engine::GameObject* contentHead = nullptr;
-  engine::GameObject* contentTop = nullptr;
-  engine::GameObject* contentBottom = nullptr;
-  engine::GameObject* contentAccessory = nullptr;
-  engine::GameObject* contentSkin = nullptr;
-  engine::GameObject* buyButton = nullptr;
-  engine::Image* imageSkin = nullptr;
-  engine::Image* imageTop = nullptr;
-  engine::Image* imageBack = nullptr;
-  engine::Image* imageBottom = nullptr;
-  engine::Image* imageAccessory = nullptr;
-  engine::Image* imageHead = nullptr;
-  std::vector<engine::SpritePtr> tabSprites;
-  engine::Image* buttonSkin = nullptr;
-  engine::Image* buttonTop = nullptr;
-  engine::Image* buttonBottom = nullptr;
-  engine::Image* buttonAccessory = nullptr;
-  engine::Image* buttonHead = nullptr;
+  RoomWardrobe wardrobe;
   bool isDisplay = true;  // alternates each physics step
-  std::string previewItemName;
   engine::SpritePtr selectedWall;
   engine::SpritePtr selectedFloor;
 
@@ -226,7 +196,6 @@ class Room : public engine::Component {
   static int NextCounterValue(int shown, int stored);
   static bool OwnsItem(std::string_view itemName);
   static std::string CatSheetPath(std::string_view catName);
-  static const char* AssetName(Define::Asset asset);
   // The first descendant of that name that is not being destroyed (inactive included).
   static engine::GameObject* FindLiveDescendant(const engine::GameObject& parent, std::string_view name);
   // A pointer-click entry on a control's EventTrigger (made when missing). A missing
@@ -254,22 +223,8 @@ class Room : public engine::Component {
   void OnDestroy() override;
 
  private:
-  // The girl's six layers, in the room or in the wardrobe preview.
-  struct GirlImages {
-    engine::Image* skin;
-    engine::Image* top;
-    engine::Image* back;
-    engine::Image* bottom;
-    engine::Image* accessory;
-    engine::Image* head;
-  };
-  GirlImages RoomGirl() const { return {girlSkin, girlTop, girlBack, girlBottom, girlAccessory, girlHead}; }
-  GirlImages PreviewGirl() const {
-    return {imageSkin, imageTop, imageBack, imageBottom, imageAccessory, imageHead};
-  }
-  void DressSkin(const GirlImages& images, int no);
-  void DressPart(const GirlImages& images, std::string_view category, int no);
-  static void ShowParts(const GirlImages& images);
+  void DressSkin(const GirlLayers& layers, int no);
+  void DressPart(const GirlLayers& layers, std::string_view category, int no);
   void PreviewPart(std::string_view category, int no);
 
   // Build steps (room.cpp).
@@ -281,8 +236,12 @@ class Room : public engine::Component {
   void BuildCatList();
   void HideLockMarks();
   void BindControls();  // room_controls.cpp
+  // The back history and sounds of one of the room's boxes, for the shared box flows.
+  static BoxHooks HooksFor(MenuAction close);
   engine::GameObject* Need(std::string_view name);
   engine::Image* NeedImage(engine::GameObject* parent, std::string_view name);
+  // The six images prefix + "Skin" ... under `parent` (a tab row has no back).
+  GirlLayers FindLayers(engine::GameObject* parent, std::string_view prefix, bool withBack);
   void UpdateCounter(engine::Text* label, int stored);
   void RestoreWallAndFloor();
   void SelectSurface(std::string_view category, std::string_view sheet, engine::GameObject* shownOn,

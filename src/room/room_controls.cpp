@@ -49,22 +49,22 @@ void Room::BindControls() {
     BindClick(control, name, std::move(action));
   };
   // The top bar and the menus.
-  bind(topMenu, "Button_Back", [this] { GoStageList(); });
-  bind(topMenu, "Button_Menu", [this] { OpenMainMenu(); });
-  bind(topMenu, "Button_Wardrobe", [this] { OpenGirlPreviewBox(); });
-  bind(topMenu, "Button_ScreenShot", [this] { OpenScreenShotMode(); });
-  bind(topMenu, "Button_Shop_Asset", [this] { OpenAssetShopBox(); });
-  bind(mainMenu, "Button_Cat", [this] { OpenSubMenuCat(); });
-  bind(mainMenu, "Button_Wall", [this] { OpenSubMenuWall(); });
-  bind(mainMenu, "Button_Floor", [this] { OpenSubMenuFloor(); });
-  bind(mainMenu, "Button_Furniture", [this] { OpenSubMenuFurniture(); });
-  bind(mainMenu, "Button_Close_Menu", [this] { CloseMainMenu(); });
+  bind(menus.topMenu, "Button_Back", [this] { GoStageList(); });
+  bind(menus.topMenu, "Button_Menu", [this] { OpenMainMenu(); });
+  bind(menus.topMenu, "Button_Wardrobe", [this] { OpenGirlPreviewBox(); });
+  bind(menus.topMenu, "Button_ScreenShot", [this] { OpenScreenShotMode(); });
+  bind(menus.topMenu, "Button_Shop_Asset", [this] { OpenAssetShopBox(); });
+  bind(menus.mainMenu, "Button_Cat", [this] { OpenSubMenuCat(); });
+  bind(menus.mainMenu, "Button_Wall", [this] { OpenSubMenuWall(); });
+  bind(menus.mainMenu, "Button_Floor", [this] { OpenSubMenuFloor(); });
+  bind(menus.mainMenu, "Button_Furniture", [this] { OpenSubMenuFurniture(); });
+  bind(menus.mainMenu, "Button_Close_Menu", [this] { CloseMainMenu(); });
   bind(nullptr, "Button_Room", [this] { CloseAllMenu(true); });
-  bind(screenshot, "Button_ScreenShot_Close", [this] { CloseScreenShotMode(); });
-  ForEachEntry(subMenuWall, "wall", [this](engine::GameObject& entry, int no) {
+  bind(menus.screenshot, "Button_ScreenShot_Close", [this] { CloseScreenShotMode(); });
+  ForEachEntry(menus.subMenuWall, "wall", [this](engine::GameObject& entry, int no) {
     BindClick(&entry, entry.name(), [this, no] { SelectWall(no); });
   });
-  ForEachEntry(subMenuFloor, "floor", [this](engine::GameObject& entry, int no) {
+  ForEachEntry(menus.subMenuFloor, "floor", [this](engine::GameObject& entry, int no) {
     BindClick(&entry, entry.name(), [this, no] { SelectFloor(no); });
   });
   // The girl and her menu.
@@ -74,15 +74,15 @@ void Room::BindControls() {
   bind(girlMenu, "Button_Girl_Forward", [this] { MoveForwardGirl(); });
   bind(girlMenu, "Button_Girl_Close", [this] { CloseGirlMenu(); });
   // The wardrobe.
-  bind(girlBox, "Button_Girl_Box_Close", [this] { CloseGirlPreviewBox(); });
-  bind(girlBox, "Button_Buy", [this] { BuyGirlPreviewItem(); });
-  bind(girlBox, "Button_Skin_Off", [this] { HideGirlPreviewSkin(); });
+  bind(wardrobe.girlBox, "Button_Girl_Box_Close", [this] { CloseGirlPreviewBox(); });
+  bind(wardrobe.girlBox, "Button_Buy", [this] { BuyGirlPreviewItem(); });
+  bind(wardrobe.girlBox, "Button_Skin_Off", [this] { HideGirlPreviewSkin(); });
   for (const char* tab : kTabs) {
-    bind(girlBox, std::string("Button_") + tab, [this, tab] { DisplayGirlPreviewContent(tab); });
+    bind(wardrobe.girlBox, std::string("Button_") + tab, [this, tab] { DisplayGirlPreviewContent(tab); });
   }
   for (const WardrobeList& list : kWardrobeLists) {
     const auto pick = list.pick;
-    ForEachEntry(girlBox != nullptr ? girlBox->FindDescendant(list.view) : nullptr, list.category,
+    ForEachEntry(wardrobe.girlBox != nullptr ? wardrobe.girlBox->FindDescendant(list.view) : nullptr, list.category,
                  [this, pick](engine::GameObject& entry, int no) {
                    BindClick(&entry, entry.name(), [this, pick, no] { (this->*pick)(no); });
                  });

@@ -20,9 +20,6 @@ constexpr const char* kTopBackSheet = "Sprites/Room/top_back";
 constexpr const char* kSkinPrefix = "skin_";
 constexpr const char* kGoalPrefix = "Goal";
 
-// The five tabs in tab-sheet order; a tab's selected frame is its index + kTabCount.
-constexpr const char* kTabNames[] = {"Skin", "Top", "Bottom", "Accessory", "Head"};
-
 const char* PartSheet(std::string_view category) {
   if (category == "bottom") return "Sprites/Room/bottom";
   if (category == "accessory") return "Sprites/Room/accessory";
@@ -30,78 +27,60 @@ const char* PartSheet(std::string_view category) {
   return kTopSheet;
 }
 
-void SetOpacity(engine::Image* image, float alpha) {
-  if (image != nullptr) image->color = engine::Color{1.0f, 1.0f, 1.0f, alpha};
-}
-
 }  // namespace
 
 // ---- dressing ------------------------------------------------------------------------------
 
-void Room::DressSkin(const GirlImages& images, int no) {
-  if (images.skin != nullptr) {
-    if (engine::SpritePtr frame = SheetFrame(kSkinSheet, no)) images.skin->sprite = frame;
+void Room::DressSkin(const GirlLayers& layers, int no) {
+  if (layers.skin != nullptr) {
+    if (engine::SpritePtr frame = SheetFrame(kSkinSheet, no)) layers.skin->sprite = frame;
   }
-  SetOpacity(images.skin, 1.0f);
-  for (engine::Image* part : {images.top, images.back, images.bottom, images.accessory, images.head}) {
-    SetOpacity(part, 0.0f);
-  }
+  layers.ShowSkinOnly();
 }
 
-void Room::ShowParts(const GirlImages& images) {
-  SetOpacity(images.skin, 0.0f);
-  for (engine::Image* part : {images.top, images.back, images.bottom, images.accessory, images.head}) {
-    SetOpacity(part, 1.0f);
-  }
-}
-
-void Room::DressPart(const GirlImages& images, std::string_view category, int no) {
-  ShowParts(images);
-  engine::Image* image = category == "bottom"      ? images.bottom
-                         : category == "accessory" ? images.accessory
-                         : category == "head"      ? images.head
-                                                   : images.top;
-  if (image != nullptr) {
+void Room::DressPart(const GirlLayers& layers, std::string_view category, int no) {
+  layers.ShowParts();
+  if (engine::Image* image = layers.PartOf(category)) {
     if (engine::SpritePtr frame = SheetFrame(PartSheet(category), no)) image->sprite = frame;
   }
-  if (category == "top" && images.back != nullptr) {
-    if (engine::SpritePtr frame = SheetFrame(kTopBackSheet, no)) images.back->sprite = frame;
+  if (category == "top" && layers.back != nullptr) {
+    if (engine::SpritePtr frame = SheetFrame(kTopBackSheet, no)) layers.back->sprite = frame;
   }
 }
 
 void Room::SelectGirlSkin(int no, bool isSave) {
-  DressSkin(RoomGirl(), no);
+  DressSkin(girlLayers, no);
   PlayInfo::SelectMyRoom(RoomItemName::Make("skin", no), isSave);
 }
 void Room::SelectGirlTop(int no, bool isSave) {
-  DressPart(RoomGirl(), "top", no);
+  DressPart(girlLayers, "top", no);
   PlayInfo::SelectMyRoom(RoomItemName::Make("top", no), isSave);
 }
 void Room::SelectGirlBottom(int no, bool isSave) {
-  DressPart(RoomGirl(), "bottom", no);
+  DressPart(girlLayers, "bottom", no);
   PlayInfo::SelectMyRoom(RoomItemName::Make("bottom", no), isSave);
 }
 void Room::SelectGirlAccessory(int no, bool isSave) {
-  DressPart(RoomGirl(), "accessory", no);
+  DressPart(girlLayers, "accessory", no);
   PlayInfo::SelectMyRoom(RoomItemName::Make("accessory", no), isSave);
 }
 void Room::SelectGirlHead(int no, bool isSave) {
-  DressPart(RoomGirl(), "head", no);
+  DressPart(girlLayers, "head", no);
   PlayInfo::SelectMyRoom(RoomItemName::Make("head", no), isSave);
 }
-void Room::HideGirlSkin() { ShowParts(RoomGirl()); }
+void Room::HideGirlSkin() { girlLayers.ShowParts(); }
 
 // ---- the preview -----------------------------------------------------------------------------
 
 void Room::SelectGirlPreviewSkin(int no) {
-  DressSkin(PreviewGirl(), no);
+  DressSkin(wardrobe.preview, no);
   const std::string name = RoomItemName::Make("skin", no);
   PlayInfo::SelectMyRoom(name, true);
   CheckGirlPreviewItem(name);
 }
 
 void Room::PreviewPart(std::string_view category, int no) {
-  DressPart(PreviewGirl(), category, no);
+  DressPart(wardrobe.preview, category, no);
   const std::string name = RoomItemName::Make(category, no);
   PlayInfo::SelectMyRoom(name, true);
   CheckGirlPreviewItem(name);
@@ -111,14 +90,9 @@ void Room::SelectGirlPreviewTop(int no) { PreviewPart("top", no); }
 void Room::SelectGirlPreviewBottom(int no) { PreviewPart("bottom", no); }
 void Room::SelectGirlPreviewAccessory(int no) { PreviewPart("accessory", no); }
 void Room::SelectGirlPreviewHead(int no) { PreviewPart("head", no); }
-void Room::HideGirlPreviewSkin() { ShowParts(PreviewGirl()); }
+void Room::HideGirlPreviewSkin() { wardrobe.preview.ShowParts(); }
 
-void Room::CheckGirlPreviewItem(std::string_view itemName) {
-  if (buyButton != nullptr) buyButton->SetActive(false);
-  if (OwnsItem(itemName)) return;
-  previewItemName = std::string(itemName);
-  if (buyButton != nullptr) buyButton->SetActive(true);
-}
+void Room::CheckGirlPreviewItem(std::string_view itemName) { wardrobe.OfferPreviewed(itemName, OwnsItem(itemName)); }
 
 void Room::SetGirlItem(bool isSave) {
   const auto items = PlayInfo::GetMyRoomInfoList();
@@ -159,37 +133,22 @@ void Room::SetGirlItem(bool isSave) {
 
 // ---- tabs and the box --------------------------------------------------------------------------
 
-void Room::DisplayGirlPreviewContent(std::string_view contentName) {
-  engine::GameObject* views[] = {contentSkin, contentTop, contentBottom, contentAccessory, contentHead};
-  engine::Image* tabs[] = {buttonSkin, buttonTop, buttonBottom, buttonAccessory, buttonHead};
-  for (int i = 0; i < kTabCount; ++i) {
-    if (views[i] != nullptr) views[i]->SetActive(false);
-    if (tabs[i] != nullptr && i < static_cast<int>(tabSprites.size())) tabs[i]->sprite = tabSprites[static_cast<std::size_t>(i)];
-  }
-  for (int i = 0; i < kTabCount; ++i) {
-    if (contentName != kTabNames[i]) continue;
-    if (views[i] != nullptr) views[i]->SetActive(true);
-    const int selected = i + kTabCount;
-    if (tabs[i] != nullptr && selected < static_cast<int>(tabSprites.size())) {
-      tabs[i]->sprite = tabSprites[static_cast<std::size_t>(selected)];
-    }
-  }
-}
+void Room::DisplayGirlPreviewContent(std::string_view contentName) { wardrobe.DisplayContent(contentName); }
 
 void Room::OpenGirlPreviewBox() {
   // The wardrobe is a box like the others, so the back key closes it.
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseGirlPreviewBoxAction());
-  if (girlBox != nullptr) girlBox->SetActive(true);
-  if (buyButton != nullptr) buyButton->SetActive(false);
+  if (wardrobe.girlBox != nullptr) wardrobe.girlBox->SetActive(true);
+  wardrobe.HideBuyButton();
   HistoryManager::isBackDisable = false;
 }
 
 void Room::CloseGirlPreviewBox() {
   SetGirlItem(true);
   CloseGirlMenu();
-  if (buyButton != nullptr) buyButton->SetActive(false);
-  if (girlBox != nullptr) girlBox->SetActive(false);
+  wardrobe.HideBuyButton();
+  if (wardrobe.girlBox != nullptr) wardrobe.girlBox->SetActive(false);
   SaveRoomItem(girl);
   HistoryManager::RemoveMenuHistory(CloseGirlPreviewBoxAction());
 }
@@ -201,8 +160,8 @@ void Room::BuyGirlPreviewItem() {
   Define::Asset asset = Define::Asset::NONE;
   int price = 0;
   NullableString purchaseYN;
-  if (previewItemName.starts_with(kSkinPrefix)) {
-    const std::string goalName = kGoalPrefix + previewItemName.substr(std::string_view(kSkinPrefix).size());
+  if (wardrobe.previewItemName.starts_with(kSkinPrefix)) {
+    const std::string goalName = kGoalPrefix + wardrobe.previewItemName.substr(std::string_view(kSkinPrefix).size());
     const auto goal = Goods::GetGoalInfo(goalName);
     if (goal == nullptr || goal->goalName != goalName) return;  // a skin without a goal is not for sale
     goods = Define::Goods::GOAL;
@@ -211,8 +170,8 @@ void Room::BuyGirlPreviewItem() {
     price = goal->price;
     purchaseYN = goal->purchaseYN;
   } else {
-    const auto item = Goods::GetRoomInfo(previewItemName);
-    if (item == nullptr || item->itemName != previewItemName) return;
+    const auto item = Goods::GetRoomInfo(wardrobe.previewItemName);
+    if (item == nullptr || item->itemName != wardrobe.previewItemName) return;
     name = *item->itemName;
     asset = item->asset;
     price = item->price;

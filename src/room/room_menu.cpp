@@ -1,11 +1,10 @@
 // The slide-in menus, the top bar, screenshot mode and the way back to the stage list.
-#include <algorithm>
-
 #include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "flow/slide.h"
 #include "room/room.h"
 #include "flow/history_manager.h"
 #include "flow/scene_changer.h"
@@ -23,56 +22,33 @@ float AnchoredY(const engine::GameObject* target) {
 
 engine::Sequence Room::MoveMenu(engine::GameObject* target, float startX, float endX) {
   // The other sub menus go back behind the target.
-  for (engine::GameObject* menu : subMenus) {
+  for (engine::GameObject* menu : menus.subMenus) {
     if (menu == target) continue;
     menu->SetAsFirstSibling();
     StartSequence(CloseSubMenu(menu, AnchoredX(menu), kSubMenuClosedX));
   }
-  if (target == nullptr || target->rect() == nullptr) co_return;
-  float progress = 0.0f;
-  do {
-    progress += time().fixedDeltaTime();
-    const float t = std::min(progress / kSlideSeconds, 1.0f);
-    target->rect()->SetAnchoredPosition({startX + (endX - startX) * t, AnchoredY(target)});
-    co_await engine::NextPhysicsStep();
-  } while (progress <= kSlideSeconds);
-  target->rect()->SetAnchoredPosition({endX, AnchoredY(target)});  // exact, whatever the rounding
+  co_await Slide(target, SlideAxis::X, startX, endX, kSlideSeconds, time().fixedDeltaTime());
 }
 
 engine::Sequence Room::CloseSubMenu(engine::GameObject* target, float startX, float endX) {
-  if (startX == endX || target == nullptr || target->rect() == nullptr) co_return;
-  float progress = 0.0f;
-  do {
-    progress += time().fixedDeltaTime();
-    const float t = std::min(progress / kSlideSeconds, 1.0f);
-    target->rect()->SetAnchoredPosition({startX + (endX - startX) * t, AnchoredY(target)});
-    co_await engine::NextPhysicsStep();
-  } while (progress <= kSlideSeconds);
-  target->rect()->SetAnchoredPosition({endX, AnchoredY(target)});  // exact, whatever the rounding
+  if (startX == endX) co_return;
+  co_await Slide(target, SlideAxis::X, startX, endX, kSlideSeconds, time().fixedDeltaTime());
 }
 
 engine::Sequence Room::MoveTopMenu(engine::GameObject* target, float startY, float endY) {
-  if (target == nullptr || target->rect() == nullptr) co_return;
-  float progress = 0.0f;
-  do {
-    progress += time().fixedDeltaTime();
-    const float t = std::min(progress / kSlideSeconds, 1.0f);
-    target->rect()->SetAnchoredPosition({AnchoredX(target), startY + (endY - startY) * t});
-    co_await engine::NextPhysicsStep();
-  } while (progress <= kSlideSeconds);
-  target->rect()->SetAnchoredPosition({AnchoredX(target), endY});
+  return Slide(target, SlideAxis::Y, startY, endY, kSlideSeconds, time().fixedDeltaTime());
 }
 
 void Room::OpenMainMenu() {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseMainMenuAction());
   CloseAllMenu(false);
-  StartSequence(MoveMenu(mainMenu, kMainMenuClosedX, kMainMenuOpenX));
+  StartSequence(MoveMenu(menus.mainMenu, kMainMenuClosedX, kMainMenuOpenX));
   HistoryManager::isBackDisable = false;
 }
 
 void Room::CloseMainMenu() {
-  StartSequence(MoveMenu(mainMenu, AnchoredX(mainMenu), kMainMenuClosedX));
+  StartSequence(MoveMenu(menus.mainMenu, AnchoredX(menus.mainMenu), kMainMenuClosedX));
   HistoryManager::RemoveMenuHistory(CloseMainMenuAction());
 }
 
@@ -81,10 +57,10 @@ void Room::OpenSubMenu(engine::GameObject* menu) {
   StartSequence(MoveMenu(menu, AnchoredX(menu), kSubMenuOpenX));
 }
 
-void Room::OpenSubMenuCat() { OpenSubMenu(subMenuCat); }
-void Room::OpenSubMenuWall() { OpenSubMenu(subMenuWall); }
-void Room::OpenSubMenuFloor() { OpenSubMenu(subMenuFloor); }
-void Room::OpenSubMenuFurniture() { OpenSubMenu(subMenuFurniture); }
+void Room::OpenSubMenuCat() { OpenSubMenu(menus.subMenuCat); }
+void Room::OpenSubMenuWall() { OpenSubMenu(menus.subMenuWall); }
+void Room::OpenSubMenuFloor() { OpenSubMenu(menus.subMenuFloor); }
+void Room::OpenSubMenuFurniture() { OpenSubMenu(menus.subMenuFurniture); }
 
 void Room::CloseAllMenu(bool isMainMenuClose) {
   if (isMainMenuClose) CloseMainMenu();
@@ -115,14 +91,14 @@ void Room::OpenScreenShotMode() {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseScreenShotModeAction());
   CloseAllMenu(true);
-  StartSequence(MoveTopMenu(topMenu, kTopMenuShownY, kTopMenuHiddenY));
-  if (screenshot != nullptr) screenshot->SetActive(true);
+  StartSequence(MoveTopMenu(menus.topMenu, kTopMenuShownY, kTopMenuHiddenY));
+  if (menus.screenshot != nullptr) menus.screenshot->SetActive(true);
   HistoryManager::isBackDisable = false;
 }
 
 void Room::CloseScreenShotMode() {
-  if (screenshot != nullptr) screenshot->SetActive(false);
-  StartSequence(MoveTopMenu(topMenu, AnchoredY(topMenu), kTopMenuShownY));
+  if (menus.screenshot != nullptr) menus.screenshot->SetActive(false);
+  StartSequence(MoveTopMenu(menus.topMenu, AnchoredY(menus.topMenu), kTopMenuShownY));
   HistoryManager::RemoveMenuHistory(CloseScreenShotModeAction());
 }
 

@@ -48,39 +48,26 @@ bool IsWardrobePart(std::string_view itemName) {
 
 // ---- the confirmation ----------------------------------------------------------------------
 
+BoxHooks Room::HooksFor(MenuAction close) {
+  return {&Room::PlaySound, [](bool locked) { HistoryManager::isBackDisable = locked; },
+          [close] { HistoryManager::AddMenuHistory(close); }, [close] { HistoryManager::RemoveMenuHistory(close); }};
+}
+
 std::string Room::ConfirmMessage(Define::Asset asset, int price) {
-  return Common::GetLocalizedText("PURCHASE?") + "\n<size=90%><#909090>" + std::to_string(price) + "  " +
-         AssetName(asset) + "</color></size>";
+  return Common::GetLocalizedText("PURCHASE?") + "\n" + PriceLine(asset, price);
 }
 
 void Room::DisplayConfirm(Define::Goods goods, std::string_view name, std::string_view /*title*/,
                           Define::Asset asset, int price) {
-  // 1.
-  PlaySound("Button1");
-  HistoryManager::isBackDisable = true;
-  HistoryManager::AddMenuHistory(ConfirmCancelAction());
-  if (confirmBox != nullptr) confirmBox->SetActive(true);
-  // 2. No title line in the room.
-  if (engine::Text* label = MessageLabel(confirmBox)) label->text = ConfirmMessage(asset, price);
-  // 3.
-  purchaseName = std::string(name);
-  purchaseGoods = goods;
-  purchaseAsset = asset;
-  purchasePrice = price;
-  HistoryManager::isBackDisable = false;
+  // No title line in the room.
+  ShowConfirm(HooksFor(ConfirmCancelAction()), ConfirmMessage(asset, price), goods, name, asset, price);
 }
 
 void Room::ConfirmOk() {
   // 1.
   PlaySound("Button1");
   // 2.
-  bool paid = true;
-  if (purchaseAsset == Define::Asset::EMERALD) {
-    paid = PlayInfo::AddEmerald(-purchasePrice);
-  } else if (purchaseAsset == Define::Asset::DIAMOND) {
-    paid = PlayInfo::AddDiamond(-purchasePrice);
-  }
-  if (!paid) return;
+  if (!ChargePurchase()) return;
   // 3.
   switch (purchaseGoods) {
     case Define::Goods::GOAL: {
@@ -90,8 +77,8 @@ void Room::ConfirmOk() {
       PlayInfo::AddMyRoomInfo(std::make_shared<Define::RoomInfo>(skin, "N"));
       PlayInfo::SelectMyRoom(skin, false);  // saved below, after the backup
       PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
-      HideLockMark(girlBox, skin);
-      if (buyButton != nullptr) buyButton->SetActive(false);
+      HideLockMark(wardrobe.girlBox, skin);
+      wardrobe.HideBuyButton();
       DisplayMessage("SUCCESS");
       ConfirmClear();
       break;
@@ -100,10 +87,10 @@ void Room::ConfirmOk() {
       PlayInfo::AddMyRoomInfo(Goods::GetRoomInfo(purchaseName));
       if (IsWardrobePart(purchaseName)) {
         PlayInfo::SelectMyRoom(purchaseName, false);  // worn at once; saved below
-        HideLockMark(girlBox, purchaseName);
-        if (buyButton != nullptr) buyButton->SetActive(false);
+        HideLockMark(wardrobe.girlBox, purchaseName);
+        wardrobe.HideBuyButton();
       } else {
-        HideLockMark(mainMenu, purchaseName);  // owned, not in use
+        HideLockMark(menus.mainMenu, purchaseName);  // owned, not in use
       }
       PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
       DisplayMessage("SUCCESS");
@@ -114,10 +101,8 @@ void Room::ConfirmOk() {
       break;
     }
     case Define::Goods::EMERALD:
-      PlayInfo::AddEmerald(RoomItemName::ParseInt(purchaseName, 0));
-      CloseAssetShopBox();
-      PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
-      DisplayMessage("SUCCESS");
+      GrantEmeralds(RoomItemName::ParseInt(purchaseName, 0), [this] { CloseAssetShopBox(); },
+                    [this] { DisplayMessage("SUCCESS"); });
       ConfirmClear();
       break;
     default:
@@ -132,14 +117,9 @@ void Room::ConfirmCancel() {
 }
 
 void Room::ConfirmClear() {
-  purchaseGoods = Define::Goods::NONE;
-  purchaseName.clear();
-  purchaseAsset = Define::Asset::NONE;
-  purchasePrice = 0;
+  ForgetPurchase();
   RestoreWallAndFloor();
-  if (engine::Text* label = MessageLabel(confirmBox)) label->text.clear();
-  if (confirmBox != nullptr) confirmBox->SetActive(false);
-  HistoryManager::RemoveMenuHistory(ConfirmCancelAction());
+  HideConfirm(HooksFor(ConfirmCancelAction()));
 }
 
 bool Room::OfferRoomItem(std::string_view itemName) {
@@ -173,31 +153,15 @@ void Room::HideMessage() {
 // ---- the asset shop --------------------------------------------------------------------------
 
 void Room::OpenPurchaseEmerald(int count) {
-  DisplayConfirm(Define::Goods::EMERALD, std::to_string(count), "EMERALD X " + std::to_string(count),
-                 Define::Asset::DIAMOND, count / kEmeraldsPerDiamond);
+  const PackOffer pack = EmeraldPack(count);
+  DisplayConfirm(Define::Goods::EMERALD, pack.name, pack.title, pack.asset, pack.price);
 }
 
 void Room::OpenAssetShopBox() {
-  // 1.
-  PlaySound("Button1");
-  HistoryManager::isBackDisable = true;
-  HistoryManager::AddMenuHistory(CloseAssetShopBoxAction());
-  if (assetBox == nullptr) {
-    HistoryManager::isBackDisable = false;
-    return;
-  }
-  assetBox->SetActive(true);
-  // 2. Fit to the screen.
-  AssetShopLayout::FitToScreen(*assetBox);
-  // 3. The active packs side by side from the list's start.
-  if (assetShop != nullptr) assetWidth = AssetShopLayout::LayOutPacks(*assetShop);
-  // 4.
-  HistoryManager::isBackDisable = false;
+  ShowAssetShop(HooksFor(CloseAssetShopBoxAction()), {&AssetShopLayout::FitToScreen, &AssetShopLayout::LayOutPacks});
 }
 
 void Room::CloseAssetShopBox() {
-  PlaySound("Button2");
-  if (assetBox != nullptr) assetBox->SetActive(false);
-  HistoryManager::RemoveMenuHistory(CloseAssetShopBoxAction());
+  HideAssetShop(HooksFor(CloseAssetShopBoxAction()));
   RestoreWallAndFloor();  // ends a wall or floor preview
 }

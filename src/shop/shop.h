@@ -10,6 +10,11 @@
 #include "data/define.h"
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
+#include "flow/asset_shop_box.h"
+#include "flow/box_hooks.h"
+#include "flow/purchase_confirm.h"
+#include "shop/shop_parts.h"
+#include "shop/shop_tower_zoom.h"
 #include "flow/menu_action.h"
 
 namespace engine {
@@ -48,15 +53,11 @@ class Stage;
 // A cat's figure on the tower is the template "Prefabs/Cats/ShopCats/Shop" + cat name:
 // an image with an Animator (bool "Sleep") and an EventTrigger.
 // Handlers are attached at start as pointer-click entries of the controls' EventTriggers.
-class Shop : public engine::Component {
+class Shop : public engine::Component, public PurchaseConfirm, public AssetShopBox, public ShopTowerZoom {
  public:
-  // Emeralds per diamond in an emerald pack's price (integer division).
-  static constexpr int kEmeraldsPerDiamond = 100;
+  // The tower zoom (ScaleDuration, isCameraScaleStart, isCameraScaleEnd, scaleLerp) is
+  // ShopTowerZoom.
 
-  // Tower zoom: time constant of the zoom toward 2x, s (the zoom back takes twice as long).
-  static constexpr float ScaleDuration = 2.0f;
-  static constexpr float kZoomInScale = 2.0f;
-  static constexpr float kZoomOutScale = 1.0f;
   // Anchors for the figures: "Shop_Pos" + 1, 2, ...; figure templates: this + cat name.
   static constexpr std::string_view kAnchorPrefix = "Shop_Pos";
   static constexpr std::string_view kFigurePrefix = "Prefabs/Cats/ShopCats/Shop";
@@ -71,35 +72,17 @@ class Shop : public engine::Component {
   Stage* stage = nullptr;                              // on "ScriptManager"; shows messages
   LocalizationManager* localizationManager = nullptr;  // on "ScriptManager"
   Option* option = nullptr;                            // on "ScriptManager"; told of changes
-  engine::GameObject* confirmBox = nullptr;            // "Panel_Confirm"
-  bool isCameraScaleStart = false;  // the tower zoom toward 2x runs
-  bool isCameraScaleEnd = false;    // the tower zoom back to 1x runs
-  float scaleLerp = 0.0f;           // the running zoom's factor, 0..; 0 when none runs
-  engine::GameObject* catBox = nullptr;    // "Panel_Shop_Cat"
-  engine::GameObject* catTower = nullptr;  // "Panel_Cat_Box", carries the figures, zoomed
-  std::map<std::string, engine::GameObject*, std::less<>> cats;  // cat name -> its figure
-  int catIndex = 0;                        // figures placed so far; the next takes catIndex + 1
+  ShopCatBox catShop;                      // the cat box and its tower
   engine::GameObject* goalBox = nullptr;   // "Panel_Shop_Goal"
   engine::GameObject* goalShop = nullptr;  // "Content_Goal"
   float goalWidth = 0.0f;                  // the goal content's width, canvas units
-  engine::GameObject* gachaBox = nullptr;  // "Panel_Gacha"
-  engine::GameObject* assetBox = nullptr;  // "Panel_Shop_Asset"
-  engine::GameObject* assetShop = nullptr; // "Content_Asset"
-  float assetWidth = 0.0f;                 // the content's width, canvas units
-  // The goal entries' bonus elements, index = the entry's place under Content_Goal:
-  // "Content", "Text_Bonus", "Image_Heart", "Image_Coin", "Text_Heart", "Text_Coin".
-  std::vector<engine::GameObject*> contents, bounsTexts, heartImages, coinImages, heartTexts, coinTexts;
+  ShopGoalEntries goalEntries;             // the goal entries' bonus elements and choices
+  ShopCatDraw draw;                        // the cat draw's result
 
-  // The pending purchase: set by DisplayConfirm, emptied by ConfirmCancel.
-  Define::Goods purchaseGoods = Define::Goods::NONE;
-  // CAT: the cat's name; GOAL: the goal's name; EMERALD: the pack's count in decimal.
-  std::string purchaseName;
-  Define::Asset purchaseAsset = Define::Asset::NONE;
-  int purchasePrice = 0;
-
-  std::map<std::string, engine::GameObject*, std::less<>> choiceButtons;  // goal name -> "Button_Choice"
-  bool isHideGacha = false;                // the draw result may be dismissed
-  std::shared_ptr<Define::CatInfo> newCat;  // the cat just drawn, until it stands on the tower
+  // confirmBox and the pending purchase (PurchaseConfirm), set by DisplayConfirm and
+  // emptied by ConfirmCancel; purchaseName holds the cat's name for CAT, the goal's name
+  // for GOAL, the pack's count in decimal for EMERALD.
+  // assetBox, assetShop, assetWidth: the asset shop (AssetShopBox).
 
   // ---- cat box and tower (shop_cat_tower.cpp) -------------------------------------------
   // Opens the cat box; only the playing cat is awake.
@@ -194,6 +177,6 @@ class Shop : public engine::Component {
   // click handler on a control (a missing control is logged; the box works without it).
   static void PlaySound(const char* name);
   static void BindClick(engine::GameObject* control, std::string_view what, std::function<void()> action);
-
-  engine::SequenceHandle gachaSequence_;  // the running result sequence, if any
+  // The back history and sounds of one of the shop's boxes, for the shared box flows.
+  static BoxHooks HooksFor(MenuAction close);
 };

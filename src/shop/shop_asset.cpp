@@ -44,31 +44,12 @@ void Shop::BuildAssetShop() {
 }
 
 void Shop::OpenAssetShopBox() {
-  // 1.
-  PlaySound("Button1");
-  HistoryManager::isBackDisable = true;
-  HistoryManager::AddMenuHistory(CloseAssetShopBoxAction());
-  if (assetBox == nullptr) {
-    HistoryManager::isBackDisable = false;
-    return;
-  }
-  assetBox->SetActive(true);
-  // 2. Fit to the screen.
-  AssetShopLayout::FitToScreen(*assetBox);
-  // 3. The active packs side by side from the list's start.
-  if (assetShop != nullptr) assetWidth = AssetShopLayout::LayOutPacks(*assetShop);
-  // 4.
-  HistoryManager::isBackDisable = false;
+  ShowAssetShop(HooksFor(CloseAssetShopBoxAction()), {&AssetShopLayout::FitToScreen, &AssetShopLayout::LayOutPacks});
 }
 
-void Shop::CloseAssetShopBox() {
-  PlaySound("Button2");
-  if (assetBox != nullptr) assetBox->SetActive(false);
-  HistoryManager::RemoveMenuHistory(CloseAssetShopBoxAction());
-}
+void Shop::CloseAssetShopBox() { HideAssetShop(HooksFor(CloseAssetShopBoxAction())); }
 
 void Shop::OpenPurchaseEmerald(int count) {
-  const std::string amount = std::to_string(count);
-  DisplayConfirm(Define::Goods::EMERALD, amount, "EMERALD X " + amount, Define::Asset::DIAMOND,
-                 count / kEmeraldsPerDiamond);
+  const PackOffer pack = EmeraldPack(count);
+  DisplayConfirm(Define::Goods::EMERALD, pack.name, pack.title, pack.asset, pack.price);
 }

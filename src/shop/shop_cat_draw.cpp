@@ -61,7 +61,7 @@ std::vector<std::shared_ptr<Define::CatInfo>> Shop::GachaCandidates() {
 
 void Shop::GachaCat() {
   // 1. Not while the tower zooms or a drawn cat waits to be placed.
-  if (isCameraScaleStart || isCameraScaleEnd || IsSequenceRunning(gachaSequence_) || newCat != nullptr) return;
+  if (isCameraScaleStart || isCameraScaleEnd || IsSequenceRunning(draw.gachaSequence) || draw.newCat != nullptr) return;
   // 2.
   const auto candidates = GachaCandidates();
   // 3.
@@ -88,7 +88,7 @@ void Shop::GrantCat() {
   PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
   if (option != nullptr) option->ChangeData(true);
   // 3.
-  gachaSequence_ = StartSequence(DisplayGachaResult(catInfo));
+  draw.gachaSequence = StartSequence(DisplayGachaResult(catInfo));
   // 4.
   const auto owned = PlayInfo::GetMyCatInfoList();
   if (engine::CloudDatabase* database = Common::GetDatabaseInstance()) {
@@ -104,14 +104,14 @@ engine::Sequence Shop::DisplayGachaResult(std::shared_ptr<Define::CatInfo> catIn
   scaleLerp = 0.0f;
   isCameraScaleEnd = false;
   isCameraScaleStart = true;
-  SetDrawBoxOpen(catTower, true);
+  SetDrawBoxOpen(catShop.catTower, true);
   co_await engine::Wait(kGachaOpenSeconds);
 
   // 2. The cat.
   PlaySound("GachaResult");
-  if (gachaBox != nullptr) gachaBox->SetActive(true);
+  if (draw.gachaBox != nullptr) draw.gachaBox->SetActive(true);
   const std::string name = catInfo->catName.value_or("");
-  engine::GameObject* picture = gachaBox != nullptr ? gachaBox->FindDescendant(kGachaCat) : nullptr;
+  engine::GameObject* picture = draw.gachaBox != nullptr ? draw.gachaBox->FindDescendant(kGachaCat) : nullptr;
   auto* image = picture != nullptr ? picture->GetComponent<engine::Image>() : nullptr;
   const engine::SpriteSheetPtr sheet = engine().resources().LoadSpriteSheet("Sprites/Cats/" + name + "/cat");
   if (image != nullptr && sheet != nullptr && sheet->Frame(kPortraitFrame) != nullptr) {
@@ -119,30 +119,30 @@ engine::Sequence Shop::DisplayGachaResult(std::shared_ptr<Define::CatInfo> catIn
   } else {
     engine::Log::Error("Shop: no portrait of cat " + name + " for the draw result");
   }
-  if (engine::Text* label = CatNameLabel(gachaBox)) label->text = Common::GetLocalizedText(kNewCatKey);
+  if (engine::Text* label = CatNameLabel(draw.gachaBox)) label->text = Common::GetLocalizedText(kNewCatKey);
   co_await engine::Wait(kGachaShowSeconds);
 
   // 3. Fully shown: a tap or the back key may dismiss it.
-  newCat = catInfo;
-  isHideGacha = true;
+  draw.newCat = catInfo;
+  draw.isHideGacha = true;
   HistoryManager::isBackDisable = false;
 }
 
 void Shop::HideGachaResult() {
   // 1.
-  if (!isHideGacha) return;
+  if (!draw.isHideGacha) return;
   // 2. Zoom back from wherever the zoom in got to.
-  isHideGacha = false;
+  draw.isHideGacha = false;
   isCameraScaleStart = false;
   isCameraScaleEnd = true;
   scaleLerp = 0.0f;
   // 3. The new cat sleeps on the next anchor.
-  SetCatOnTower(newCat);
-  newCat = nullptr;
+  SetCatOnTower(draw.newCat);
+  draw.newCat = nullptr;
   // 4.
-  SetDrawBoxOpen(catTower, false);
-  if (engine::Text* label = CatNameLabel(gachaBox)) label->text.clear();
-  if (gachaBox != nullptr) gachaBox->SetActive(false);
+  SetDrawBoxOpen(catShop.catTower, false);
+  if (engine::Text* label = CatNameLabel(draw.gachaBox)) label->text.clear();
+  if (draw.gachaBox != nullptr) draw.gachaBox->SetActive(false);
   // 5.
   PlaySound("Button2");
   HistoryManager::RemoveMenuHistory(HideGachaResultAction());

@@ -25,26 +25,27 @@ constexpr const char* kSleep = "Sleep";
 
 void Shop::BuildCatTower() {
   // 3.
-  cats.clear();
-  catBox = scene().Find(kCatBox);
-  gachaBox = scene().Find(kGachaBox);
-  catTower = scene().Find(kCatTower);
-  if (catBox == nullptr || gachaBox == nullptr || catTower == nullptr) {
+  catShop.cats.clear();
+  catShop.catBox = scene().Find(kCatBox);
+  draw.gachaBox = scene().Find(kGachaBox);
+  catShop.catTower = scene().Find(kCatTower);
+  if (catShop.catBox == nullptr || draw.gachaBox == nullptr || catShop.catTower == nullptr) {
     engine::Log::Error("Shop: the scene lacks Panel_Shop_Cat, Panel_Gacha or Panel_Cat_Box");
   }
   BindClick(scene().Find("Button_Shop_Cat"), "Button_Shop_Cat", [this] { OpenCatShopBox(); });
-  if (catBox != nullptr) {
-    BindClick(catBox->FindDescendant("Button_Close"), "Panel_Shop_Cat/Button_Close", [this] { CloseCatShopBox(); });
-    BindClick(catBox->FindDescendant("Button_Gacha"), "Button_Gacha", [this] { GachaCat(); });
+  if (catShop.catBox != nullptr) {
+    BindClick(catShop.catBox->FindDescendant("Button_Close"), "Panel_Shop_Cat/Button_Close",
+              [this] { CloseCatShopBox(); });
+    BindClick(catShop.catBox->FindDescendant("Button_Gacha"), "Button_Gacha", [this] { GachaCat(); });
   }
-  BindClick(gachaBox, kGachaBox, [this] { HideGachaResult(); });
+  BindClick(draw.gachaBox, kGachaBox, [this] { HideGachaResult(); });
   // 4. The owned cats take the anchors 1, 2, 3, ... in the order of the owned list.
   if (const auto owned = PlayInfo::GetMyCatInfoList()) {
     for (const auto& cat : *owned) SetCatOnTower(cat);
   }
   // 5.
-  if (gachaBox != nullptr) gachaBox->SetActive(false);
-  if (catBox != nullptr) catBox->SetActive(false);
+  if (draw.gachaBox != nullptr) draw.gachaBox->SetActive(false);
+  if (catShop.catBox != nullptr) catShop.catBox->SetActive(false);
 }
 
 void Shop::SetCatOnTower(const std::shared_ptr<Define::CatInfo>& catInfo) {
@@ -52,12 +53,12 @@ void Shop::SetCatOnTower(const std::shared_ptr<Define::CatInfo>& catInfo) {
   // no figure and leave the anchor to the next cat.
   const std::string name = catInfo != nullptr ? catInfo->catName.value_or("") : "";
   if (Goods::GetCatInfo(name)->catName != name) return;  // logs "Not exist cat info"
-  if (cats.contains(name)) {
+  if (catShop.cats.contains(name)) {
     engine::Log::Error("Shop: cat " + name + " is owned twice; it stands on the tower once");
     return;
   }
   // 1. and 2. The anchors are found by name among active objects.
-  const std::string anchorName = std::string(kAnchorPrefix) + std::to_string(catIndex + 1);
+  const std::string anchorName = std::string(kAnchorPrefix) + std::to_string(catShop.catIndex + 1);
   engine::GameObject* anchor = scene().Find(anchorName);
   if (anchor == nullptr) {
     engine::Log::Error("Shop: no anchor " + anchorName + " for cat " + name);
@@ -65,14 +66,14 @@ void Shop::SetCatOnTower(const std::shared_ptr<Define::CatInfo>& catInfo) {
   }
   engine::GameObject* figure = scene().Instantiate(std::string(kFigurePrefix) + name, anchor);
   if (figure == nullptr) return;  // logged by the loader
-  ++catIndex;
+  ++catShop.catIndex;
   // 3.
   figure->SetName(name);
   SetSleep(figure, true);
   // 4.
   BindClick(figure, name, [this, name] { SelectCat(name); });
   // 5.
-  cats[name] = figure;
+  catShop.cats[name] = figure;
 }
 
 void Shop::SetSleep(engine::GameObject* figure, bool isSleep) {
@@ -85,24 +86,24 @@ void Shop::OpenCatShopBox() {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseCatShopBoxAction());
   // 1.
-  if (catBox != nullptr) catBox->SetActive(true);
+  if (catShop.catBox != nullptr) catShop.catBox->SetActive(true);
   if (stage != nullptr) stage->DisplayAssetInfo(true);
   // 2. The playing cat is the only one awake.
   const std::string playing = PlayInfo::GetMyCatName();
-  for (const auto& [name, figure] : cats) SetSleep(figure, name != playing);
+  for (const auto& [name, figure] : catShop.cats) SetSleep(figure, name != playing);
   HistoryManager::isBackDisable = false;
 }
 
 void Shop::CloseCatShopBox() {
   PlaySound("Button2");
-  if (catBox != nullptr) catBox->SetActive(false);
+  if (catShop.catBox != nullptr) catShop.catBox->SetActive(false);
   if (stage != nullptr) stage->DisplayAssetInfo(false);
   HistoryManager::RemoveMenuHistory(CloseCatShopBoxAction());
 }
 
 void Shop::SelectCat(std::string_view name) {
   // Only owned cats have figures; choosing any other name would leave no cat in use.
-  if (!cats.contains(name)) {
+  if (!catShop.cats.contains(name)) {
     engine::Log::Error("Shop: cat " + std::string(name) + " is not on the tower");
     return;
   }
@@ -110,37 +111,13 @@ void Shop::SelectCat(std::string_view name) {
   PlaySound("Button1");
   PlayInfo::SelectMyCat(name);
   // 3.
-  for (const auto& [figureName, figure] : cats) SetSleep(figure, figureName != name);
+  for (const auto& [figureName, figure] : catShop.cats) SetSleep(figure, figureName != name);
   // 4.
   PlayInfo::SaveData();
   if (option != nullptr) option->ChangeData(true);
 }
 
 void Shop::OnPhysicsStep() {
-  if (catTower == nullptr) return;
-  engine::Transform& tower = catTower->transform();
-  const float dt = time().fixedDeltaTime();
-  // 1. Toward 2x: each step moves from the current scale by the growing factor, so the
-  // zoom eases out and ends when the factor reaches 1.
-  if (isCameraScaleStart) {
-    scaleLerp += dt / ScaleDuration;
-    const engine::Vec3 target{kZoomInScale, kZoomInScale, 1.0f};
-    tower.SetLocalScale(engine::Lerp(tower.localScale(), target, scaleLerp));
-    if (tower.localScale().x >= kZoomInScale) {
-      tower.SetLocalScale(target);
-      scaleLerp = 0.0f;
-      isCameraScaleStart = false;
-    }
-  }
-  // 2. Back to 1x at half the rate.
-  if (isCameraScaleEnd) {
-    scaleLerp += dt / ScaleDuration * 0.5f;
-    const engine::Vec3 target{kZoomOutScale, kZoomOutScale, 1.0f};
-    tower.SetLocalScale(engine::Lerp(tower.localScale(), target, scaleLerp));
-    if (tower.localScale().x <= kZoomOutScale) {
-      tower.SetLocalScale(target);
-      scaleLerp = 0.0f;
-      isCameraScaleEnd = false;
-    }
-  }
+  if (catShop.catTower == nullptr) return;
+  StepZoom(catShop.catTower->transform(), time().fixedDeltaTime());
 }

@@ -119,7 +119,7 @@ void Shop::BuildGoalShop() {
   goalWidth = static_cast<float>(n) * kGoalEntryStep;
   goalShop->rect()->SetSizeDelta({goalWidth, 0.0f});
   goalShop->rect()->SetAnchoredPosition({goalWidth * 0.5f, 0.0f});
-  for (auto* list : {&contents, &bounsTexts, &heartImages, &coinImages, &heartTexts, &coinTexts}) list->assign(n, nullptr);
+  goalEntries.Reset(n);
   // 2.
   for (std::size_t i = 0; i < n; ++i) {
     engine::GameObject* entry = goalShop->GetChild(i);
@@ -139,12 +139,12 @@ void Shop::BuildGoalShop() {
     }
     // 5.
     engine::GameObject* content = Common::GetChildObject(entry, "Content");
-    contents[i] = content;
-    bounsTexts[i] = Common::GetChildObject(content, "Text_Bonus");
-    heartImages[i] = Common::GetChildObject(content, "Image_Heart");
-    coinImages[i] = Common::GetChildObject(content, "Image_Coin");
-    heartTexts[i] = Common::GetChildObject(content, "Text_Heart");
-    coinTexts[i] = Common::GetChildObject(content, "Text_Coin");
+    goalEntries.contents[i] = content;
+    goalEntries.bounsTexts[i] = Common::GetChildObject(content, "Text_Bonus");
+    goalEntries.heartImages[i] = Common::GetChildObject(content, "Image_Heart");
+    goalEntries.coinImages[i] = Common::GetChildObject(content, "Image_Coin");
+    goalEntries.heartTexts[i] = Common::GetChildObject(content, "Text_Heart");
+    goalEntries.coinTexts[i] = Common::GetChildObject(content, "Text_Coin");
     // 6. The title follows a change of language.
     const std::string title = goal->shopTitle.value_or("");
     if (engine::GameObject* label = Common::GetChildObject(entry, "Title")) {
@@ -155,7 +155,7 @@ void Shop::BuildGoalShop() {
     engine::GameObject* buy = Common::GetChildObject(entry, "Button_Buy");
     engine::GameObject* choice = Common::GetChildObject(entry, "Button_Choice");
     SetLabel(Common::GetChildObject(buy, "Text_Price"), std::to_string(goal->price));
-    choiceButtons[name] = choice;
+    goalEntries.choiceButtons[name] = choice;
     BindClick(buy, name + "/Button_Buy", [this, name] { SelectGoal(name); });
     BindClick(choice, name + "/Button_Choice", [this, name] { SelectGoal(name); });
     // 9.
@@ -178,30 +178,28 @@ void Shop::BuildGoalShop() {
 }
 
 void Shop::WriteGoalBonus(std::size_t index, const std::string& goalName) {
-  if (index >= contents.size()) return;
+  if (index >= goalEntries.contents.size()) return;
   const auto goal = CatalogueGoal(goalName);
   if (goal == nullptr) return;
   // An owned goal shows the bonus the player has now, one not owned the bonus with it.
   const int point = OwnedGoal(goalName) != nullptr ? 0 : goal->extraPoint;
-  SetLabel(heartTexts[index], std::to_string(PlayInfo::GetExtraHeart(point)));
-  SetLabel(coinTexts[index], std::to_string(PlayInfo::GetExtraCoin(point)));
+  SetLabel(goalEntries.heartTexts[index], std::to_string(PlayInfo::GetExtraHeart(point)));
+  SetLabel(goalEntries.coinTexts[index], std::to_string(PlayInfo::GetExtraCoin(point)));
   // The layout rule.
-  if (Common::TrimText(LabelOf(coinTexts[index])) == "0") {
-    SetShown(coinImages[index], false);
-    SetShown(coinTexts[index], false);
-    ApplyLayout(kHeartsOnlyLayout, bounsTexts[index], heartImages[index], heartTexts[index]);
+  if (Common::TrimText(LabelOf(goalEntries.coinTexts[index])) == "0") {
+    SetShown(goalEntries.coinImages[index], false);
+    SetShown(goalEntries.coinTexts[index], false);
+    ApplyLayout(kHeartsOnlyLayout, goalEntries.bounsTexts[index], goalEntries.heartImages[index],
+                goalEntries.heartTexts[index]);
   }
-  if (Common::TrimText(LabelOf(heartTexts[index])) == "0") SetShown(contents[index], false);
+  if (Common::TrimText(LabelOf(goalEntries.heartTexts[index])) == "0") SetShown(goalEntries.contents[index], false);
 }
 
 void Shop::RefreshGoalEntries() {
   if (goalShop == nullptr) return;
-  for (std::size_t i = 0; i < goalShop->childCount() && i < contents.size(); ++i) {
-    for (engine::GameObject* element :
-         {contents[i], bounsTexts[i], heartImages[i], coinImages[i], heartTexts[i], coinTexts[i]}) {
-      SetShown(element, true);
-    }
-    ApplyLayout(kFullLayout, bounsTexts[i], heartImages[i], heartTexts[i]);
+  for (std::size_t i = 0; i < goalShop->childCount() && i < goalEntries.contents.size(); ++i) {
+    for (engine::GameObject* element : goalEntries.ElementsOf(i)) SetShown(element, true);
+    ApplyLayout(kFullLayout, goalEntries.bounsTexts[i], goalEntries.heartImages[i], goalEntries.heartTexts[i]);
     WriteGoalBonus(i, goalShop->GetChild(i)->name());
   }
 }
@@ -257,9 +255,7 @@ void Shop::SelectGoal(std::string_view name) {
     engine::GameObject* entry = goalShop != nullptr ? Common::GetChildObject(goalShop, *goal->goalName) : nullptr;
     if (entry == nullptr) continue;  // a saved goal the shop does not show
     Common::SetAlpha(Common::GetChildObject(entry, "Select"), 0.0f);
-    if (const auto button = choiceButtons.find(*goal->goalName); button != choiceButtons.end()) {
-      SetShown(button->second, true);
-    }
+    SetShown(goalEntries.ChoiceOf(*goal->goalName), true);
   }
   PlaySound("Button1");
   PlayInfo::SelectMyGoal(name);
@@ -268,7 +264,7 @@ void Shop::SelectGoal(std::string_view name) {
   if (engine::GameObject* entry = goalShop != nullptr ? Common::GetChildObject(goalShop, name) : nullptr) {
     Common::SetAlpha(Common::GetChildObject(entry, "Select"), 1.0f);
   }
-  if (const auto button = choiceButtons.find(name); button != choiceButtons.end()) SetShown(button->second, false);
+  SetShown(goalEntries.ChoiceOf(name), false);
 }
 
 void Shop::GrantGoal() {
@@ -282,9 +278,7 @@ void Shop::GrantGoal() {
     SetShown(entry->FindDescendant("Block"), false);
     SetShown(entry->FindDescendant("Button_Buy"), false);
   }
-  if (const auto button = choiceButtons.find(purchaseName); button != choiceButtons.end()) {
-    SetShown(button->second, true);
-  }
+  SetShown(goalEntries.ChoiceOf(purchaseName), true);
   // 3. Every entry's bonus depends on the goal points.
   RefreshGoalEntries();
 }

@@ -18,22 +18,6 @@
 namespace {
 
 constexpr const char* kConfirmBox = "Panel_Confirm";
-constexpr const char* kMessageText = "Text_Message";
-
-const char* AssetName(Define::Asset asset) {
-  switch (asset) {
-    case Define::Asset::DIAMOND: return "DIAMOND";
-    case Define::Asset::EMERALD: return "EMERALD";
-    case Define::Asset::NONE: break;
-  }
-  return "NONE";
-}
-
-void SetMessage(engine::GameObject* box, const std::string& text) {
-  engine::GameObject* message = box != nullptr ? box->FindDescendant(kMessageText) : nullptr;
-  if (message == nullptr) return;
-  if (auto* label = message->GetComponent<engine::Text>()) label->text = text;
-}
 
 // An emerald pack's name is its count in decimal, as OpenPurchaseEmerald writes it.
 bool ReadCount(const std::string& text, int& count) {
@@ -55,28 +39,19 @@ void Shop::BuildConfirm() {
   confirmBox->SetActive(false);
 }
 
+BoxHooks Shop::HooksFor(MenuAction close) {
+  return {&Shop::PlaySound, [](bool locked) { HistoryManager::isBackDisable = locked; },
+          [close] { HistoryManager::AddMenuHistory(close); }, [close] { HistoryManager::RemoveMenuHistory(close); }};
+}
+
 std::string Shop::ConfirmMessage(std::string_view title, Define::Asset asset, int price) {
   return Common::GetLocalizedText("PURCHASE?") + "\n<size=110%><#ffdf00>" + Common::GetLocalizedText(title) +
-         "</color></size>\n<size=90%><#909090>" + std::to_string(price) + "  " + AssetName(asset) +
-         "</color></size>";
+         "</color></size>\n" + PriceLine(asset, price);
 }
 
 void Shop::DisplayConfirm(Define::Goods goods, std::string_view name, std::string_view title, Define::Asset asset,
                           int price) {
-  // 1.
-  PlaySound("Button1");
-  HistoryManager::isBackDisable = true;
-  HistoryManager::AddMenuHistory(ConfirmCancelAction());
-  if (confirmBox != nullptr) confirmBox->SetActive(true);
-  // 2.
-  SetMessage(confirmBox, ConfirmMessage(title, asset, price));
-  // 3.
-  purchaseName = std::string(name);
-  purchaseGoods = goods;
-  purchaseAsset = asset;
-  purchasePrice = price;
-  // 4.
-  HistoryManager::isBackDisable = false;
+  ShowConfirm(HooksFor(ConfirmCancelAction()), ConfirmMessage(title, asset, price), goods, name, asset, price);
 }
 
 void Shop::ConfirmOk() {
@@ -96,21 +71,14 @@ void Shop::ConfirmOk() {
     return;
   }
   // 2. A refused charge changes nothing; the box stays open with its text.
-  bool paid = true;
-  if (purchaseAsset == Define::Asset::EMERALD) {
-    paid = PlayInfo::AddEmerald(-purchasePrice);
-  } else if (purchaseAsset == Define::Asset::DIAMOND) {
-    paid = PlayInfo::AddDiamond(-purchasePrice);
-  }
-  if (!paid) return;
+  if (!ChargePurchase()) return;
   // 3.
   switch (purchaseGoods) {
     case Define::Goods::EMERALD:
-      PlayInfo::AddEmerald(emeralds);
-      CloseAssetShopBox();
-      PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
-      if (option != nullptr) option->ChangeData(true);
-      DisplayMessage("SUCCESS");
+      GrantEmeralds(emeralds, [this] { CloseAssetShopBox(); }, [this] {
+        if (option != nullptr) option->ChangeData(true);
+        DisplayMessage("SUCCESS");
+      });
       break;
     case Define::Goods::CAT:
       GrantCat();  // no message: the draw result shows the cat
@@ -154,11 +122,6 @@ bool Shop::CanGrant() const {
 
 void Shop::ConfirmCancel() {
   PlaySound("Button2");
-  purchaseGoods = Define::Goods::NONE;
-  purchaseName.clear();
-  purchaseAsset = Define::Asset::NONE;
-  purchasePrice = 0;
-  SetMessage(confirmBox, "");
-  if (confirmBox != nullptr) confirmBox->SetActive(false);
-  HistoryManager::RemoveMenuHistory(ConfirmCancelAction());
+  ForgetPurchase();
+  HideConfirm(HooksFor(ConfirmCancelAction()));
 }

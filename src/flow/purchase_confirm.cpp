@@ -1,0 +1,60 @@
+#include "flow/purchase_confirm.h"
+
+#include "data/play_info.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+
+const char* PurchaseConfirm::AssetName(Define::Asset asset) {
+  switch (asset) {
+    case Define::Asset::DIAMOND:
+      return "DIAMOND";
+    case Define::Asset::EMERALD:
+      return "EMERALD";
+    case Define::Asset::NONE:
+      break;
+  }
+  return "NONE";
+}
+
+std::string PurchaseConfirm::PriceLine(Define::Asset asset, int price) {
+  return "<size=90%><#909090>" + std::to_string(price) + "  " + AssetName(asset) + "</color></size>";
+}
+
+void PurchaseConfirm::ShowConfirm(const BoxHooks& hooks, const std::string& text, Define::Goods goods,
+                                  std::string_view name, Define::Asset asset, int price) {
+  hooks.Play("Button1");
+  hooks.Lock(true);
+  hooks.Add();
+  if (confirmBox != nullptr) confirmBox->SetActive(true);
+  SetConfirmText(text);
+  purchaseName = std::string(name);
+  purchaseGoods = goods;
+  purchaseAsset = asset;
+  purchasePrice = price;
+  hooks.Lock(false);
+}
+
+bool PurchaseConfirm::ChargePurchase() const {
+  if (purchaseAsset == Define::Asset::EMERALD) return PlayInfo::AddEmerald(-purchasePrice);
+  if (purchaseAsset == Define::Asset::DIAMOND) return PlayInfo::AddDiamond(-purchasePrice);
+  return true;
+}
+
+void PurchaseConfirm::ForgetPurchase() {
+  purchaseGoods = Define::Goods::NONE;
+  purchaseName.clear();
+  purchaseAsset = Define::Asset::NONE;
+  purchasePrice = 0;
+}
+
+void PurchaseConfirm::HideConfirm(const BoxHooks& hooks) {
+  SetConfirmText("");
+  if (confirmBox != nullptr) confirmBox->SetActive(false);
+  hooks.Remove();
+}
+
+void PurchaseConfirm::SetConfirmText(const std::string& text) {
+  engine::GameObject* message = confirmBox != nullptr ? confirmBox->FindDescendant(kMessageText) : nullptr;
+  if (message == nullptr) return;
+  if (auto* label = message->GetComponent<engine::Text>()) label->text = text;
+}
