@@ -1,6 +1,9 @@
 #include "flow/asset_shop_box.h"
 
 #include "data/play_info.h"
+#include "flow/asset_shop_layout.h"
+#include "flow/audio_manager.h"
+#include "flow/history_manager.h"
 #include "engine/core/game_object.h"
 
 AssetShopBox::PackOffer AssetShopBox::EmeraldPack(int count) {
@@ -16,26 +19,26 @@ void AssetShopBox::GrantEmeralds(int count, const std::function<void()>& closeBo
   if (afterSave) afterSave();
 }
 
-void AssetShopBox::ShowAssetShop(const BoxHooks& hooks, const Layout& layout) {
+void AssetShopBox::ShowAssetShop(const MenuAction& close) {
   // 1.
-  hooks.Play("Button1");
-  hooks.Lock(true);
-  hooks.Add();
+  AudioManager::PlayEffect("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(close);
   if (assetBox == nullptr) {
-    hooks.Lock(false);
+    HistoryManager::isBackDisable = false;
     return;
   }
   assetBox->SetActive(true);
   // 2. Fit to the screen.
-  if (layout.fitToScreen) layout.fitToScreen(*assetBox);
+  AssetShopLayout::FitToScreen(*assetBox);
   // 3. The active packs side by side from the list's start.
-  if (assetShop != nullptr && layout.layOutPacks) assetWidth = layout.layOutPacks(*assetShop);
+  if (assetShop != nullptr) assetWidth = AssetShopLayout::LayOutPacks(*assetShop);
   // 4.
-  hooks.Lock(false);
+  HistoryManager::isBackDisable = false;
 }
 
-void AssetShopBox::HideAssetShop(const BoxHooks& hooks) {
-  hooks.Play("Button2");
+void AssetShopBox::HideAssetShop(const MenuAction& close) {
+  AudioManager::PlayEffect("Button2");
   if (assetBox != nullptr) assetBox->SetActive(false);
-  hooks.Remove();
+  HistoryManager::RemoveMenuHistory(close);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/define.h"
-#include "flow/box_hooks.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;
@@ -20,13 +20,6 @@ class AssetShopBox {
   engine::GameObject* assetBox = nullptr;   // "Panel_Shop_Asset"
   engine::GameObject* assetShop = nullptr;  // "Content_Asset"
   float assetWidth = 0.0f;                  // the list's width as last laid out, canvas units
-
-  // How the screen fits the box to the screen and lays out its packs (returning the
-  // list's width).
-  struct Layout {
-    std::function<void(engine::GameObject& box)> fitToScreen;
-    std::function<float(engine::GameObject& list)> layOutPacks;
-  };
 
   // The pack of `count` emeralds as a confirmation offers it: named by the count in
   // decimal, titled "EMERALD X " + count (a localization key), for count / 100 diamonds.
@@ -45,7 +38,7 @@ class AssetShopBox {
  protected:
   // Plays "Button1" and, with the back key locked, registers the close action, shows
   // the box fitted to the screen and lays out the active packs.
-  void ShowAssetShop(const BoxHooks& hooks, const Layout& layout);
+  void ShowAssetShop(const MenuAction& close);
   // Plays "Button2", hides the box and drops its close action.
-  void HideAssetShop(const BoxHooks& hooks);
+  void HideAssetShop(const MenuAction& close);
 };

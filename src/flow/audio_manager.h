@@ -30,6 +30,10 @@ class AudioManager : public engine::Component {
   // sound-effects setting is off; music is the caller's decision. An unknown name logs
   // "Sound : <name> not found"; an empty one is ignored.
   void Play(std::string_view name, bool isBGM);
+  // An effect on the live manager, if there is one.
+  static void PlayEffect(std::string_view name) {
+    if (instance != nullptr) instance->Play(name, false);
+  }
   // Stops the named sound; unknown names log like Play.
   void Stop(std::string_view name);
   // Sets the named sound's volume (0..1); unknown or empty names are ignored.

@@ -1,6 +1,8 @@
 #include "flow/purchase_confirm.h"
 
 #include "data/play_info.h"
+#include "flow/audio_manager.h"
+#include "flow/history_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 
@@ -20,18 +22,18 @@ std::string PurchaseConfirm::PriceLine(Define::Asset asset, int price) {
   return "<size=90%><#909090>" + std::to_string(price) + "  " + AssetName(asset) + "</color></size>";
 }
 
-void PurchaseConfirm::ShowConfirm(const BoxHooks& hooks, const std::string& text, Define::Goods goods,
+void PurchaseConfirm::ShowConfirm(const MenuAction& close, const std::string& text, Define::Goods goods,
                                   std::string_view name, Define::Asset asset, int price) {
-  hooks.Play("Button1");
-  hooks.Lock(true);
-  hooks.Add();
+  AudioManager::PlayEffect("Button1");
+  HistoryManager::isBackDisable = true;
+  HistoryManager::AddMenuHistory(close);
   if (confirmBox != nullptr) confirmBox->SetActive(true);
   SetConfirmText(text);
   purchaseName = std::string(name);
   purchaseGoods = goods;
   purchaseAsset = asset;
   purchasePrice = price;
-  hooks.Lock(false);
+  HistoryManager::isBackDisable = false;
 }
 
 bool PurchaseConfirm::ChargePurchase() const {
@@ -47,10 +49,10 @@ void PurchaseConfirm::ForgetPurchase() {
   purchasePrice = 0;
 }
 
-void PurchaseConfirm::HideConfirm(const BoxHooks& hooks) {
+void PurchaseConfirm::HideConfirm(const MenuAction& close) {
   SetConfirmText("");
   if (confirmBox != nullptr) confirmBox->SetActive(false);
-  hooks.Remove();
+  HistoryManager::RemoveMenuHistory(close);
 }
 
 void PurchaseConfirm::SetConfirmText(const std::string& text) {

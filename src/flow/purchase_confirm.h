@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/define.h"
-#include "flow/box_hooks.h"
+#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;
@@ -32,14 +32,14 @@ class PurchaseConfirm {
  protected:
   // Plays "Button1"; with the back key locked registers the close action, shows the
   // box with `text` and remembers the purchase.
-  void ShowConfirm(const BoxHooks& hooks, const std::string& text, Define::Goods goods, std::string_view name,
+  void ShowConfirm(const MenuAction& close, const std::string& text, Define::Goods goods, std::string_view name,
                    Define::Asset asset, int price);
   // Takes the price from the balance of its currency (nothing for NONE). False, with
   // nothing changed, when the balance is too low.
   bool ChargePurchase() const;
   void ForgetPurchase();
   // Empties the text, hides the box and drops the close action (no sound).
-  void HideConfirm(const BoxHooks& hooks);
+  void HideConfirm(const MenuAction& close);
 
   void SetConfirmText(const std::string& text);
 };

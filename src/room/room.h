@@ -10,7 +10,6 @@
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
 #include "flow/asset_shop_box.h"
-#include "flow/box_hooks.h"
 #include "flow/purchase_confirm.h"
 #include "room/girl_layers.h"
 #include "room/room_menus.h"
@@ -236,8 +235,6 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
   void BuildCatList();
   void HideLockMarks();
   void BindControls();  // room_controls.cpp
-  // The back history and sounds of one of the room's boxes, for the shared box flows.
-  static BoxHooks HooksFor(MenuAction close);
   engine::GameObject* Need(std::string_view name);
   engine::Image* NeedImage(engine::GameObject* parent, std::string_view name);
   // The six images prefix + "Skin" ... under `parent` (a tab row has no back).

@@ -48,11 +48,6 @@ bool IsWardrobePart(std::string_view itemName) {
 
 // ---- the confirmation ----------------------------------------------------------------------
 
-BoxHooks Room::HooksFor(MenuAction close) {
-  return {&Room::PlaySound, [](bool locked) { HistoryManager::isBackDisable = locked; },
-          [close] { HistoryManager::AddMenuHistory(close); }, [close] { HistoryManager::RemoveMenuHistory(close); }};
-}
-
 std::string Room::ConfirmMessage(Define::Asset asset, int price) {
   return Common::GetLocalizedText("PURCHASE?") + "\n" + PriceLine(asset, price);
 }
@@ -60,7 +55,7 @@ std::string Room::ConfirmMessage(Define::Asset asset, int price) {
 void Room::DisplayConfirm(Define::Goods goods, std::string_view name, std::string_view /*title*/,
                           Define::Asset asset, int price) {
   // No title line in the room.
-  ShowConfirm(HooksFor(ConfirmCancelAction()), ConfirmMessage(asset, price), goods, name, asset, price);
+  ShowConfirm(ConfirmCancelAction(), ConfirmMessage(asset, price), goods, name, asset, price);
 }
 
 void Room::ConfirmOk() {
@@ -119,7 +114,7 @@ void Room::ConfirmCancel() {
 void Room::ConfirmClear() {
   ForgetPurchase();
   RestoreWallAndFloor();
-  HideConfirm(HooksFor(ConfirmCancelAction()));
+  HideConfirm(ConfirmCancelAction());
 }
 
 bool Room::OfferRoomItem(std::string_view itemName) {
@@ -158,10 +153,10 @@ void Room::OpenPurchaseEmerald(int count) {
 }
 
 void Room::OpenAssetShopBox() {
-  ShowAssetShop(HooksFor(CloseAssetShopBoxAction()), {&AssetShopLayout::FitToScreen, &AssetShopLayout::LayOutPacks});
+  ShowAssetShop(CloseAssetShopBoxAction());
 }
 
 void Room::CloseAssetShopBox() {
-  HideAssetShop(HooksFor(CloseAssetShopBoxAction()));
+  HideAssetShop(CloseAssetShopBoxAction());
   RestoreWallAndFloor();  // ends a wall or floor preview
 }

@@ -11,7 +11,6 @@
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
 #include "flow/asset_shop_box.h"
-#include "flow/box_hooks.h"
 #include "flow/purchase_confirm.h"
 #include "shop/shop_parts.h"
 #include "shop/shop_tower_zoom.h"
@@ -177,6 +176,4 @@ class Shop : public engine::Component, public PurchaseConfirm, public AssetShopB
   // click handler on a control (a missing control is logged; the box works without it).
   static void PlaySound(const char* name);
   static void BindClick(engine::GameObject* control, std::string_view what, std::function<void()> action);
-  // The back history and sounds of one of the shop's boxes, for the shared box flows.
-  static BoxHooks HooksFor(MenuAction close);
 };

@@ -44,10 +44,10 @@ void Shop::BuildAssetShop() {
 }
 
 void Shop::OpenAssetShopBox() {
-  ShowAssetShop(HooksFor(CloseAssetShopBoxAction()), {&AssetShopLayout::FitToScreen, &AssetShopLayout::LayOutPacks});
+  ShowAssetShop(CloseAssetShopBoxAction());
 }
 
-void Shop::CloseAssetShopBox() { HideAssetShop(HooksFor(CloseAssetShopBoxAction())); }
+void Shop::CloseAssetShopBox() { HideAssetShop(CloseAssetShopBoxAction()); }
 
 void Shop::OpenPurchaseEmerald(int count) {
   const PackOffer pack = EmeraldPack(count);

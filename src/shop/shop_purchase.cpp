@@ -39,11 +39,6 @@ void Shop::BuildConfirm() {
   confirmBox->SetActive(false);
 }
 
-BoxHooks Shop::HooksFor(MenuAction close) {
-  return {&Shop::PlaySound, [](bool locked) { HistoryManager::isBackDisable = locked; },
-          [close] { HistoryManager::AddMenuHistory(close); }, [close] { HistoryManager::RemoveMenuHistory(close); }};
-}
-
 std::string Shop::ConfirmMessage(std::string_view title, Define::Asset asset, int price) {
   return Common::GetLocalizedText("PURCHASE?") + "\n<size=110%><#ffdf00>" + Common::GetLocalizedText(title) +
          "</color></size>\n" + PriceLine(asset, price);
@@ -51,7 +46,7 @@ std::string Shop::ConfirmMessage(std::string_view title, Define::Asset asset, in
 
 void Shop::DisplayConfirm(Define::Goods goods, std::string_view name, std::string_view title, Define::Asset asset,
                           int price) {
-  ShowConfirm(HooksFor(ConfirmCancelAction()), ConfirmMessage(title, asset, price), goods, name, asset, price);
+  ShowConfirm(ConfirmCancelAction(), ConfirmMessage(title, asset, price), goods, name, asset, price);
 }
 
 void Shop::ConfirmOk() {
@@ -123,5 +118,5 @@ bool Shop::CanGrant() const {
 void Shop::ConfirmCancel() {
   PlaySound("Button2");
   ForgetPurchase();
-  HideConfirm(HooksFor(ConfirmCancelAction()));
+  HideConfirm(ConfirmCancelAction());
 }
