@@ -17,6 +17,7 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
 #include "flow/audio_manager.h"
+#include "flow/quit_box.h"
 #include "flow/scene_changer.h"
 
 namespace {
@@ -29,6 +30,10 @@ void LogHistory() {
   std::string line;
   for (const MenuAction& action : HistoryManager::menuHistory) line += action.operation() + " / ";
   engine::Log::Info(line);
+}
+
+void SetText(engine::Text* label, const std::string& text) {
+  if (label != nullptr) label->text = text;
 }
 
 void PlaySound(const char* name) {
@@ -106,22 +111,22 @@ bool HistoryManager::PrepareQuitBox() {
     quitCanvas = scene().Instantiate(kQuitCanvasTemplate);
     if (quitCanvas == nullptr) return false;  // the loader logged why
     quitCanvas->SetName(kQuitCanvasName);
-    if (engine::GameObject* ok = quitCanvas->FindDescendant("Button_Ok")) {
-      TriggerOf(*ok)->AddListener(engine::PointerEventType::PointerDown,
-                                  [this](engine::PointerEventData&) { QuitGame(); });
-    }
-    if (engine::GameObject* cancel = quitCanvas->FindDescendant("Button_Cancel")) {
-      TriggerOf(*cancel)->AddListener(engine::PointerEventType::PointerDown,
-                                      [this](engine::PointerEventData&) { CloseQuitBox(); });
+    if (auto* box = quitCanvas->GetComponent<QuitBox>()) {
+      if (box->okButton != nullptr) {
+        TriggerOf(*box->okButton)
+            ->AddListener(engine::PointerEventType::PointerDown, [this](engine::PointerEventData&) { QuitGame(); });
+      }
+      if (box->cancelButton != nullptr) {
+        TriggerOf(*box->cancelButton)
+            ->AddListener(engine::PointerEventType::PointerDown, [this](engine::PointerEventData&) { CloseQuitBox(); });
+      }
     }
   }
   // 2. Labels in the current language.
-  const std::pair<const char*, const char*> labels[] = {
-      {"Text_Quit", "QUIT GAME?"}, {"Text_Ok", "OK"}, {"Text_Cancel", "CANCEL"}};
-  for (const auto& [objectName, key] : labels) {
-    engine::GameObject* label = quitCanvas->FindDescendant(objectName);
-    auto* text = label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
-    if (text != nullptr) text->text = Common::GetLocalizedText(key);
+  if (auto* box = quitCanvas->GetComponent<QuitBox>()) {
+    SetText(box->question, Common::GetLocalizedText("QUIT GAME?"));
+    SetText(box->okText, Common::GetLocalizedText("OK"));
+    SetText(box->cancelText, Common::GetLocalizedText("CANCEL"));
   }
   return true;
 }

@@ -11,15 +11,15 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(AdvertPanel, Field("countdownSeconds", &AdvertPanel::countdownSeconds));
+ENGINE_REGISTER_COMPONENT(AdvertPanel, Field("countdownSeconds", &AdvertPanel::countdownSeconds),
+                          Field("countdownText", &AdvertPanel::countdownText),
+                          Field("closeButton", &AdvertPanel::closeButton));
 
 void AdvertPanel::OnCreate() {
   remaining_ = countdownSeconds;
-  if (GameObject* text = gameObject().FindDescendant("Text_Countdown")) countdownText_ = text->GetComponent<Text>();
-  closeButton_ = gameObject().FindDescendant("Button_Close");
-  if (closeButton_ != nullptr) {
-    closeButton_->SetActive(false);
-    if (auto* button = closeButton_->GetComponent<Button>()) button->AddListener([this] { Close(); });
+  if (closeButton != nullptr) {
+    closeButton->gameObject().SetActive(false);
+    closeButton->AddListener([this] { Close(); });
   }
   ShowRemaining();
 }
@@ -28,7 +28,7 @@ void AdvertPanel::Begin(float seconds) {
   countdownSeconds = seconds;
   remaining_ = seconds;
   finished_ = false;
-  if (closeButton_ != nullptr) closeButton_->SetActive(false);
+  if (closeButton != nullptr) closeButton->gameObject().SetActive(false);
   ShowRemaining();
 }
 
@@ -42,14 +42,14 @@ void AdvertPanel::OnFrame() {
   remaining_ = 0.0f;
   finished_ = true;
   ShowRemaining();
-  if (closeButton_ != nullptr) closeButton_->SetActive(true);
+  if (closeButton != nullptr) closeButton->gameObject().SetActive(true);
   if (onCountdownFinished) onCountdownFinished();
 }
 
 void AdvertPanel::ShowRemaining() {
-  if (countdownText_ == nullptr) return;
-  countdownText_->gameObject().SetActive(!finished_);
-  countdownText_->text = std::to_string(static_cast<int>(std::ceil(remaining_)));
+  if (countdownText == nullptr) return;
+  countdownText->gameObject().SetActive(!finished_);
+  countdownText->text = std::to_string(static_cast<int>(std::ceil(remaining_)));
 }
 
 void AdvertPanel::Close() {

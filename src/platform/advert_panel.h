@@ -10,12 +10,15 @@ class Button;
 class Text;
 
 // The full-screen panel of a shown advert: counts down on real time (so a paused game
-// does not stop it), then shows "Button_Close"; the player closes it. Children used:
-// "Text_Countdown" (the seconds left, hidden at zero) and "Button_Close" (a Button,
-// hidden until the countdown ends). The advert layer sets the callbacks.
+// does not stop it), then shows "Button_Close"; the player closes it. Children the
+// template sets: `countdownText` ("Text_Countdown", the seconds left, hidden at zero) and
+// `closeButton` ("Button_Close", a Button, hidden until the countdown ends). The advert
+// layer sets the callbacks.
 class AdvertPanel : public Component {
  public:
   float countdownSeconds = 3.0f;  // s
+  Text* countdownText = nullptr;
+  Button* closeButton = nullptr;
 
   std::function<void()> onCountdownFinished;  // once, when the countdown reaches zero
   std::function<void()> onClosed;             // once, when the player closes the panel
@@ -35,8 +38,6 @@ class AdvertPanel : public Component {
  private:
   void ShowRemaining();
 
-  Text* countdownText_ = nullptr;
-  GameObject* closeButton_ = nullptr;
   float remaining_ = 0.0f;
   bool finished_ = false;
   bool closed_ = false;

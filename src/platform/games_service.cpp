@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "platform/achievement_views.h"
 #include "platform/data_folder.h"
 
 namespace engine {
@@ -39,10 +40,8 @@ std::string NewPlayerId() {
   return id;
 }
 
-void SetLabel(GameObject& root, std::string_view name, const std::string& text) {
-  GameObject* object = root.FindDescendant(name);
-  if (object == nullptr) return;
-  if (auto* label = object->GetComponent<Text>()) label->text = text;
+void SetLabel(Text* label, const std::string& text) {
+  if (label != nullptr) label->text = text;
 }
 
 }  // namespace
@@ -257,9 +256,10 @@ int GamesService::Progress(std::string_view id) const {
 GameObject* GamesService::ShowAchievementsUI(Scene& scene, std::string_view heading) {
   GameObject* root = scene.Instantiate(kAchievementsTemplate);
   if (root == nullptr) return nullptr;
-  SetLabel(*root, "Text_Heading", std::string(heading));
+  auto* view = root->GetComponent<AchievementsView>();
+  SetLabel(view != nullptr ? view->heading : nullptr, std::string(heading));
 
-  GameObject* content = root->FindDescendant("Content_Achievements");
+  GameObject* content = view != nullptr ? view->content : nullptr;
   float rowTop = 0.0f;  // canvas units below the content's top
   for (const AchievementInfo& achievement : achievements_) {
     GameObject* row = scene.Instantiate(kAchievementRowTemplate, content != nullptr ? content : root);
@@ -270,17 +270,17 @@ GameObject* GamesService::ShowAchievementsUI(Scene& scene, std::string_view head
       rect->SetAnchoredPosition({rect->anchoredPosition().x, -rowTop});
       rowTop += rect->sizeDelta().y + kRowSpacing;
     }
-    SetLabel(*row, "Text_Name", achievement.title);
-    SetLabel(*row, "Text_Description", achievement.description);
-    SetLabel(*row, "Text_Progress", std::to_string(percent) + "%");
-    if (GameObject* fill = row->FindDescendant("Image_Fill"); fill != nullptr && fill->rect() != nullptr) {
+    auto* parts = row->GetComponent<AchievementRowView>();
+    if (parts == nullptr) continue;
+    SetLabel(parts->title, achievement.title);
+    SetLabel(parts->description, achievement.description);
+    SetLabel(parts->progress, std::to_string(percent) + "%");
+    if (GameObject* fill = parts->fill; fill != nullptr && fill->rect() != nullptr) {
       const float share = static_cast<float>(percent) / static_cast<float>(kFullProgress);
       fill->rect()->SetAnchorMax({share, fill->rect()->anchorMax().y});
     }
   }
-  if (GameObject* close = root->FindDescendant("Button_Close")) {
-    if (auto* button = close->GetComponent<Button>()) button->AddListener([root] { root->Destroy(); });
-  }
+  if (view != nullptr && view->closeButton != nullptr) view->closeButton->AddListener([root] { root->Destroy(); });
   return root;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/text.h"
 #include "screens/box_controls.h"
 #include "flow/history_manager.h"
 
@@ -25,19 +26,25 @@ std::string OnOff(bool on) {
 
 }  // namespace
 
-ENGINE_REGISTER_COMPONENT(AssistBox);
+ENGINE_REGISTER_COMPONENT(AssistBox, Field("box", &AssistBox::box), Field("title", &AssistBox::title),
+                          Field("closeButton", &AssistBox::closeButton), Field("openButton", &AssistBox::openButton),
+                          Field("ghostButton", &AssistBox::ghost, &AssistBox::Row::button),
+                          Field("ghostLabel", &AssistBox::ghost, &AssistBox::Row::label),
+                          Field("ghostValue", &AssistBox::ghost, &AssistBox::Row::value),
+                          Field("speedButton", &AssistBox::speed, &AssistBox::Row::button),
+                          Field("speedLabel", &AssistBox::speed, &AssistBox::Row::label),
+                          Field("speedValue", &AssistBox::speed, &AssistBox::Row::value),
+                          Field("flashingButton", &AssistBox::flashing, &AssistBox::Row::button),
+                          Field("flashingLabel", &AssistBox::flashing, &AssistBox::Row::label),
+                          Field("flashingValue", &AssistBox::flashing, &AssistBox::Row::value));
 
 void AssistBox::OnStart() {
-  box_ = gameObject().FindDescendant("Panel_Assist");
-  box_controls::OnClick(box_controls::FindAnywhere(scene(), "Button_Assist"), kOwner, "Button_Assist",
-                        [this] { Open(); });
-  engine::GameObject* frame = box_;
-  const auto inside = [frame](std::string_view name) { return frame != nullptr ? frame->FindDescendant(name) : nullptr; };
-  box_controls::OnClick(inside("Button_Close"), kOwner, "Button_Close", [this] { Close(); });
-  box_controls::OnClick(inside("Button_Ghost"), kOwner, "Button_Ghost", [this] { ToggleGhost(); });
-  box_controls::OnClick(inside("Button_Speed"), kOwner, "Button_Speed", [this] { NextSpeed(); });
-  box_controls::OnClick(inside("Button_Flashing"), kOwner, "Button_Flashing", [this] { ToggleFlashing(); });
-  Show(box_, false);
+  box_controls::OnClick(openButton, kOwner, "Button_Assist", [this] { Open(); });
+  box_controls::OnClick(closeButton, kOwner, "Button_Close", [this] { Close(); });
+  box_controls::OnClick(ghost.button, kOwner, "Button_Ghost", [this] { ToggleGhost(); });
+  box_controls::OnClick(speed.button, kOwner, "Button_Speed", [this] { NextSpeed(); });
+  box_controls::OnClick(flashing.button, kOwner, "Button_Flashing", [this] { ToggleFlashing(); });
+  Show(box, false);
 }
 
 void AssistBox::Open() {
@@ -45,13 +52,13 @@ void AssistBox::Open() {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseAction());
   Refresh();
-  Show(box_, true);
+  Show(box, true);
   HistoryManager::isBackDisable = false;
 }
 
 void AssistBox::Close() {
   PlaySound("Button2");
-  Show(box_, false);
+  Show(box, false);
   HistoryManager::RemoveMenuHistory(CloseAction());
 }
 
@@ -80,16 +87,13 @@ void AssistBox::ToggleFlashing() {
 }
 
 void AssistBox::Refresh() {
-  if (box_ == nullptr) return;
+  if (box == nullptr) return;
   const PlayerSettings& settings = PlayerSettings::Current();
-  SetText(box_, "Text_Title", Common::GetLocalizedText(kTitleKey));
-  engine::GameObject* ghost = box_->FindDescendant("Button_Ghost");
-  SetText(ghost, "Text_Label", Common::GetLocalizedText(kGhostKey));
-  SetText(ghost, "Text_Value", OnOff(settings.ghost));
-  engine::GameObject* speed = box_->FindDescendant("Button_Speed");
-  SetText(speed, "Text_Label", Common::GetLocalizedText(kSpeedKey));
-  SetText(speed, "Text_Value", std::to_string(settings.gameSpeed) + "%");
-  engine::GameObject* flashing = box_->FindDescendant("Button_Flashing");
-  SetText(flashing, "Text_Label", Common::GetLocalizedText(kFlashingKey));
-  SetText(flashing, "Text_Value", OnOff(settings.reducedFlashing));
+  SetText(title, Common::GetLocalizedText(kTitleKey));
+  SetText(ghost.label, Common::GetLocalizedText(kGhostKey));
+  SetText(ghost.value, OnOff(settings.ghost));
+  SetText(speed.label, Common::GetLocalizedText(kSpeedKey));
+  SetText(speed.value, std::to_string(settings.gameSpeed) + "%");
+  SetText(flashing.label, Common::GetLocalizedText(kFlashingKey));
+  SetText(flashing.value, OnOff(settings.reducedFlashing));
 }

@@ -7,7 +7,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 
 // The assist and display choices of the options box ("Button_Assist"): the best-run
 // ghost on or off, the game speed (100 / 85 / 70 %) and reduced flashing. Stars are earned
@@ -18,7 +19,9 @@ class GameObject;
 //   Panel_Assist  Text_Title, Button_Close, and one row per choice: Button_Ghost,
 //                 Button_Speed, Button_Flashing, each
 //                 with Text_Label (the choice) and Text_Value (its state)
-// The texts are set here in the current language each time the box opens or changes.
+// and sets the fields below to them; the scene sets `openButton`, the options box's
+// "Button_Assist". The texts are set here in the current language each time the box
+// opens or changes.
 class AssistBox : public engine::Component {
  public:
   static constexpr std::string_view kTitleKey = "ASSIST";
@@ -27,6 +30,19 @@ class AssistBox : public engine::Component {
   static constexpr std::string_view kFlashingKey = "REDUCED FLASHING";
   static constexpr std::string_view kOnKey = "ON";
   static constexpr std::string_view kOffKey = "OFF";
+
+  // One row of the box: the button, the choice's name and its state.
+  struct Row {
+    engine::GameObject* button = nullptr;
+    engine::Text* label = nullptr;
+    engine::Text* value = nullptr;
+  };
+
+  engine::GameObject* box = nullptr;  // "Panel_Assist"
+  engine::Text* title = nullptr;
+  engine::GameObject* closeButton = nullptr;
+  engine::GameObject* openButton = nullptr;
+  Row ghost, speed, flashing;
 
   void Open();
   void Close();
@@ -41,6 +57,4 @@ class AssistBox : public engine::Component {
 
  private:
   void Refresh();
-
-  engine::GameObject* box_ = nullptr;  // "Panel_Assist"
 };

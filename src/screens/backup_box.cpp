@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/ui/text.h"
 #include "platform/data_folder.h"
 #include "screens/box_controls.h"
 #include "flow/history_manager.h"
@@ -20,10 +21,8 @@
 
 namespace {
 
-constexpr const char* kScriptManager = "ScriptManager";
 constexpr std::string_view kOwner = "BackupBox";
 
-using box_controls::FindAnywhere;
 using box_controls::PlaySound;
 using box_controls::SetText;
 using box_controls::Show;
@@ -34,29 +33,36 @@ void OnClick(engine::GameObject* obj, std::string_view what, std::function<void(
 
 std::string RowName(int row) { return "Button_Backup" + std::to_string(row + 1); }
 
+// Row `row` of a column, null past its end.
+template <typename T>
+T* At(const std::vector<T*>& column, int row) {
+  return row < static_cast<int>(column.size()) ? column[row] : nullptr;
+}
+
 std::string SavePath() { return engine::DataFolder::Path() + PlayInfo::GetDataPath(); }
 
 }  // namespace
 
-ENGINE_REGISTER_COMPONENT(BackupBox);
+ENGINE_REGISTER_COMPONENT(BackupBox, Field("listBox", &BackupBox::listBox), Field("title", &BackupBox::title),
+                          Field("emptyText", &BackupBox::emptyText), Field("closeButton", &BackupBox::closeButton),
+                          Field("rowButtons", &BackupBox::rowButtons), Field("rowDates", &BackupBox::rowDates),
+                          Field("rowStars", &BackupBox::rowStars), Field("rowDiamonds", &BackupBox::rowDiamonds),
+                          Field("rowEmeralds", &BackupBox::rowEmeralds), Field("confirmBox", &BackupBox::confirmBox),
+                          Field("confirmMessage", &BackupBox::confirmMessage), Field("okText", &BackupBox::okText),
+                          Field("cancelText", &BackupBox::cancelText), Field("okButton", &BackupBox::okButton),
+                          Field("cancelButton", &BackupBox::cancelButton), Field("openButton", &BackupBox::openButton),
+                          Field("option", &BackupBox::option), Field("stage", &BackupBox::stage));
 
 void BackupBox::OnStart() {
-  listBox_ = gameObject().FindDescendant("Panel_Backups");
-  confirmBox_ = gameObject().FindDescendant("Panel_Backup_Confirm");
-  engine::GameObject* openButton = FindAnywhere(scene(), "Button_Backups");
   OnClick(openButton, "Button_Backups", [this] { Open(); });
-  OnClick(listBox_ != nullptr ? listBox_->FindDescendant("Button_Close") : nullptr, "Button_Close",
-          [this] { Close(); });
+  OnClick(closeButton, "Button_Close", [this] { Close(); });
   for (int row = 0; row < kRows; ++row) {
-    OnClick(listBox_ != nullptr ? listBox_->FindDescendant(RowName(row)) : nullptr, RowName(row),
-            [this, row] { AskRestore(row); });
+    OnClick(At(rowButtons, row), RowName(row), [this, row] { AskRestore(row); });
   }
-  OnClick(confirmBox_ != nullptr ? confirmBox_->FindDescendant("Button_Ok") : nullptr, "Button_Ok",
-          [this] { ConfirmOk(); });
-  OnClick(confirmBox_ != nullptr ? confirmBox_->FindDescendant("Button_Cancel") : nullptr, "Button_Cancel",
-          [this] { ConfirmCancel(); });
-  Show(listBox_, false);
-  Show(confirmBox_, false);
+  OnClick(okButton, "Button_Ok", [this] { ConfirmOk(); });
+  OnClick(cancelButton, "Button_Cancel", [this] { ConfirmCancel(); });
+  Show(listBox, false);
+  Show(confirmBox, false);
 }
 
 void BackupBox::Open() {
@@ -64,30 +70,29 @@ void BackupBox::Open() {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseAction());
   Fill();
-  Show(listBox_, true);
+  Show(listBox, true);
   HistoryManager::isBackDisable = false;
 }
 
 void BackupBox::Fill() {
   entries_ = SaveBackups::List(SavePath());
-  SetText(listBox_, "Text_Title", Common::GetLocalizedText(kTitleKey));
-  SetText(listBox_, "Text_Empty", entries_.empty() ? Common::GetLocalizedText(kEmptyKey) : "");
+  SetText(title, Common::GetLocalizedText(kTitleKey));
+  SetText(emptyText, entries_.empty() ? Common::GetLocalizedText(kEmptyKey) : "");
   for (int row = 0; row < kRows; ++row) {
-    engine::GameObject* button = listBox_ != nullptr ? listBox_->FindDescendant(RowName(row)) : nullptr;
     const bool used = row < static_cast<int>(entries_.size());
-    Show(button, used);
+    Show(At(rowButtons, row), used);
     if (!used) continue;
     const SaveBackups::Entry& entry = entries_[row];
-    SetText(button, "Text_Date", entry.date.substr(0, 16));  // to the minute
-    SetText(button, "Text_Stars", std::to_string(entry.stars));
-    SetText(button, "Text_Diamond", std::to_string(entry.diamond));
-    SetText(button, "Text_Emerald", std::to_string(entry.emerald));
+    SetText(At(rowDates, row), entry.date.substr(0, 16));  // to the minute
+    SetText(At(rowStars, row), std::to_string(entry.stars));
+    SetText(At(rowDiamonds, row), std::to_string(entry.diamond));
+    SetText(At(rowEmeralds, row), std::to_string(entry.emerald));
   }
 }
 
 void BackupBox::Close() {
   PlaySound("Button2");
-  Show(listBox_, false);
+  Show(listBox, false);
   HistoryManager::RemoveMenuHistory(CloseAction());
 }
 
@@ -97,17 +102,17 @@ void BackupBox::AskRestore(int row) {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(ConfirmCancelAction());
   chosen_ = row;
-  SetText(confirmBox_, "Text_Message", Common::GetLocalizedText(kConfirmKey) + "\n" + entries_[row].date);
-  SetText(confirmBox_, "Text_Ok", Common::GetLocalizedText("OK"));
-  SetText(confirmBox_, "Text_Cancel", Common::GetLocalizedText("CANCEL"));
-  Show(confirmBox_, true);
+  SetText(confirmMessage, Common::GetLocalizedText(kConfirmKey) + "\n" + entries_[row].date);
+  SetText(okText, Common::GetLocalizedText("OK"));
+  SetText(cancelText, Common::GetLocalizedText("CANCEL"));
+  Show(confirmBox, true);
   HistoryManager::isBackDisable = false;
 }
 
 void BackupBox::ConfirmCancel() {
   PlaySound("Button2");
   chosen_ = -1;
-  Show(confirmBox_, false);
+  Show(confirmBox, false);
   HistoryManager::RemoveMenuHistory(ConfirmCancelAction());
 }
 
@@ -119,7 +124,7 @@ void BackupBox::ConfirmOk() {
   if (!failure.empty()) {
     engine::Log::Error(failure);
     chosen_ = -1;
-    SetText(confirmBox_, "Text_Message", Common::GetLocalizedText(kFailedKey));
+    SetText(confirmMessage, Common::GetLocalizedText(kFailedKey));
     return;  // the box stays, with the reason; Cancel closes it
   }
   engine::Log::Info("Backup restored: " + engine::Log::Escaped(backup));
@@ -130,11 +135,9 @@ void BackupBox::Reload() {
   // The restored file is read back as at start-up, so every derived field is rebuilt.
   PlayInfo::LoadData();
   Option::ApplyTextLanguage(PlayInfo::GetLanguage());
-  engine::GameObject* manager = scene().Find(kScriptManager);
-  if (auto* option = manager != nullptr ? manager->GetComponent<Option>() : nullptr) option->ChangeData(true);
+  if (option != nullptr) option->ChangeData(true);
   HistoryManager::RemoveAllMenuHistory();
-  Stage* list = manager != nullptr ? manager->GetComponent<Stage>() : nullptr;
-  SceneChanger* changer = list != nullptr ? list->GetFader() : nullptr;
+  SceneChanger* changer = stage != nullptr ? stage->GetFader() : nullptr;
   if (changer != nullptr) {
     changer->FadeTo(scene().name());
   } else {

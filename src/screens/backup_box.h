@@ -10,7 +10,11 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
+
+class Option;
+class Stage;
 
 // The list of save backups, opened from the options box ("Button_Backups"): the newest
 // backups by date with their stars, diamonds and emeralds; a click on one asks for a
@@ -18,8 +22,9 @@ class GameObject;
 // rebuilds the screen from it.
 //
 // Content: the template "Prefabs/UI/BackupBox" carries this component on its root and
-// the objects below; the texts are set here each time the box opens, in the current
-// language.
+// the objects below, which it sets as the fields; the texts are set here each time the
+// box opens, in the current language. The scene sets `openButton` (the options box's
+// "Button_Backups") and the stage list's `option` and `stage`, told of the restore.
 //   Panel_Backups         Text_Title, Button_Close, Text_Empty, Button_Backup1 … 10 (each
 //                         with Text_Date, Text_Stars, Text_Diamond, Text_Emerald)
 //   Panel_Backup_Confirm  Text_Message, Button_Ok (Text_Ok), Button_Cancel (Text_Cancel)
@@ -30,6 +35,23 @@ class BackupBox : public engine::Component {
   static constexpr std::string_view kConfirmKey = "RESTORE BACKUP?";
   static constexpr std::string_view kFailedKey = "RESTORE FAILED";
   static constexpr int kRows = SaveBackups::kKeep;
+
+  engine::GameObject* listBox = nullptr;     // "Panel_Backups"
+  engine::Text* title = nullptr;
+  engine::Text* emptyText = nullptr;
+  engine::GameObject* closeButton = nullptr;
+  // The rows, newest first: kRows of each.
+  std::vector<engine::GameObject*> rowButtons;
+  std::vector<engine::Text*> rowDates, rowStars, rowDiamonds, rowEmeralds;
+  engine::GameObject* confirmBox = nullptr;  // "Panel_Backup_Confirm"
+  engine::Text* confirmMessage = nullptr;
+  engine::Text* okText = nullptr;
+  engine::Text* cancelText = nullptr;
+  engine::GameObject* okButton = nullptr;
+  engine::GameObject* cancelButton = nullptr;
+  engine::GameObject* openButton = nullptr;
+  Option* option = nullptr;
+  Stage* stage = nullptr;
 
   void Open();
   void Close();
@@ -52,8 +74,6 @@ class BackupBox : public engine::Component {
   void Fill();
   void Reload();
 
-  engine::GameObject* listBox_ = nullptr;     // "Panel_Backups"
-  engine::GameObject* confirmBox_ = nullptr;  // "Panel_Backup_Confirm"
   std::vector<SaveBackups::Entry> entries_;
   int chosen_ = -1;  // the row waiting for a confirmation
 };

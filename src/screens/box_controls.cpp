@@ -22,9 +22,13 @@ void OnClick(engine::GameObject* obj, std::string_view owner, std::string_view w
                        [action = std::move(action)](engine::PointerEventData&) { action(); });
 }
 
+void SetText(engine::Text* label, const std::string& text) {
+  if (label != nullptr) label->text = text;
+}
+
 void SetText(engine::GameObject* box, std::string_view name, const std::string& text) {
   engine::GameObject* obj = box != nullptr ? box->FindDescendant(name) : nullptr;
-  if (auto* label = obj != nullptr ? obj->GetComponent<engine::Text>() : nullptr) label->text = text;
+  SetText(obj != nullptr ? obj->GetComponent<engine::Text>() : nullptr, text);
 }
 
 engine::GameObject* FindAnywhere(engine::Scene& scene, std::string_view name) {

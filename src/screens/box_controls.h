@@ -7,6 +7,7 @@
 namespace engine {
 class GameObject;
 class Scene;
+class Text;
 }  // namespace engine
 
 // Small helpers the boxes of their own templates share (backups, assist).
@@ -16,6 +17,8 @@ namespace box_controls {
 void OnClick(engine::GameObject* obj, std::string_view owner, std::string_view what, std::function<void()> action);
 // The label text of the descendant `name` of `box` (nothing when either is missing).
 void SetText(engine::GameObject* box, std::string_view name, const std::string& text);
+// The text of a label (nothing when it is missing).
+void SetText(engine::Text* label, const std::string& text);
 // Finds an object by name also below inactive objects (Scene::Find sees active ones only,
 // and the options box may already be hidden when a box binds to its button).
 engine::GameObject* FindAnywhere(engine::Scene& scene, std::string_view name);

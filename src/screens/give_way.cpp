@@ -19,15 +19,11 @@ void SetGraphics(engine::GameObject& object, bool enabled) {
 }  // namespace
 
 void GiveWay::OnStart() {
-  // The nearest ancestor that holds it: a sibling, an uncle, ...
-  for (engine::GameObject* up = gameObject().parent(); up != nullptr && other_ == nullptr; up = up->parent()) {
-    other_ = up->FindDescendant(other);
-  }
-  if (other_ == nullptr) engine::Log::Error("GiveWay : no \"" + other + "\" beside " + gameObject().name());
+  if (other == nullptr) engine::Log::Error("GiveWay : nothing to give way to beside " + gameObject().name());
 }
 
 void GiveWay::OnLateFrame() {
-  bool shown = other_ == nullptr || !other_->ActiveInHierarchy();
+  bool shown = other == nullptr || !other->ActiveInHierarchy();
   if (shown != shown_) Show(shown);
 }
 

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <string>
-
 #include "engine/core/component.h"
 
 namespace engine {
 class GameObject;
 }  // namespace engine
 
-// Keeps a screen element out of another one's way: while the scene object named `other`
-// (found below the nearest ancestor that holds one) is shown, this object's labels and
-// images are not drawn (nor hit), and they come back when it hides. The stage list's
-// title ribbon gives way to the currency panel that boxes show at the top of the screen;
-// the cat tower's buttons give way to the draw result.
+// Keeps a screen element out of another one's way: while the scene object `other` is
+// shown, this object's labels and images are not drawn (nor hit), and they come back
+// when it hides. The stage list's title ribbon gives way to the currency panel that
+// boxes show at the top of the screen; the cat tower's buttons give way to the draw
+// result.
 class GiveWay : public engine::Component {
  public:
-  std::string other;
+  engine::GameObject* other = nullptr;
 
   void OnStart() override;
   void OnLateFrame() override;
@@ -23,6 +21,5 @@ class GiveWay : public engine::Component {
  private:
   void Show(bool shown);
 
-  engine::GameObject* other_ = nullptr;
   bool shown_ = true;
 };

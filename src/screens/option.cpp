@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr const char* kScriptManager = "ScriptManager";
-constexpr const char* kMessageText = "Text_Message";
 
 struct LanguageEntry {
   std::string_view code;
@@ -52,11 +50,8 @@ void Show(engine::GameObject* obj, bool shown) {
   if (obj != nullptr) obj->SetActive(shown);
 }
 
-void SetMessage(engine::GameObject* box, const std::string& text) {
-  if (box == nullptr) return;
-  engine::GameObject* message = box->FindDescendant(kMessageText);
-  if (message == nullptr) return;
-  if (auto* label = message->GetComponent<engine::Text>()) label->text = text;
+void SetMessage(engine::Text* label, const std::string& text) {
+  if (label != nullptr) label->text = text;
 }
 
 // Binds a click on `obj` to `action`; a missing object is logged (the box works without it).
@@ -69,10 +64,6 @@ void OnClick(engine::GameObject* obj, std::string_view what, std::function<void(
   if (trigger == nullptr) trigger = obj->AddComponent<engine::EventTrigger>();
   trigger->AddListener(engine::PointerEventType::PointerClick,
                        [action = std::move(action)](engine::PointerEventData&) { action(); });
-}
-
-engine::GameObject* Inside(engine::GameObject* box, std::string_view name) {
-  return box != nullptr ? box->FindDescendant(name) : nullptr;
 }
 
 }  // namespace
@@ -93,7 +84,23 @@ void Option::ApplyTextLanguage(Define::Language language) {
   }
 }
 
-ENGINE_REGISTER_COMPONENT(Option, Field("onColor", &Option::onColor), Field("offColor", &Option::offColor));
+ENGINE_REGISTER_COMPONENT(Option, Field("stage", &Option::stage), Field("optionBox", &Option::optionBox),
+                          Field("languageBox", &Option::languageBox), Field("creditBox", &Option::creditBox),
+                          Field("saveButton", &Option::saveButton), Field("loadButton", &Option::loadButton),
+                          Field("confirmBox", &Option::confirmBox), Field("musicButton", &Option::musicButton),
+                          Field("soundButton", &Option::soundButton), Field("buttonEN", &Option::buttonEN),
+                          Field("buttonKR", &Option::buttonKR), Field("buttonJP", &Option::buttonJP),
+                          Field("buttonSC", &Option::buttonSC), Field("buttonTC", &Option::buttonTC),
+                          Field("optionButton", &Option::optionButton), Field("closeButton", &Option::closeButton),
+                          Field("languageButton", &Option::languageButton),
+                          Field("creditButton", &Option::creditButton),
+                          Field("achievementsButton", &Option::achievementsButton),
+                          Field("marketButton", &Option::marketButton),
+                          Field("confirmOkButton", &Option::confirmOkButton),
+                          Field("confirmCancelButton", &Option::confirmCancelButton),
+                          Field("confirmMessage", &Option::confirmMessage),
+                          Field("localization", &Option::localization), Field("onColor", &Option::onColor),
+                          Field("offColor", &Option::offColor));
 
 const std::string& Option::ApplicationId() {
   static const std::string id = CATDASH_APPLICATION_ID;
@@ -104,24 +111,9 @@ void Option::OnStart() {
   if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
   rewardSaved_ = AdMobManager::OnRewardSaved.Subscribe([this] { ChangeData(true); });
   // 1.
-  if (engine::GameObject* manager = scene().Find(kScriptManager)) stage = manager->GetComponent<Stage>();
   useCloud = true;
   isChange = true;
-  // 2. The panels and buttons, while they are all active.
-  engine::Scene& s = scene();
-  optionBox = s.Find("Panel_Option");
-  languageBox = s.Find("Panel_Language");
-  creditBox = s.Find("Panel_Credit");
-  confirmBox = s.Find("Panel_Option_Confirm");
-  saveButton = Inside(optionBox, "Button_Save");
-  loadButton = Inside(optionBox, "Button_Load");
-  musicButton = Inside(optionBox, "Button_Music");
-  soundButton = Inside(optionBox, "Button_Sound");
-  buttonEN = Inside(languageBox, "Button_EN");
-  buttonKR = Inside(languageBox, "Button_KR");
-  buttonJP = Inside(languageBox, "Button_JP");
-  buttonSC = Inside(languageBox, "Button_SC");
-  buttonTC = Inside(languageBox, "Button_TC");
+  // 2. The panels and buttons.
   if (optionBox == nullptr) engine::Log::Error("Option: no Panel_Option in the scene");
   BindControls();
   Tint(musicButton, PlayInfo::GetBGM());
@@ -136,19 +128,19 @@ void Option::OnStart() {
 }
 
 void Option::BindControls() {
-  OnClick(scene().Find("Button_Option"), "Button_Option", [this] { OpenOptionBox(); });
-  OnClick(Inside(optionBox, "Button_Close"), "Button_Close", [this] { CloseOptionBox(); });
+  OnClick(optionButton, "Button_Option", [this] { OpenOptionBox(); });
+  OnClick(closeButton, "Button_Close", [this] { CloseOptionBox(); });
   OnClick(musicButton, "Button_Music", [this] { ToggleMusic(); });
   OnClick(soundButton, "Button_Sound", [this] { ToggleSound(); });
-  OnClick(Inside(optionBox, "Button_Language"), "Button_Language", [this] { ToggleLanguage(); });
-  OnClick(Inside(optionBox, "Button_Credit"), "Button_Credit", [this] { DisplayCredit(); });
-  OnClick(Inside(optionBox, "Button_Achievements"), "Button_Achievements", [this] { DisplayAchievements(); });
-  OnClick(Inside(optionBox, "Button_Market"), "Button_Market", [this] { DisplayMarketPage(); });
+  OnClick(languageButton, "Button_Language", [this] { ToggleLanguage(); });
+  OnClick(creditButton, "Button_Credit", [this] { DisplayCredit(); });
+  OnClick(achievementsButton, "Button_Achievements", [this] { DisplayAchievements(); });
+  OnClick(marketButton, "Button_Market", [this] { DisplayMarketPage(); });
   OnClick(saveButton, "Button_Save", [this] { DisplayOptionConfirm("SAVE"); });
   OnClick(loadButton, "Button_Load", [this] { DisplayOptionConfirm("LOAD"); });
   OnClick(creditBox, "Panel_Credit", [this] { HideCredit(); });
-  OnClick(Inside(confirmBox, "Button_Ok"), "Button_Ok", [this] { OptionConfirmOk(); });
-  OnClick(Inside(confirmBox, "Button_Cancel"), "Button_Cancel", [this] { OptionConfirmCancel(); });
+  OnClick(confirmOkButton, "Button_Ok", [this] { OptionConfirmOk(); });
+  OnClick(confirmCancelButton, "Button_Cancel", [this] { OptionConfirmCancel(); });
   const std::array<std::pair<engine::GameObject*, std::string_view>, 5> languageButtons{
       {{buttonEN, "EN"}, {buttonKR, "KR"}, {buttonJP, "JP"}, {buttonTC, "TC"}, {buttonSC, "SC"}}};
   for (const auto& [button, code] : languageButtons) {
@@ -239,8 +231,7 @@ void Option::SetLanguage(std::string_view lan) {
   PlayInfo::SaveData();
   // 4. The new texts, the fonts of the language, and every registered label again.
   ApplyTextLanguage(chosen->language);
-  engine::GameObject* manager = scene().Find(kScriptManager);
-  if (auto* localization = manager != nullptr ? manager->GetComponent<LocalizationManager>() : nullptr) {
+  if (localization != nullptr) {
     localization->LocalizeAllTexts();
   } else {
     engine::Log::Error("Option: no LocalizationManager on ScriptManager");
@@ -305,7 +296,7 @@ void Option::DisplayOptionConfirm(std::string_view confirmName) {
     confirm = Define::Confirm::LOAD;
   }
   // 3.
-  SetMessage(confirmBox, message);
+  SetMessage(confirmMessage, message);
   HistoryManager::isBackDisable = false;
 }
 
@@ -322,7 +313,7 @@ void Option::OptionConfirmOk() {
 void Option::OptionConfirmCancel() {
   PlaySound("Button2");
   confirm = Define::Confirm::NONE;
-  SetMessage(confirmBox, "");
+  SetMessage(confirmMessage, "");
   Show(confirmBox, false);
   HistoryManager::RemoveMenuHistory(OptionConfirmCancelAction());
 }

@@ -18,7 +18,10 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
+
+class LocalizationManager;
 class Stage;
 
 // The options box of the stage list: music and sound effects on/off, the five
@@ -29,7 +32,8 @@ class Stage;
 //
 // Content: the component sits on "ScriptManager" AFTER the scene's LocalizationManager
 // (so the labels of the panels are registered before OnStart hides them). The template
-// "Prefabs/UI/OptionBox" provides the named objects below, all active in the scene:
+// "Prefabs/UI/OptionBox" provides the objects below, all active in the scene, which the
+// scene sets as the fields:
 //   Panel_Option          the panel; buttons Button_Music, Button_Sound, Button_Language,
 //                         Button_Credit, Button_Achievements, Button_Market, Button_Save,
 //                         Button_Load, Button_Close (each with an Image to tint)
@@ -38,7 +42,8 @@ class Stage;
 //   Panel_Credit          the credits (a click on it hides them)
 //   Panel_Option_Confirm  the confirmation: Text_Message, Button_Ok, Button_Cancel
 // The scene's own options button is "Button_Option". Handlers are attached at start as
-// pointer-click entries of the controls' EventTriggers.
+// pointer-click entries of the controls' EventTriggers. `localization` is the scene's
+// LocalizationManager, which relabels the screen after a language change.
 //
 // The cloud operations (option_cloud.cpp) run their completions on the database's
 // worker thread; the completion only parses the copy and hands it over, and the load is
@@ -71,6 +76,16 @@ class Option : public engine::Component {
   engine::GameObject* buttonJP = nullptr;
   engine::GameObject* buttonSC = nullptr;
   engine::GameObject* buttonTC = nullptr;
+  engine::GameObject* optionButton = nullptr;  // "Button_Option", outside the box
+  engine::GameObject* closeButton = nullptr;
+  engine::GameObject* languageButton = nullptr;
+  engine::GameObject* creditButton = nullptr;
+  engine::GameObject* achievementsButton = nullptr;
+  engine::GameObject* marketButton = nullptr;
+  engine::GameObject* confirmOkButton = nullptr;
+  engine::GameObject* confirmCancelButton = nullptr;
+  engine::Text* confirmMessage = nullptr;
+  LocalizationManager* localization = nullptr;
   engine::Color onColor{1.0f, 1.0f, 1.0f, 1.0f};   // tint of an active button
   engine::Color offColor{0.5f, 0.5f, 0.5f, 1.0f};  // tint of an inactive button
   Define::Confirm confirm = Define::Confirm::NONE;  // what the open confirmation is for

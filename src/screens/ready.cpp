@@ -22,11 +22,13 @@
 #include "screens/stage_list.h"
 
 
-ENGINE_REGISTER_COMPONENT(Ready);
+ENGINE_REGISTER_COMPONENT(Ready, Field("stage", &Ready::stage), Field("readyBox", &Ready::readyBox),
+                          Field("stageText", &Ready::stageText), Field("shieldButton", &Ready::shieldButton),
+                          Field("clawButton", &Ready::clawButton), Field("startButton", &Ready::startButton),
+                          Field("closeButton", &Ready::closeButton));
 
 namespace {
 
-constexpr const char* kScriptManager = "ScriptManager";
 constexpr const char* kStageScene = "Stage";
 constexpr const char* kTextTag = "Text";
 
@@ -46,36 +48,20 @@ void OnPointerDown(engine::GameObject* button, std::function<void()> action) {
 }  // namespace
 
 void Ready::OnCreate() {
-  // 1. Neighbours, the box and the item looks.
-  engine::GameObject* scriptManager = scene().Find(kScriptManager);
-  if (scriptManager == nullptr) scriptManager = &gameObject();
-  stage = scriptManager->GetComponent<Stage>();
-  readyBox = scene().Find("Panel_Ready");
-  if (readyBox == nullptr) {
-    // Objects of the scene not activated yet (later roots) are looked through too.
-    for (engine::GameObject* obj : scene().AllObjects(true)) {
-      if (obj->name() == "Panel_Ready") {
-        readyBox = obj;
-        break;
-      }
-    }
-  }
+  // 1. The box and the item looks.
   if (readyBox == nullptr) {
     engine::Log::Error("Ready: the scene has no \"Panel_Ready\"");
     return;
   }
-  stageText = readyBox->FindDescendant("Text_Stage");
   if (const engine::SpriteSheetPtr sheet = engine().resources().LoadSpriteSheet(kItemSheet)) {
     itemSprites = sheet->frames;
   }
 
   // 2. The box's buttons.
-  shieldButton_ = readyBox->FindDescendant("Button_Item_Shield");
-  clawButton_ = readyBox->FindDescendant("Button_Item_Claw");
-  OnPointerDown(shieldButton_, [this] { ToggleShield(); });
-  OnPointerDown(clawButton_, [this] { ToggleClaw(); });
-  OnPointerDown(readyBox->FindDescendant("Button_Start"), [this] { StartStage(); });
-  OnPointerDown(readyBox->FindDescendant("Button_Ready_Close"), [this] { CloseReadyBox(); });
+  OnPointerDown(shieldButton, [this] { ToggleShield(); });
+  OnPointerDown(clawButton, [this] { ToggleClaw(); });
+  OnPointerDown(startButton, [this] { StartStage(); });
+  OnPointerDown(closeButton, [this] { CloseReadyBox(); });
 
   // The fixed labels keep their keys for each opening.
   boxLabels_.clear();
@@ -115,8 +101,8 @@ void Ready::ResetReadyBox() {
   tempItemPrice = 0;
   isUseShield = false;
   isUseClaw = false;
-  ShowSprite(shieldButton_, kShieldOff);
-  ShowSprite(clawButton_, kClawOff);
+  ShowSprite(shieldButton, kShieldOff);
+  ShowSprite(clawButton, kClawOff);
 }
 
 void Ready::CloseReadyBox() {
@@ -127,9 +113,9 @@ void Ready::CloseReadyBox() {
   HistoryManager::RemoveMenuHistory(CloseAction());
 }
 
-void Ready::ToggleShield() { ToggleItem(isUseShield, shieldButton_, kShieldOff, kShieldOn); }
+void Ready::ToggleShield() { ToggleItem(isUseShield, shieldButton, kShieldOff, kShieldOn); }
 
-void Ready::ToggleClaw() { ToggleItem(isUseClaw, clawButton_, kClawOff, kClawOn); }
+void Ready::ToggleClaw() { ToggleItem(isUseClaw, clawButton, kClawOff, kClawOn); }
 
 void Ready::ToggleItem(bool& isUse, engine::GameObject* button, int offSprite, int onSprite) {
   PlaySound("Button1");

@@ -23,10 +23,10 @@ class Stage;
 // nothing until the start; closing the box (its close button or the back key) drops the
 // choice. Sits on "ScriptManager" beside Stage and the shop.
 //
-// Scene objects, by name: "Panel_Ready" holding "Text_Stage", "Button_Item_Shield",
-// "Button_Item_Claw" and "Button_Start" (each with an Image and an EventTrigger) and
-// "Button_Ready_Close". Item looks: the sheet kItemSheet, frames kShieldOff, kClawOff,
-// kShieldOn, kClawOn.
+// Scene objects, set in the scene: "Panel_Ready" holding "Text_Stage",
+// "Button_Item_Shield", "Button_Item_Claw" and "Button_Start" (each with an Image and an
+// EventTrigger) and "Button_Ready_Close". Item looks: the sheet kItemSheet, frames
+// kShieldOff, kClawOff, kShieldOn, kClawOn.
 class Ready : public engine::Component {
  public:
   static constexpr const char* kItemSheet = "Sprites/Stage/stage_ready_buttons";
@@ -45,6 +45,10 @@ class Ready : public engine::Component {
   engine::GameObject* readyBox = nullptr;
   engine::GameObject* stageText = nullptr;
   std::vector<engine::SpritePtr> itemSprites;
+  engine::GameObject* shieldButton = nullptr;
+  engine::GameObject* clawButton = nullptr;
+  engine::GameObject* startButton = nullptr;
+  engine::GameObject* closeButton = nullptr;
   bool isUseShield = false;
   bool isUseClaw = false;
   int tempItemPrice = 0;  // emeralds reserved by the current choice: 0, 100 or 200
@@ -72,8 +76,6 @@ class Ready : public engine::Component {
   void ShowSprite(engine::GameObject* button, int index);
   void OpenAssetShop();
 
-  engine::GameObject* shieldButton_ = nullptr;
-  engine::GameObject* clawButton_ = nullptr;
   // The box's fixed labels (tagged "Text") and their keys: the box is hidden before the
   // scene's localizer starts, so it relabels them itself each time it opens.
   std::vector<std::pair<engine::Text*, std::string>> boxLabels_;

@@ -9,14 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 
-ENGINE_REGISTER_COMPONENT(SaveNotice);
-
-namespace {
-
-constexpr const char* kPanelName = "Panel_Notice";
-constexpr const char* kLabelName = "Text_Notice";
-
-}  // namespace
+ENGINE_REGISTER_COMPONENT(SaveNotice, Field("panel", &SaveNotice::panel), Field("label", &SaveNotice::label));
 
 void SaveNotice::OnCreate() {
   if (instance != nullptr && instance != this) {
@@ -25,8 +18,6 @@ void SaveNotice::OnCreate() {
   }
   instance = this;
   engine().MarkPersistent(gameObject());
-  panel_ = gameObject().FindDescendant(kPanelName);
-  if (engine::GameObject* label = gameObject().FindDescendant(kLabelName)) label_ = label->GetComponent<engine::Text>();
   Hide();
 }
 
@@ -62,12 +53,12 @@ void SaveNotice::OnDestroy() {
 void SaveNotice::Show(std::string_view key) {
   shownKey_ = key;
   shownFor_ = 0.0f;
-  if (label_ != nullptr) label_->text = Common::GetLocalizedText(key);
-  if (panel_ != nullptr) panel_->SetActive(true);
+  if (label != nullptr) label->text = Common::GetLocalizedText(key);
+  if (panel != nullptr) panel->SetActive(true);
 }
 
 void SaveNotice::Hide() {
   shownKey_ = {};
   shownFor_ = 0.0f;
-  if (panel_ != nullptr && panel_->activeSelf()) panel_->SetActive(false);
+  if (panel != nullptr && panel->activeSelf()) panel->SetActive(false);
 }

@@ -19,10 +19,13 @@ class Text;
 // becomes `instance` and survives scene changes; a copy met in a later scene destroys its
 // own object. Content ("Prefabs/SaveNotice"): a canvas above the scene fader holding this
 // component and a child "Panel_Notice" (inactive, takes no clicks) with a label
-// "Text_Notice".
+// "Text_Notice", which the template sets as `panel` and `label`.
 class SaveNotice : public engine::Component {
  public:
   static inline SaveNotice* instance = nullptr;
+
+  engine::GameObject* panel = nullptr;
+  engine::Text* label = nullptr;
 
   // Localization keys of the three messages.
   static constexpr std::string_view kFailedKey = "SAVE FAILED";        // a save could not be written
@@ -41,8 +44,6 @@ class SaveNotice : public engine::Component {
   void Show(std::string_view key);
   void Hide();
 
-  engine::GameObject* panel_ = nullptr;
-  engine::Text* label_ = nullptr;
   // What the notice last told; a fresh process saves fine until shown otherwise.
   PlayInfo::SaveHealth told_ = PlayInfo::SaveHealth::Working;
   std::string_view shownKey_;

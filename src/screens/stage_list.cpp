@@ -32,12 +32,20 @@
 #include "services/ad_mob_manager.h"
 
 
-ENGINE_REGISTER_COMPONENT(Stage, Field("clearButtonSprite", &Stage::clearButtonSprite));
+ENGINE_REGISTER_COMPONENT(Stage, Field("messageBox", &Stage::messageBox), Field("blockBox", &Stage::blockBox),
+                          Field("ready", &Stage::ready), Field("sceneChanger", &Stage::sceneChanger),
+                          Field("textAd", &Stage::textAd), Field("assetInfo", &Stage::assetInfo),
+                          Field("assetDiamond", &Stage::assetDiamond), Field("assetEmerald", &Stage::assetEmerald),
+                          Field("rewardInfo", &Stage::rewardInfo), Field("rewardDiamond", &Stage::rewardDiamond),
+                          Field("rewardEmerald", &Stage::rewardEmerald), Field("rewardText", &Stage::rewardText),
+                          Field("listObject", &Stage::listObject), Field("messageText", &Stage::messageText),
+                          Field("messageCloseButton", &Stage::messageCloseButton),
+                          Field("rewardCloseButton", &Stage::rewardCloseButton), Field("roomButton", &Stage::roomButton),
+                          Field("adButton", &Stage::adButton), Field("clearButtonSprite", &Stage::clearButtonSprite));
 
 namespace {
 
-constexpr const char* kScriptManager = "ScriptManager";
-constexpr const char* kSceneChangerName = "SceneChanger";
+constexpr const char* kSceneChangerName = "SceneChanger";  // the one made here
 constexpr const char* kSceneChangerTemplate = "Prefabs/SceneChanger";
 constexpr const char* kStageTag = "Stage";
 constexpr const char* kRoomScene = "Room";
@@ -51,8 +59,6 @@ void PlaySound(const char* name) {
 void SetShown(engine::GameObject* obj, bool shown) {
   if (obj != nullptr && obj->activeSelf() != shown) obj->SetActive(shown);
 }
-
-engine::Text* LabelOf(engine::GameObject* obj) { return obj != nullptr ? obj->GetComponent<engine::Text>() : nullptr; }
 
 // A new trigger list on `obj` with one click entry.
 void OnClick(engine::GameObject* obj, std::function<void()> action) {
@@ -83,45 +89,30 @@ void Stage::OnCreate() {
 void Stage::OnStart() {
   engine::Scene& here = scene();
   // 1. The boxes, hidden.
-  engine::GameObject* scriptManager = here.Find(kScriptManager);
-  if (scriptManager == nullptr) scriptManager = &gameObject();
-  ready = scriptManager->GetComponent<Ready>();
-  assetInfo = here.Find("Panel_Asset_Info");
-  assetDiamond = LabelOf(Common::GetChildObject(assetInfo, "Text_Diamond"));
-  assetEmerald = LabelOf(Common::GetChildObject(assetInfo, "Text_Emerald"));
   SetShown(assetInfo, false);
-  rewardInfo = here.Find("Panel_Reward");
-  rewardDiamond = Common::GetChildObject(rewardInfo, "Image_Diamond");
-  rewardEmerald = Common::GetChildObject(rewardInfo, "Image_Emerald");
-  rewardText = LabelOf(Common::GetChildObject(rewardInfo, "Text_Reward"));
   SetShown(rewardDiamond, false);
   SetShown(rewardEmerald, false);
-  OnClick(Common::GetChildObject(rewardInfo, "Button_Reward_Close"), [this] { HideRewardInfo(); });
+  OnClick(rewardCloseButton, [this] { HideRewardInfo(); });
   SetShown(rewardInfo, false);
-  textAd = here.Find("Text_AD");
-  messageBox = here.Find("Panel_Message");
-  blockBox = here.Find("Panel_Block");
-  OnClick(Common::GetChildObject(messageBox, "Button_Message_Close"), [this] { HideMessage(); });
+  OnClick(messageCloseButton, [this] { HideMessage(); });
   SetShown(textAd, false);
   SetShown(messageBox, false);
   SetShown(blockBox, false);
-  OnClick(here.Find("Button_Room"), [this] { GoMyRoom(); });
+  OnClick(roomButton, [this] { GoMyRoom(); });
 
   // 2. The fader.
-  sceneChanger = here.Find(kSceneChangerName);
   if (sceneChanger == nullptr) {
     sceneChanger = here.Instantiate(kSceneChangerTemplate);
     if (sceneChanger != nullptr) sceneChanger->SetName(kSceneChangerName);
   }
 
   // 3. The rewarded advert.
-  OnClick(here.Find("Button_AD"), [] {
+  OnClick(adButton, [] {
     PlaySound("Button1");
     if (AdMobManager::instance != nullptr) AdMobManager::instance->RequestRewardedAd();
   });
 
   // 4. A plain scroll view needs the content's width; a paging view lays it out itself.
-  listObject = here.Find("Content_Level");
   if (listObject != nullptr && listObject->rect() != nullptr && Paging() == nullptr) {
     const float pages = static_cast<float>(listObject->childCount());
     listObject->rect()->SetSizeDelta({kPageWidth * (pages - 1.0f), 0.0f});
@@ -249,7 +240,7 @@ void Stage::UpdateRewardCountdown() {
   const auto seconds = static_cast<int>(remaining / engine::DateTime::kTicksPerSecond % 60);
   char text[8];
   std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-  if (engine::Text* label = LabelOf(textAd)) label->text = text;
+  if (auto* label = textAd->GetComponent<engine::Text>()) label->text = text;
 }
 
 void Stage::DisplayAssetInfo(bool isShown) { SetShown(assetInfo, isShown); }
@@ -280,16 +271,12 @@ void Stage::DisplayMessage(std::string_view msg, std::function<void()> then) {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(HideMessageAction());
   SetShown(messageBox, true);
-  if (engine::Text* label = LabelOf(Common::GetChildObject(messageBox, "Text_Message"))) {
-    label->text = Common::GetLocalizedText(msg);
-  }
+  if (messageText != nullptr) messageText->text = Common::GetLocalizedText(msg);
   HistoryManager::isBackDisable = false;
 }
 
 void Stage::HideMessage() {
-  if (messageBox != nullptr) {
-    if (engine::Text* label = LabelOf(messageBox->FindDescendant("Text_Message"))) label->text.clear();
-  }
+  if (messageText != nullptr) messageText->text.clear();
   SetShown(messageBox, false);
   HistoryManager::RemoveMenuHistory(HideMessageAction());
   if (auto then = std::exchange(afterMessage_, nullptr)) then();

@@ -31,11 +31,12 @@ class ScrollSnapRect;
 // rewarded-advert button and its waiting-time countdown, the reward panel, the message
 // box the shop talks through, the blocking panel of the advert and the room button.
 //
-// Scene objects it works with, by name: "Panel_Message" (+ "Text_Message",
+// Scene objects it works with, set in the scene: "Panel_Message" (+ "Text_Message",
 // "Button_Message_Close"), "Panel_Block", "Text_AD", "Button_AD", "Panel_Asset_Info"
 // (+ "Text_Diamond", "Text_Emerald"), "Panel_Reward" (+ "Image_Diamond", "Image_Emerald",
 // "Text_Reward", "Button_Reward_Close"), "Content_Level" (one child per page),
-// "Button_Room", "SceneChanger" (made from "Prefabs/SceneChanger" when missing).
+// "Button_Room", "SceneChanger" (made from "Prefabs/SceneChanger" when not set), the
+// ready box beside it; the stage buttons are the objects tagged "Stage".
 class Stage : public engine::Component {
  public:
   static constexpr float kPageWidth = 480.0f;     // canvas units per page
@@ -50,7 +51,7 @@ class Stage : public engine::Component {
   // The star strips, one frame per star count in order.
   static constexpr std::string_view kStarSheet = "Sprites/Level/list_star";
 
-  // Fields in their declared order; found when the screen starts.
+  // Fields in their declared order.
   engine::GameObject* messageBox = nullptr;
   engine::GameObject* blockBox = nullptr;
   Ready* ready = nullptr;
@@ -65,6 +66,11 @@ class Stage : public engine::Component {
   engine::Text* rewardText = nullptr;
   std::vector<engine::GameObject*> stageList;
   engine::GameObject* listObject = nullptr;
+  engine::Text* messageText = nullptr;
+  engine::GameObject* messageCloseButton = nullptr;
+  engine::GameObject* rewardCloseButton = nullptr;
+  engine::GameObject* roomButton = nullptr;
+  engine::GameObject* adButton = nullptr;
   int pageNumber = 1;       // page shown, 1-based
   int lastStageNumber = 1;  // highest stage number in the clear list
   bool isDisplay = true;    // toggled every physics step; counters work on every second

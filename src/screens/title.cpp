@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kNextScene = "StageList";
-constexpr const char* kSceneChangerName = "SceneChanger";
+constexpr const char* kSceneChangerName = "SceneChanger";  // the one made here
 constexpr const char* kSceneChangerTemplate = "Prefabs/SceneChanger";
 constexpr const char* kCatTreeJumpTrigger = "CatTreeJump";
 constexpr float kShownAlpha = 1.0f;
@@ -35,8 +35,13 @@ void Move(engine::GameObject* object, engine::Vec2 delta) {
 
 }  // namespace
 
-ENGINE_REGISTER_COMPONENT(Title, Field("title", &Title::title), Field("girlMoveX", &Title::girlMoveX),
-                          Field("girlMoveY", &Title::girlMoveY), Field("catMoveY", &Title::catMoveY));
+ENGINE_REGISTER_COMPONENT(Title, Field("title", &Title::title), Field("sceneChanger", &Title::sceneChanger),
+                          Field("girl", &Title::girl), Field("bear", &Title::bear), Field("cat", &Title::cat),
+                          Field("catTreeAnimator", &Title::catTreeAnimator), Field("btnText", &Title::btnText),
+                          Field("version", &Title::version), Field("playButton", &Title::playButton),
+                          Field("girlSurprise", &Title::girlSurprise), Field("bearDamage", &Title::bearDamage),
+                          Field("girlMoveX", &Title::girlMoveX), Field("girlMoveY", &Title::girlMoveY),
+                          Field("catMoveY", &Title::catMoveY));
 
 std::string Title::VersionText(std::string_view version) { return "V." + std::string(version.substr(0, kVersionLength)); }
 
@@ -46,21 +51,15 @@ void Title::OnStart() {
   engine::Scene& current = scene();
 
   // 1.
-  if (engine::GameObject* version = current.Find("Version")) {
-    if (auto* label = version->GetComponent<engine::Text>()) label->text = VersionText(engine().application().version());
-  }
+  if (version != nullptr) version->text = VersionText(engine().application().version());
 
   // 2.
-  sceneChanger = current.Find(kSceneChangerName);
   if (sceneChanger == nullptr) {
     sceneChanger = current.Instantiate(kSceneChangerTemplate);
     if (sceneChanger != nullptr) sceneChanger->SetName(kSceneChangerName);
   }
 
   // 3. The girl and the bear start below their places, the cat high above.
-  girl = current.Find("Girl");
-  bear = current.Find("Bear");
-  cat = current.Find("Cat");
   Move(girl, {0.0f, -static_cast<float>(girlMoveY)});
   Move(bear, {0.0f, -static_cast<float>(girlMoveY)});
   Move(cat, {0.0f, -static_cast<float>(catMoveY)});
@@ -69,15 +68,11 @@ void Title::OnStart() {
   catPosY = PositionOf(cat).y;
 
   // 4.
-  if (engine::GameObject* tree = current.Find("Image_CatTree")) catTreeAnimator = tree->GetComponent<engine::Animator>();
-  if (engine::GameObject* label = current.Find("Text_Play")) btnText = label->GetComponent<engine::Image>();
   SetPlayLabelAlpha(kHiddenAlpha);
   if (title != nullptr) title->SetActive(false);
 
   // 5.
-  if (engine::GameObject* play = current.Find("Button_Play")) {
-    if (auto* button = play->GetComponent<engine::Button>()) button->AddListener([this] { StartGame(); });
-  }
+  if (playButton != nullptr) playButton->AddListener([this] { StartGame(); });
 
   // 6.
   StartSequence(DisplayButton());
@@ -125,9 +120,9 @@ void Title::SetPlayLabelAlpha(float alpha) {
   for (engine::Text* words : btnText->GetComponentsInChildren<engine::Text>(true)) words->color.a = alpha;
 }
 
-void Title::ShowOnlyChild(engine::GameObject* parent, std::string_view name) {
+void Title::ShowOnlyChild(engine::GameObject* parent, const engine::GameObject* shown) {
   if (parent == nullptr) return;
-  for (const auto& child : parent->children()) child->SetActive(child->name() == name);
+  for (const auto& child : parent->children()) child->SetActive(child.get() == shown);
 }
 
 void Title::OnPhysicsStep() {
@@ -159,8 +154,8 @@ void Title::OnPhysicsStep() {
   // 2.5 The hit, once.
   if (!isDamage) {
     isDamage = true;
-    ShowOnlyChild(girl, "Image_Girl_Surprise");
-    ShowOnlyChild(bear, "Image_Bear_Damage");
+    ShowOnlyChild(girl, girlSurprise);
+    ShowOnlyChild(bear, bearDamage);
   }
 
   // 2.6 The girl runs off one way, the bear flies the other.

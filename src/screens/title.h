@@ -4,8 +4,10 @@
 
 namespace engine {
 class Animator;
+class Button;
 class GameObject;
 class Image;
+class Text;
 }  // namespace engine
 
 // The title screen (scene "Title"): a short intro — the girl and the bear rise, the cat
@@ -16,11 +18,11 @@ class Image;
 // Positions are anchored positions of UI objects in canvas units; speeds are canvas units
 // per second, applied per physics step.
 //
-// Scene objects by name: "Version" (Text), "Girl", "Bear", "Cat" (UI objects),
+// Scene objects, set in the scene: "Version" (Text), "Girl", "Bear", "Cat" (UI objects),
 // "Image_CatTree" (Animator with the trigger "CatTreeJump"), "Text_Play" (Image, with its
 // label as children), "Button_Play" (Button), the girl's child "Image_Girl_Surprise" and
-// the bear's child "Image_Bear_Damage" beside their normal pictures; `title` is set in
-// the scene. "SceneChanger" is made from "Prefabs/SceneChanger" when missing.
+// the bear's child "Image_Bear_Damage" beside their normal pictures, and `title`. Without
+// a `sceneChanger` one is made from "Prefabs/SceneChanger".
 class Title : public engine::Component {
  public:
   static constexpr int kTargetFrameRate = 60;  // frames per second, application-wide
@@ -43,6 +45,10 @@ class Title : public engine::Component {
   engine::GameObject* cat = nullptr;
   engine::Animator* catTreeAnimator = nullptr;
   engine::Image* btnText = nullptr;
+  engine::Text* version = nullptr;
+  engine::Button* playButton = nullptr;
+  engine::GameObject* girlSurprise = nullptr;  // shown alone among the girl's pictures on the hit
+  engine::GameObject* bearDamage = nullptr;    // the same for the bear
   bool isStart = false;
   bool isEnd = false;
   bool isCatJump = false;
@@ -72,5 +78,5 @@ class Title : public engine::Component {
 
  private:
   void SetPlayLabelAlpha(float alpha);
-  static void ShowOnlyChild(engine::GameObject* parent, std::string_view name);
+  static void ShowOnlyChild(engine::GameObject* parent, const engine::GameObject* shown);
 };

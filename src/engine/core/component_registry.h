@@ -49,6 +49,7 @@ class Resources;
 //   SpriteSheetPtr                "Sprites/Path" (a sheet)
 //   std::vector<X>                [X, X, ...]; std::vector<SpritePtr> also takes a sheet path
 //                                 string, meaning all its frames
+// A member of a struct member binds with Field(name, &C::part, &Part::member).
 // Anything else: CustomField with a reader of your own.
 
 // What field readers need from the loader: resources, and references that can only be
@@ -351,6 +352,17 @@ FieldBinding Field(std::string name, E C::*member, EnumNames<E> names) {
         }
         return FieldReader<E>::Read(j, static_cast<C&>(c).*member, ctx, error);
       }};
+}
+
+// A field of a struct member, for components that group their parts:
+// Field("ghostButton", &AssistBox::ghost, &AssistBox::Row::button).
+template <typename C, typename S, typename T>
+FieldBinding Field(std::string name, S C::*outer, T S::*inner) {
+  static_assert(std::is_base_of_v<Component, C>, "fields belong to components");
+  return FieldBinding{std::move(name), FieldReader<T>::Label(),
+                      [outer, inner](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& error) {
+                        return FieldReader<T>::Read(j, (static_cast<C&>(c).*outer).*inner, ctx, error);
+                      }};
 }
 
 // A field with a reader of your own: `read(component, json, context, error) -> bool`.

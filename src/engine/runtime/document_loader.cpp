@@ -390,6 +390,9 @@ bool Builder::ApplyRect(GameObject& g, const json& entry, std::string& error) {
 }
 
 bool Builder::Resolve(DocumentContext& ctx, const std::string& file, std::string& error) {
+  // Every reference is tried, so one error names all the document's broken wiring, not
+  // only the first.
+  std::string problems;
   for (auto& request : ctx.requests_) {
     GameObject* target = nullptr;
     const std::string& path = request.path;
@@ -404,18 +407,19 @@ bool Builder::Resolve(DocumentContext& ctx, const std::string& file, std::string
         break;
       }
     }
+    std::string problem;
     if (target == nullptr) {
-      error = file + ": " + request.where + ": reference \"" + path + "\" names no object";
-      return false;
+      problem = request.where + ": reference \"" + path + "\" names no object";
+    } else if (std::string why; !request.assign(target, why)) {
+      problem = request.where + ": reference \"" + path + "\": " + why;
     }
-    std::string why;
-    if (!request.assign(target, why)) {
-      error = file + ": " + request.where + ": reference \"" + path + "\": " + why;
-      return false;
-    }
+    if (problem.empty()) continue;
+    problems += (problems.empty() ? "" : "; ") + problem;
   }
   ctx.requests_.clear();
-  return true;
+  if (problems.empty()) return true;
+  error = file + ": " + problems;
+  return false;
 }
 
 }  // namespace

@@ -160,6 +160,41 @@ TEST_F(DocumentLoaderTest, BadContentFailsCleanlyNamingFileObjectAndField) {
   }
 }
 
+// Two broken references in one document: both are named in the one error, the good ones
+// in it are not, and nothing is left behind.
+TEST_F(DocumentLoaderTest, EveryMissingReferenceIsNamedInOneError) {
+  const auto expectBoth = [](const std::string& error, const char* file, const char* what) {
+    EXPECT_EQ(error.rfind(file, 0), 0u) << what << ": " << error;
+    EXPECT_NE(error.find("Panel/Gone\" names no object"), std::string::npos) << what << ": " << error;
+    EXPECT_NE(error.find("\"Also_Gone\" names no object"), std::string::npos) << what << ": " << error;
+    EXPECT_NE(error.find("field \"peer\""), std::string::npos) << what << ": " << error;
+    EXPECT_EQ(error.find("Panel\" names"), std::string::npos) << what << ": " << error;
+  };
+  {
+    LogCapture capture;
+    EXPECT_EQ(engine.scene().Instantiate("Prefabs/Test/Miswired"), nullptr);
+    int errors = 0;
+    std::string line;
+    for (const auto& l : capture.Lines()) {
+      if (l.level != LogLevel::Error) continue;
+      ++errors;
+      line = l.text;
+    }
+    EXPECT_EQ(errors, 1);
+    expectBoth(line, "Prefabs/Test/Miswired.json", "template");
+  }
+  const auto scene = nlohmann::json::parse(R"({"name": "S", "children": [
+      {"name": "A", "components": [{"type": "TestProbe", "target": {"ref": "A/Panel/Gone"}, "self": {"ref": "B"}}],
+       "children": [{"name": "Panel"}]},
+      {"name": "B", "components": [{"type": "TestProbe", "target": {"ref": "A/Panel"}, "peer": {"ref": "Also_Gone"}}]}]})");
+  DocumentLoader loader(engine.scene());
+  std::string error;
+  EXPECT_FALSE(loader.LoadSceneDocument(scene, "Scenes/S.json", error));
+  expectBoth(error, "Scenes/S.json", "scene");
+  EXPECT_TRUE(engine.scene().AllObjects(true).empty());
+  EXPECT_EQ(TestProbe::creates, 0);
+}
+
 TEST_F(DocumentLoaderTest, AbsurdNestingIsRefused) {
   nlohmann::json doc = {{"name", "leaf"}};
   for (int i = 0; i < DocumentLoader::kMaxObjectDepth + 5; ++i) doc = {{"name", "n"}, {"children", {doc}}};
