@@ -101,7 +101,7 @@ SvgRoot ReadSvgRoot(std::string_view svg) {
   constexpr std::size_t kMaxInt = static_cast<std::size_t>(std::numeric_limits<int>::max());
   if (svg.size() > kMaxInt) return root;
   const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-      XML_ParserCreate("UTF-8"), &XML_ParserFree);
+      XML_ParserCreate(nullptr), &XML_ParserFree);  // the encoding the file declares
   if (!parser) return root;
   root.parser = parser.get();
   XML_SetUserData(parser.get(), &root);
