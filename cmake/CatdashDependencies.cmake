@@ -13,6 +13,12 @@ find_package(Threads REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Line-break opportunities by the Unicode rules (UAX #14).
 pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
+# Header-only UTF-8 decoding and encoding.
+find_package(utf8cpp REQUIRED CONFIG)
+# Sound files: the synthesiser writes them, the silent backend reads their lengths.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# The root element of an SVG, for its size.
+find_package(EXPAT REQUIRED)
 if(CATDASH_TESTS)
   find_package(GTest REQUIRED CONFIG)
 endif()

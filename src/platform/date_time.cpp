@@ -16,42 +16,11 @@ constexpr std::uint64_t kKindLocalAmbiguousBits = 3;
 constexpr int kFractionDigits = 7;  // one tick = 10^-7 s
 constexpr int kMaxOffsetMinutes = 14 * 60;
 
-struct Civil {
-  std::int64_t year;
-  int month;
-  int day;
-};
+// Days from 0001-01-01, where the ticks start, to 1970-01-01, where sys_days start.
+constexpr std::chrono::days kEpochDaysSince0001{DateTime::kUnixEpochTicks / DateTime::kTicksPerDay};
 
-// Howard Hinnant's civil-date algorithms (proleptic Gregorian, exact integer maths).
-std::int64_t DaysFromCivilEpoch0(std::int64_t y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t mp = (m + 9) % 12;
-  const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;  // days since 0000-03-01
-}
-
-Civil CivilFromDays(std::int64_t daysSince0001) {
-  // Back to Hinnant's epoch (0000-03-01): 0001-01-01 is day 306 after it.
-  const std::int64_t z = daysSince0001 + 306;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return {y, m, d};
-}
-
-bool IsLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(std::int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+std::chrono::year_month_day CivilFromDays(std::int64_t daysSince0001) {
+  return std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{daysSince0001} - kEpochDaysSince0001}};
 }
 
 // Seconds east of UTC that the local zone applies at the given UTC unix second.
@@ -131,7 +100,11 @@ class Reader {
 }  // namespace
 
 std::int64_t DateTime::DaysFromCivil(std::int64_t year, int month, int day) {
-  return DaysFromCivilEpoch0(year, month, day) - DaysFromCivilEpoch0(1, 1, 1);
+  using namespace std::chrono;
+  // A day past the month's end counts on into the next month, as sys_days does.
+  const year_month start{std::chrono::year{static_cast<int>(year)}, std::chrono::month{static_cast<unsigned>(month)}};
+  const sys_days date = sys_days{start / 1} + days{day - 1};
+  return (date.time_since_epoch() + kEpochDaysSince0001).count();
 }
 
 DateTime DateTime::UtcNow() {
@@ -171,12 +144,13 @@ DateTime DateTime::FromUnixMilliseconds(std::int64_t milliseconds) {
 std::string DateTime::ToIso8601() const {
   const std::int64_t days = ticks_ / kTicksPerDay;
   const std::int64_t inDay = ticks_ % kTicksPerDay;
-  const Civil date = CivilFromDays(days);
+  const std::chrono::year_month_day date = CivilFromDays(days);
   const std::int64_t seconds = inDay / kTicksPerSecond;
   const std::int64_t fraction = inDay % kTicksPerSecond;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02dT%02lld:%02lld:%02lld.%07lld",
-                static_cast<long long>(date.year), date.month, date.day,
+                static_cast<long long>(static_cast<int>(date.year())),
+                static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(static_cast<unsigned>(date.day())),
                 static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
                 static_cast<long long>(seconds % 60), static_cast<long long>(fraction));
   std::string text = buffer;
@@ -199,10 +173,10 @@ std::optional<DateTime> DateTime::FromIso8601(std::string_view text) {
       !in.Number(2, day)) {
     return std::nullopt;
   }
-  if (year < 1 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, static_cast<int>(month))) {
-    return std::nullopt;
-  }
+  const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(year)},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  if (year < 1 || !date.ok()) return std::nullopt;
   if (in.Accept('T') || in.Accept(' ')) {
     if (!in.Number(2, hour) || !in.Accept(':') || !in.Number(2, minute)) return std::nullopt;
     if (in.Accept(':')) {

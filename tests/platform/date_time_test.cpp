@@ -42,6 +42,7 @@ TEST(DateTime, CivilDatesMapToTicks) {
   const Case cases[] = {
       {1, 1, 1, 0},           {1, 3, 1, 59},          {1970, 1, 1, 719'162},
       {2000, 2, 29, 730'178}, {2024, 3, 1, 738'945},  {9999, 12, 31, 3'652'058},
+      {1600, 2, 29, 584'081}, {1900, 3, 1, 693'654},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateTime::DaysFromCivil(c.year, c.month, c.day), c.days) << c.year;
@@ -78,7 +79,7 @@ TEST(DateTime, IsoReaderAcceptsShortFormsAndRejectsBadOnes) {
   EXPECT_EQ(DateTime::FromIso8601("2024-05-01T10:30:00.123456789Z")->Ticks() %
                 DateTime::kTicksPerSecond,
             1'234'567);
-  for (const char* bad : {"", "2024", "2024-13-01", "2023-02-29", "2024-05-01T24:00",
+  for (const char* bad : {"", "2024", "2024-13-01", "2023-02-29", "1900-02-29", "2024-04-31", "2024-00-10", "2024-05-01T24:00",
                           "2024-05-01T10:60", "2024-05-01T10:30:00.", "2024-05-01Z ",
                           "0000-01-01", "2024-05-01T10:30+15:00", "2024-05-01T10:30:00junk",
                           "9999-12-31T23:59:59-01:00"}) {

@@ -1,4 +1,4 @@
-// synth <definition.synth> <output.wav> [--info]: renders one sound at build time.
+// synth <definition.synth> <output.wav|.ogg> [--info]: renders one sound at build time.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -6,11 +6,11 @@
 
 #include "parser.h"
 #include "renderer.h"
-#include "wav_writer.h"
+#include "sound_writer.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--info")) {
-    std::fprintf(stderr, "usage: synth <definition.synth> <output.wav> [--info]\n");
+    std::fprintf(stderr, "usage: synth <definition.synth> <output.wav|.ogg> [--info]\n");
     return 2;
   }
   const std::string input = argv[1];
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   try {
     const synth::Song song = synth::Parser::Parse(text.str());
     const synth::Audio audio = synth::Renderer::Render(song);
-    synth::WavWriter::Write(audio, argv[2]);
+    synth::SoundWriter::Write(audio, argv[2]);
     if (argc == 4) {
       std::printf("%s: %.3f s, %d channel(s), %zu notes\n", argv[2], audio.Seconds(), audio.channels,
                   song.notes.size());

@@ -13,8 +13,8 @@
 namespace engine {
 
 // Plays nothing but tracks what would be heard, for headless runs and tests. A voice of
-// a WAV clip ends after the clip's length (read from its header once per file, scaled by
-// pitch) unless it loops; clips of unknown length play until stopped. Its memory stays
+// a WAV or Ogg clip ends after the clip's length (read once per file, scaled by pitch)
+// unless it loops; clips of unknown length play until stopped. Its memory stays
 // bounded however long a run plays: the voices alive, one length per clip file, and the
 // last kPlayLogLimit plays.
 class SilentAudioBackend : public AudioBackend {
@@ -51,8 +51,9 @@ class SilentAudioBackend : public AudioBackend {
     playCount_ = 0;
   }
 
-  // Length of a PCM WAV file in seconds, from its header; none if not a readable WAV.
-  static std::optional<double> WavLengthSeconds(const std::filesystem::path& file);
+  // Length of a sound file (WAV, Ogg Vorbis, ...) in seconds, by libsndfile; none if
+  // it is not a sound file libsndfile reads.
+  static std::optional<double> ClipLengthSeconds(const std::filesystem::path& file);
 
  private:
   std::map<VoiceId, Voice> voices_;

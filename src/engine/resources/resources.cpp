@@ -4,10 +4,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
+#include <expat.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -69,32 +74,41 @@ std::string Stem(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// Reads one attribute value of the root <svg ...> tag; empty when absent.
-std::optional<std::string> Attribute(std::string_view tag, std::string_view name) {
-  std::size_t at = 0;
-  while (at < tag.size()) {
-    // Skip to the next attribute name.
-    while (at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' || tag[at] == '\r')) ++at;
-    const std::size_t nameStart = at;
-    while (at < tag.size() && tag[at] != '=' && tag[at] != ' ' && tag[at] != '\t' && tag[at] != '\n' &&
-           tag[at] != '\r')
-      ++at;
-    const std::string_view attrName = tag.substr(nameStart, at - nameStart);
-    while (at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' || tag[at] == '\r')) ++at;
-    if (at >= tag.size() || tag[at] != '=') {
-      if (at == nameStart) ++at;  // stray character: step over it
-      continue;
-    }
-    ++at;
-    while (at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' || tag[at] == '\r')) ++at;
-    if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) return std::nullopt;
-    const char quote = tag[at++];
-    const std::size_t valueEnd = tag.find(quote, at);
-    if (valueEnd == std::string_view::npos) return std::nullopt;
-    if (attrName == name) return std::string(tag.substr(at, valueEnd - at));
-    at = valueEnd + 1;
+// The size attributes of a document's root element. Expat reads only up to that
+// element's start tag: the drawing after it is never parsed.
+struct SvgRoot {
+  XML_Parser parser = nullptr;
+  bool seen = false;
+  bool isSvg = false;
+  std::optional<std::string> width, height, viewBox;
+};
+
+void XMLCALL OnRootStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto& root = *static_cast<SvgRoot*>(data);
+  root.seen = true;
+  root.isSvg = std::string_view(name) == "svg";
+  for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
+    const std::string_view key = a[0];
+    if (key == "width") root.width = a[1];
+    if (key == "height") root.height = a[1];
+    if (key == "viewBox") root.viewBox = a[1];
   }
-  return std::nullopt;
+  XML_StopParser(root.parser, XML_FALSE);
+}
+
+SvgRoot ReadSvgRoot(std::string_view svg) {
+  SvgRoot root;
+  constexpr std::size_t kMaxInt = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  if (svg.size() > kMaxInt) return root;
+  const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+      XML_ParserCreate(nullptr), &XML_ParserFree);  // the encoding the file declares
+  if (!parser) return root;
+  root.parser = parser.get();
+  XML_SetUserData(parser.get(), &root);
+  XML_SetStartElementHandler(parser.get(), OnRootStart);
+  // Not final: a file cut short after the root's start tag still has a size.
+  XML_Parse(parser.get(), svg.data(), static_cast<int>(svg.size()), XML_FALSE);
+  return root;
 }
 
 std::optional<float> PixelLength(const std::string& text) {
@@ -302,29 +316,10 @@ std::optional<std::string> Resources::LoadText(std::string_view resourcePathWith
 }
 
 std::optional<Vec2> Resources::ParseSvgSize(std::string_view svg) {
-  // Find the first "<svg" tag, skipping the XML declaration, comments and doctype.
-  std::size_t at = 0;
-  while (true) {
-    at = svg.find('<', at);
-    if (at == std::string_view::npos) return std::nullopt;
-    if (svg.substr(at, 4) == "<!--") {
-      at = svg.find("-->", at + 4);
-      if (at == std::string_view::npos) return std::nullopt;
-      continue;
-    }
-    if (svg.substr(at, 2) == "<?" || svg.substr(at, 2) == "<!") {
-      at = svg.find('>', at);
-      if (at == std::string_view::npos) return std::nullopt;
-      continue;
-    }
-    break;
-  }
-  if (svg.substr(at, 4) != "<svg") return std::nullopt;
-  const std::size_t end = svg.find('>', at);
-  if (end == std::string_view::npos) return std::nullopt;
-  const std::string_view tag = svg.substr(at + 4, end - at - 4);
-  const auto width = Attribute(tag, "width");
-  const auto height = Attribute(tag, "height");
+  const SvgRoot root = ReadSvgRoot(svg);
+  if (!root.seen || !root.isSvg) return std::nullopt;
+  const auto& width = root.width;
+  const auto& height = root.height;
   if (width && height) {
     const auto w = PixelLength(*width);
     const auto h = PixelLength(*height);
@@ -332,7 +327,7 @@ std::optional<Vec2> Resources::ParseSvgSize(std::string_view svg) {
     return std::nullopt;
   }
   if (width || height) return std::nullopt;
-  const auto viewBox = Attribute(tag, "viewBox");
+  const auto& viewBox = root.viewBox;
   if (!viewBox) return std::nullopt;
   std::istringstream in(*viewBox);
   float x = 0, y = 0, w = 0, h = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,30 +19,24 @@
 namespace engine {
 namespace {
 
-// A mono 16-bit PCM WAV of a sine tone.
+// A mono sine tone, as 16-bit PCM WAV or, for a name ending in ".ogg", as Ogg Vorbis.
 std::filesystem::path WriteTone(const std::string& name, double seconds) {
   constexpr int kRate = 22050;
   // Per test and process: ctest runs tests side by side.
   auto path = std::filesystem::temp_directory_path() /
               (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
                std::to_string(getpid()) + "_" + name);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  uint32_t samples = static_cast<uint32_t>(seconds * kRate);
-  out.write("RIFF", 4);
-  u32(36 + samples * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.1))));
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 1;
+  info.format = path.extension() == ".ogg" ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
+  if (file == nullptr) return path;
+  std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.25f * std::sin(static_cast<float>(i) * 0.1f);
+  sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
   return path;
 }
 
@@ -100,6 +96,17 @@ TEST_F(MixerBackend, PitchedClipIsResampledAndPlays) {
   auto voice = backend->Play({tone, 1.0f, 1.5f, false});
   EXPECT_NE(voice, 0u);
   EXPECT_TRUE(backend->IsPlaying(voice));
+}
+
+// The music loops ship as Ogg Vorbis.
+TEST_F(MixerBackend, OggVorbisClipPlaysAndEnds) {
+  auto music = WriteTone("catdash_music.ogg", 0.05);
+  auto voice = backend->Play({music, 1.0f, 1.0f, false});
+  ASSERT_NE(voice, 0u);
+  EXPECT_TRUE(backend->IsPlaying(voice));
+  SDL_Delay(400);
+  backend->Update(0.4f);
+  EXPECT_FALSE(backend->IsPlaying(voice));
 }
 
 TEST_F(MixerBackend, MissingFileGivesNoVoice) {

@@ -1,8 +1,14 @@
 #include "engine/audio/silent_audio_backend.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/test_probe.h"
 
@@ -44,6 +50,42 @@ TEST(SilentAudioBackendTest, AClipsLengthStillEndsItsVoice) {
     backend.Update(0.2f);
     EXPECT_FALSE(backend.IsPlaying(voice)) << round;
   }
+}
+
+// Music ships as Ogg Vorbis: its length must be known like a WAV's.
+TEST(SilentAudioBackendTest, AnOggClipsLengthEndsItsVoiceToo) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::filesystem::path ogg = dir / ("catdash_silent_" + std::to_string(getpid()) + ".ogg");
+  SF_INFO info{};
+  info.samplerate = 22050;
+  info.channels = 1;
+  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  SNDFILE* file = sf_open(ogg.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  std::vector<float> tone(static_cast<std::size_t>(0.75 * info.samplerate));
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(0.1f * static_cast<float>(i));
+  ASSERT_EQ(sf_write_float(file, tone.data(), static_cast<sf_count_t>(tone.size())), static_cast<sf_count_t>(tone.size()));
+  sf_close(file);
+
+  const auto length = SilentAudioBackend::ClipLengthSeconds(ogg);
+  ASSERT_TRUE(length.has_value());
+  EXPECT_NEAR(*length, 0.75, 1e-3);
+  SilentAudioBackend backend;
+  AudioBackend::PlayRequest request;
+  request.file = ogg;
+  const AudioBackend::VoiceId voice = backend.Play(request);
+  backend.Update(0.7f);
+  EXPECT_TRUE(backend.IsPlaying(voice));
+  backend.Update(0.1f);
+  EXPECT_FALSE(backend.IsPlaying(voice));
+
+  // Not a sound: unknown length, so the voice plays until stopped.
+  const std::filesystem::path text = dir / ("catdash_silent_" + std::to_string(getpid()) + ".wav");
+  std::ofstream(text) << "RIFF but not really";
+  EXPECT_FALSE(SilentAudioBackend::ClipLengthSeconds(text).has_value());
+  EXPECT_FALSE(SilentAudioBackend::ClipLengthSeconds(dir / "catdash_no_such_clip.ogg").has_value());
+  std::filesystem::remove(ogg);
+  std::filesystem::remove(text);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/resources/nrbf/nrbf_reader.h"
+#include "engine/resources/nrbf/nrbf_text.h"
 
 namespace {
 
@@ -140,6 +141,27 @@ TEST(NrbfReader, ReplacesInvalidUtf8) {
   Bytes b;
   b.Header(1).Rec(RecordType::BinaryObjectString).I32(1).Str(std::string("a\xFF" "b\xC3", 4)).End();
   EXPECT_EQ(Reader::Read(b.data).root()->values()[0].text(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+// Every byte that starts no valid sequence is replaced on its own, so a broken
+// three-byte letter leaves as many U+FFFD as it has bytes.
+TEST(NrbfReader, ReplacesEachInvalidByte) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"\xE3\x81" "A", r + r + "A"},
+      {"\xC0\xAF", r + r},               // an overlong '/'
+      {"\xED\xA0\x80", r + r + r},        // U+D800
+      {"\xF4\x90\x80\x80", r + r + r + r},
+      {"\xE7\x8C\xAB\xFF\xE7\x8C\xAB", "\xE7\x8C\xAB" + r + "\xE7\x8C\xAB"},
+  };
+  for (const auto& [in, out] : cases) {
+    const std::size_t bad = FirstInvalidUtf8(in);
+    EXPECT_EQ(bad == in.size(), in == out) << in;
+    EXPECT_EQ(SanitizeUtf8(in, bad), out) << in;
+  }
+  EXPECT_EQ(FirstInvalidUtf8From("\xE7\x8C\xAB\xFFx", 0), 3u);
+  EXPECT_EQ(FirstInvalidUtf8From("\xE7\x8C\xAB\xFFx", 4), 5u);
 }
 
 TEST(NrbfReader, RejectsMalformedStreamsWithTheReasonAndOffset) {

@@ -46,6 +46,12 @@ TEST(ResourcesTest, SvgSizeComesFromTheRootElement) {
       {R"(<html width="1" height="1">)", false, {}},
       {R"(<svg width="-4" height="4">)", false, {}},
       {R"(<svg width="4)", false, {}},
+      // What only a real XML reader gets right.
+      {R"(<svg data-note="a>b" width="5" height="6">)", true, {5, 6}},
+      {R"(<!DOCTYPE svg [<!ENTITY w "7">]><svg width="&w;" height="8">)", true, {7, 8}},
+      {R"(<!-- <svg width="1" height="1"> --><svg width = "3" height='4'/>)", true, {3, 4}},
+      {R"(<html><svg width="1" height="1"/></html>)", false, {}},
+      {R"(<svg width="1" width="2" height="1">)", false, {}},
   };
   for (const auto& c : cases) {
     const auto size = Resources::ParseSvgSize(c.svg);

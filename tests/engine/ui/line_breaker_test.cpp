@@ -110,6 +110,16 @@ TEST(Utf8, RoundTripsAndReplacesBadBytes) {
   EXPECT_EQ(Utf8::Encode(Utf8::Decode("a가猫😺")), "a가猫😺");
   EXPECT_EQ(Utf8::Decode("a\xff" "b"), U"a\uFFFDb");
   EXPECT_EQ(Utf8::Decode("\xe3\x81"), U"\uFFFD");
+  // One replacement per broken sequence; overlong forms and surrogates are not letters.
+  const std::pair<const char*, std::u32string> broken[] = {
+      {"\xe3\x81" "A", U"\uFFFDA"},
+      {"\xc0\xaf", U"\uFFFD"},          // an overlong '/'
+      {"\xed\xa0\x80" "b", U"\uFFFDb"},  // U+D800
+      {"\xf4\x90\x80\x80", U"\uFFFD"},  // past U+10FFFF
+      {"\x80\x80", U"\uFFFD\uFFFD"},     // stray continuation bytes
+  };
+  for (const auto& [text, decoded] : broken) EXPECT_EQ(Utf8::Decode(text), decoded) << text;
+  EXPECT_EQ(Utf8::Encode(U"a\xD800" "b"), "a\uFFFD" "b");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,7 +14,7 @@
 #include "parser.h"
 #include "renderer.h"
 #include "voice.h"
-#include "wav_writer.h"
+#include "sound_writer.h"
 
 namespace synth {
 namespace {
@@ -25,6 +28,27 @@ end
 )";
 
 Audio RenderText(const std::string& text) { return Renderer::Render(Parser::Parse(text)); }
+
+// A sound file read back by libsndfile.
+struct Decoded {
+  SF_INFO info{};
+  std::vector<float> samples;  // interleaved
+};
+
+std::optional<Decoded> ReadSound(const std::filesystem::path& path) {
+  Decoded out;
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &out.info);
+  if (file == nullptr) return std::nullopt;
+  out.samples.resize(static_cast<std::size_t>(out.info.frames * out.info.channels));
+  const sf_count_t read = sf_read_float(file, out.samples.data(), static_cast<sf_count_t>(out.samples.size()));
+  sf_close(file);
+  if (read != static_cast<sf_count_t>(out.samples.size())) return std::nullopt;
+  return out;
+}
+
+std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("catdash_synth_" + std::to_string(getpid()) + "_" + name);
+}
 
 int ErrorLine(const std::string& text) {
   try {
@@ -134,7 +158,17 @@ track hiss
   C6 8 C6 C6
 end
 )";
-  EXPECT_EQ(WavWriter::Encode(RenderText(text)), WavWriter::Encode(RenderText(text)));
+  EXPECT_EQ(SoundWriter::Encode(RenderText(text), SoundFormat::Wav),
+            SoundWriter::Encode(RenderText(text), SoundFormat::Wav));
+  // An Ogg stream's serial number is random; the encoded sound is not.
+  const std::filesystem::path a = TempPath("a.ogg"), b = TempPath("b.ogg");
+  SoundWriter::Write(RenderText(text), a.string());
+  SoundWriter::Write(RenderText(text), b.string());
+  const auto first = ReadSound(a), second = ReadSound(b);
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->samples, second->samples);
 }
 
 TEST(SynthRender, NothingClips) {
@@ -148,16 +182,89 @@ track buzz
 end
 )";
   for (const char* level : {"peak -3\n", "peak -1\nrms -6\n"}) {
-    const Audio audio = RenderText(level + body);
-    const std::vector<std::uint8_t> wav = WavWriter::Encode(audio);
+    const std::filesystem::path path = TempPath("clip.wav");
+    SoundWriter::Write(RenderText(level + body), path.string());
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::vector<short> pcm(static_cast<std::size_t>(info.frames * info.channels));
+    EXPECT_EQ(sf_read_short(file, pcm.data(), static_cast<sf_count_t>(pcm.size())), static_cast<sf_count_t>(pcm.size()));
+    sf_close(file);
+    std::filesystem::remove(path);
     int maximum = 0;
-    for (std::size_t i = 44; i + 1 < wav.size(); i += 2) {
-      const auto value = static_cast<std::int16_t>(wav[i] | (wav[i + 1] << 8));
-      maximum = std::max(maximum, std::abs(static_cast<int>(value)));
-    }
+    for (short value : pcm) maximum = std::max(maximum, std::abs(static_cast<int>(value)));
     EXPECT_LT(maximum, 32767) << level;
     EXPECT_GT(maximum, 16000) << level;
   }
+}
+
+TEST(SynthOutput, OggVorbisKeepsTheLoopAtATenthOfTheSize) {
+  const Audio audio = RenderText(R"(
+tempo 120
+channels 2
+loop
+instrument lead
+  osc square duty=0.25
+  adsr 0.005 0.1 0.6 0.05
+end
+track lead
+  C4 1 E4 G4 C5 G4 E4 C4 G3
+end
+)");
+  EXPECT_EQ(SoundWriter::FormatOf("Sounds/Stage.ogg"), SoundFormat::OggVorbis);
+  EXPECT_EQ(SoundWriter::FormatOf("Sounds/Jump.wav"), SoundFormat::Wav);
+  const std::filesystem::path ogg = TempPath("loop.ogg");
+  const std::filesystem::path wav = TempPath("loop.wav");
+  SoundWriter::Write(audio, ogg.string());
+  SoundWriter::Write(audio, wav.string());
+  const auto decoded = ReadSound(ogg);
+  const auto size = std::filesystem::file_size(ogg);
+  const auto wavSize = std::filesystem::file_size(wav);
+  std::filesystem::remove(ogg);
+  std::filesystem::remove(wav);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  EXPECT_EQ(decoded->info.channels, 2);
+  EXPECT_EQ(decoded->info.samplerate, audio.sampleRate);
+  // Every frame comes back, so the loop stays seamless.
+  EXPECT_EQ(static_cast<std::size_t>(decoded->info.frames), audio.Frames());
+  EXPECT_LT(size * 8, wavSize);
+  // Lossy, but the same music: a small error against the signal.
+  double error = 0, signal = 0;
+  for (std::size_t i = 0; i < decoded->samples.size() && i < audio.samples.size(); ++i) {
+    error += std::pow(decoded->samples[i] - audio.samples[i], 2);
+    signal += std::pow(audio.samples[i], 2);
+  }
+  EXPECT_LT(error, signal * 0.01);
+}
+
+// The build writes each definition of the game in the format the game looks for.
+TEST(SynthContent, BuiltSoundsAreOggForLoopsAndWavForEffects) {
+  const std::filesystem::path sources = std::filesystem::path(CATDASH_SOURCE_DIR) / "content" / "Sounds";
+  const std::filesystem::path built = std::filesystem::path(CATDASH_BINARY_DIR) / "content" / "Sounds";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(sources)) {
+    if (entry.path().extension() != ".synth") continue;
+    std::ifstream file(entry.path());
+    std::stringstream text;
+    text << file.rdbuf();
+    const Song song = Parser::Parse(text.str());
+    const std::string name = entry.path().stem().string();
+    const std::string ext = song.loop ? ".ogg" : ".wav";
+    const std::string other = song.loop ? ".wav" : ".ogg";
+    EXPECT_FALSE(std::filesystem::exists(built / (name + other))) << name;
+    SF_INFO info{};
+    SNDFILE* sound = sf_open((built / (name + ext)).c_str(), SFM_READ, &info);
+    ASSERT_NE(sound, nullptr) << name << ext;
+    sf_close(sound);
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, song.loop ? SF_FORMAT_OGG : SF_FORMAT_WAV) << name;
+    EXPECT_NEAR(static_cast<double>(info.frames) / info.samplerate, song.length * song.SecondsPerBeat(),
+                song.loop ? 0.001 : 2.0)
+        << name;
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
 }
 
 // The game's own definitions: every sound it plays exists, parses, and has a sensible length.

@@ -4,6 +4,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include <utf8cpp/utf8.h>
+
 namespace engine::nrbf {
 
 namespace {
@@ -89,22 +91,11 @@ void Writer::Primitive(const Value& value) {
   } else if (type == PrimitiveType::Decimal) {
     LengthPrefixed(value.text());
   } else if (type == PrimitiveType::Char) {
+    // Unchecked: a Char is written back exactly as it was read, whatever it holds.
     const auto c = static_cast<std::uint32_t>(value.bits());
-    if (c < 0x80) {
-      Byte(static_cast<std::uint8_t>(c));
-    } else if (c < 0x800) {
-      Byte(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-      Byte(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      Byte(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-      Byte(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      Byte(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-      Byte(static_cast<std::uint8_t>(0xF0 | ((c >> 18) & 0x07)));
-      Byte(static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-      Byte(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      Byte(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    }
+    char bytes[4];
+    const char* end = utf8::unchecked::append(c, bytes);
+    for (const char* b = bytes; b != end; ++b) Byte(static_cast<std::uint8_t>(*b));
   } else {
     throw FormatError(std::string("NRBF writer: not a primitive value: ") + ToString(type));
   }
