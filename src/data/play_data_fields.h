@@ -91,7 +91,7 @@ using FieldType = typename std::remove_cvref_t<F>::Type;
 template <class F>
 inline constexpr Wire kWireOf = std::remove_cvref_t<F>::kWire;
 
-// One line of a table: Field<Record>("name", &Record::member[, flags]).
+// One line of a table: MakeField<Record>("name", &Record::member[, flags]).
 template <class Record, class T, class Owner>
 constexpr Field<Record, T> MakeField(std::string_view name, T Owner::*member, unsigned flags = kPlain) {
   static_assert(std::is_base_of_v<Owner, Record>);
@@ -239,7 +239,7 @@ constexpr void ForEachFieldIndexed(F&& f) {
 template <class Record, class F>
 constexpr void WithField(std::size_t index, F&& f) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    ((index == I ? (f(std::get<I>(Table<Record>::kFields)), true) : false) || ...);
+    static_cast<void>(((index == I ? (f(std::get<I>(Table<Record>::kFields)), true) : false) || ...));
   }(std::make_index_sequence<kFieldCount<Record>>{});
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -28,9 +29,9 @@ using PlayData = PlayInfo::PlayData;
 // then (accepting it, or rejecting it with the reason).
 struct Unusual {};
 
-// Decodes the record straight from the bytes when the stream is laid out as SaveWriter
-// (and .NET, for the same member order) lays it out: every class with exactly the
-// members and primitive types SaveWriter declares, the objects after the root in the
+// Decodes the record straight from the bytes when the stream is laid out as this game's
+// writer (and .NET, for the same member order) lays it out: every class with exactly
+// the members and primitive types of its field table, the objects after the root in the
 // order they were referenced, strings inline or as references back to a string met
 // earlier (.NET writes a repeated string once), arrays as BinaryArray or the single
 // array records, null entries only as nulls. Anything else (a reference forward or to
