@@ -7,10 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "data/play_data_fields.h"
+
 namespace {
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
+namespace fields = play_data_fields;
+using fields::Wire;
 
 // The magnitude from which a double no longer rounds to a finite float: halfway between
 // the largest float (2^128 - 2^104) and 2^128, where ties go to infinity. The shortest
@@ -38,70 +42,51 @@ std::int32_t NumberOf(E value) {
   return static_cast<std::int32_t>(value);
 }
 
-template <class T, class WriteOne>
-ojson ListOf(const RecordList<T>& list, WriteOne writeOne) {
+template <class Record>
+ojson ObjectOf(const Record& record);
+
+template <class T>
+ojson ListOf(const RecordList<T>& list) {
   ojson array = ojson::array();
   if (!list) return array;
   for (const auto& record : *list) {
     // A null entry has no JSON form; it carries nothing worth keeping.
-    if (record) array.push_back(writeOne(*record));
+    if (record) array.push_back(ObjectOf(*record));
   }
   return array;
 }
 
-ojson StageClearInfoJson(const Define::StageClearInfo& info) {
-  ojson out = ojson::object();
-  out["stageNumber"] = info.stageNumber;
-  out["stageName"] = TextOf(info.stageName);
-  out["stars"] = info.stars;
-  out["isClear"] = info.isClear;
-  return out;
+ojson ListOf(const StringList& list) {
+  ojson array = ojson::array();
+  if (list) {
+    for (const std::string& name : *list) array.push_back(name);
+  }
+  return array;
 }
 
-ojson CatInfoJson(const Define::CatInfo& info) {
+template <class Record>
+ojson ObjectOf(const Record& record) {
   ojson out = ojson::object();
-  out["catIdx"] = info.catIdx;
-  out["catName"] = TextOf(info.catName);
-  out["asset"] = NumberOf(info.asset);
-  out["price"] = info.price;
-  out["purchaseYN"] = TextOf(info.purchaseYN);
-  out["shopTitle"] = TextOf(info.shopTitle);
-  out["shopContent"] = TextOf(info.shopContent);
-  out["shopMessage"] = TextOf(info.shopMessage);
-  out["useYN"] = TextOf(info.useYN);
-  return out;
-}
-
-ojson GoalInfoJson(const Define::GoalInfo& info) {
-  ojson out = ojson::object();
-  out["goalIdx"] = info.goalIdx;
-  out["goalName"] = TextOf(info.goalName);
-  out["asset"] = NumberOf(info.asset);
-  out["price"] = info.price;
-  out["purchaseYN"] = TextOf(info.purchaseYN);
-  out["shopTitle"] = TextOf(info.shopTitle);
-  out["extraPoint"] = info.extraPoint;
-  out["useYN"] = TextOf(info.useYN);
-  return out;
-}
-
-ojson RoomInfoJson(const Define::RoomInfo& info) {
-  ojson out = ojson::object();
-  out["itemName"] = TextOf(info.itemName);
-  out["asset"] = NumberOf(info.asset);
-  out["price"] = info.price;
-  out["purchaseYN"] = TextOf(info.purchaseYN);
-  out["useYN"] = TextOf(info.useYN);
-  return out;
-}
-
-ojson ActiveRoomItemJson(const Define::ActiveRoomItem& item) {
-  ojson out = ojson::object();
-  out["itemName"] = TextOf(item.itemName);
-  out["posX"] = NumberOf(item.posX);
-  out["posY"] = NumberOf(item.posY);
-  out["scaleX"] = NumberOf(item.scaleX);
-  out["sprite"] = TextOf(item.sprite);
+  fields::ForEachField<Record>([&](const auto& field) {
+    if (field.Has(fields::kNotInJson)) return;
+    const auto& value = record.*field.member;
+    ojson& slot = out[std::string(field.name)];
+    constexpr Wire wire = fields::kWireOf<decltype(field)>;
+    if constexpr (wire == Wire::String) {
+      slot = TextOf(value);
+    } else if constexpr (wire == Wire::Int32 || wire == Wire::Int64) {
+      // Derived fields are written as 0: the load derives them from the rest.
+      slot = field.Has(fields::kWrittenAsZero) ? 0 : value;
+    } else if constexpr (wire == Wire::Boolean) {
+      slot = field.Has(fields::kWrittenAsZero) ? false : value;
+    } else if constexpr (wire == Wire::Single) {
+      slot = NumberOf(field.Has(fields::kWrittenAsZero) ? 0.0f : value);
+    } else if constexpr (wire == Wire::Enum) {
+      slot = field.Has(fields::kWrittenAsZero) ? 0 : NumberOf(value);
+    } else if constexpr (wire == Wire::Records || wire == Wire::Strings) {
+      slot = ListOf(value);
+    }
+  });
   return out;
 }
 
@@ -231,8 +216,11 @@ void ReadEnum(const json& object, const char* key, const Location& at, E& out) {
   out = candidate;
 }
 
-template <class T, class ReadOne>
-void ReadList(const json& object, const char* key, RecordList<T>& out, ReadOne readOne) {
+template <class Record>
+void ReadObject(const json& in, const Location& at, Record& out);
+
+template <class T>
+void ReadList(const json& object, const char* key, RecordList<T>& out) {
   const json* value = Find(object, key);
   if (!value) return;
   if (!value->is_array()) Fail(kTop, key, "expected an array", *value);
@@ -244,13 +232,13 @@ void ReadList(const json& object, const char* key, RecordList<T>& out, ReadOne r
     const Location at{key, i};
     if (!element.is_object()) Fail(at, "", "expected an object", element);
     auto record = std::make_shared<T>();
-    readOne(element, at, *record);
+    ReadObject(element, at, *record);
     list->push_back(std::move(record));
   }
   out = std::move(list);
 }
 
-void ReadStrings(const json& object, const char* key, StringList& out) {
+void ReadList(const json& object, const char* key, StringList& out) {
   const json* value = Find(object, key);
   if (!value) return;
   if (!value->is_array()) Fail(kTop, key, "expected an array", *value);
@@ -265,74 +253,26 @@ void ReadStrings(const json& object, const char* key, StringList& out) {
   out = std::move(list);
 }
 
-void ReadStageClearInfo(const json& in, const Location& at, Define::StageClearInfo& out) {
-  Read(in, "stageNumber", at, out.stageNumber);
-  Read(in, "stageName", at, out.stageName);
-  Read(in, "stars", at, out.stars);
-  Read(in, "isClear", at, out.isClear);
-}
-
-void ReadCatInfo(const json& in, const Location& at, Define::CatInfo& out) {
-  Read(in, "catIdx", at, out.catIdx);
-  Read(in, "catName", at, out.catName);
-  ReadEnum(in, "asset", at, out.asset);
-  Read(in, "price", at, out.price);
-  Read(in, "purchaseYN", at, out.purchaseYN);
-  Read(in, "shopTitle", at, out.shopTitle);
-  Read(in, "shopContent", at, out.shopContent);
-  Read(in, "shopMessage", at, out.shopMessage);
-  Read(in, "useYN", at, out.useYN);
-}
-
-void ReadGoalInfo(const json& in, const Location& at, Define::GoalInfo& out) {
-  Read(in, "goalIdx", at, out.goalIdx);
-  Read(in, "goalName", at, out.goalName);
-  ReadEnum(in, "asset", at, out.asset);
-  Read(in, "price", at, out.price);
-  Read(in, "purchaseYN", at, out.purchaseYN);
-  Read(in, "shopTitle", at, out.shopTitle);
-  Read(in, "extraPoint", at, out.extraPoint);
-  Read(in, "useYN", at, out.useYN);
-}
-
-void ReadRoomInfo(const json& in, const Location& at, Define::RoomInfo& out) {
-  Read(in, "itemName", at, out.itemName);
-  ReadEnum(in, "asset", at, out.asset);
-  Read(in, "price", at, out.price);
-  Read(in, "purchaseYN", at, out.purchaseYN);
-  Read(in, "useYN", at, out.useYN);
-}
-
-void ReadActiveRoomItem(const json& in, const Location& at, Define::ActiveRoomItem& out) {
-  Read(in, "itemName", at, out.itemName);
-  Read(in, "posX", at, out.posX);
-  Read(in, "posY", at, out.posY);
-  Read(in, "scaleX", at, out.scaleX);
-  Read(in, "sprite", at, out.sprite);
+template <class Record>
+void ReadObject(const json& in, const Location& at, Record& out) {
+  fields::ForEachField<Record>([&](const auto& field) {
+    if (field.Has(fields::kNotInJson)) return;
+    const char* key = field.name.data();  // the tables' names are literals
+    auto& value = out.*field.member;
+    constexpr Wire wire = fields::kWireOf<decltype(field)>;
+    if constexpr (wire == Wire::Enum) {
+      ReadEnum(in, key, at, value);
+    } else if constexpr (wire == Wire::Records || wire == Wire::Strings) {
+      ReadList(in, key, value);
+    } else if constexpr (wire != Wire::Date) {
+      Read(in, key, at, value);
+    }
+  });
 }
 
 PlayInfo::PlayData ReadPlayData(const json& in) {
   PlayInfo::PlayData data;
-  Read(in, "platform", kTop, data.platform);
-  Read(in, "userId", kTop, data.userId);
-  Read(in, "email", kTop, data.email);
-  Read(in, "diamond", kTop, data.diamond);
-  Read(in, "emerald", kTop, data.emerald);
-  ReadList(in, "stageClearInfoList", data.stageClearInfoList, ReadStageClearInfo);
-  ReadList(in, "myCatInfoList", data.myCatInfoList, ReadCatInfo);
-  ReadList(in, "myGoalInfoList", data.myGoalInfoList, ReadGoalInfo);
-  ReadList(in, "myRoomInfoList", data.myRoomInfoList, ReadRoomInfo);
-  ReadList(in, "activeRoomItemList", data.activeRoomItemList, ReadActiveRoomItem);
-  ReadStrings(in, "activeRoomItemSiblings", data.activeRoomItemSiblings);
-  Read(in, "goalPoints", kTop, data.goalPoints);
-  Read(in, "itemShield", kTop, data.itemShield);
-  Read(in, "itemClaw", kTop, data.itemClaw);
-  Read(in, "bgm", kTop, data.bgm);
-  Read(in, "sfx", kTop, data.sfx);
-  ReadEnum(in, "language", kTop, data.language);
-  Read(in, "isDisplayAd", kTop, data.isDisplayAd);
-  Read(in, "nextRewardTime", kTop, data.nextRewardTime);
-  Read(in, "rewardIndex", kTop, data.rewardIndex);
+  ReadObject(in, kTop, data);
   return data;
 }
 
@@ -340,35 +280,7 @@ PlayDataJsonResult Failure(std::string message) { return {nullptr, std::move(mes
 
 }  // namespace
 
-ojson PlayDataToJsonValue(const PlayInfo::PlayData& data) {
-  ojson out = ojson::object();
-  out["platform"] = TextOf(data.platform);
-  out["userId"] = TextOf(data.userId);
-  out["email"] = TextOf(data.email);
-  out["diamond"] = data.diamond;
-  out["emerald"] = data.emerald;
-  out["stageClearInfoList"] = ListOf(data.stageClearInfoList, StageClearInfoJson);
-  out["myCatInfoList"] = ListOf(data.myCatInfoList, CatInfoJson);
-  out["myGoalInfoList"] = ListOf(data.myGoalInfoList, GoalInfoJson);
-  out["myRoomInfoList"] = ListOf(data.myRoomInfoList, RoomInfoJson);
-  out["activeRoomItemList"] = ListOf(data.activeRoomItemList, ActiveRoomItemJson);
-  ojson siblings = ojson::array();
-  if (data.activeRoomItemSiblings) {
-    for (const std::string& name : *data.activeRoomItemSiblings) siblings.push_back(name);
-  }
-  out["activeRoomItemSiblings"] = std::move(siblings);
-  // Always 0 in a written record: the load derives it from the owned goals.
-  out["goalPoints"] = 0;
-  out["itemShield"] = data.itemShield;
-  out["itemClaw"] = data.itemClaw;
-  out["bgm"] = data.bgm;
-  out["sfx"] = data.sfx;
-  out["language"] = NumberOf(data.language);
-  out["isDisplayAd"] = data.isDisplayAd;
-  out["nextRewardTime"] = data.nextRewardTime;
-  out["rewardIndex"] = data.rewardIndex;
-  return out;
-}
+ojson PlayDataToJsonValue(const PlayInfo::PlayData& data) { return ObjectOf(data); }
 
 std::string PlayDataToJson(const PlayInfo::PlayData& data) {
   // Names from an old save may hold stray bytes; replacing them beats refusing the save.

@@ -40,7 +40,7 @@ struct PlayDataNrbfResult {
 // Never throws.
 PlayDataNrbfResult PlayDataFromNrbf(std::span<const std::uint8_t> bytes);
 // The direct path of PlayDataFromNrbf alone: the record when the stream has the layout
-// this game and .NET write (see play_data_nrbf.cpp), else null, and the general reader
+// this game and .NET write (see play_data_nrbf_direct.cpp), else null, and the general reader
 // would have to decide. For tests and benchmarks that check which path a file takes.
 std::shared_ptr<PlayInfo::PlayData> PlayDataFromNrbfDirect(std::span<const std::uint8_t> bytes);
 // The same from a stream already parsed.
