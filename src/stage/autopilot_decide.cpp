@@ -38,7 +38,7 @@ void Autopilot::OnFrame() {
     CloseHint();
     return;
   }
-  if (!cat_->isPlayStage || cat_->isDie || engine().time().timeScale() <= 0.0f) return;
+  if (!cat_->isPlayStage || cat_->isDie() || engine().time().timeScale() <= 0.0f) return;
   Decide();
 }
 
@@ -75,7 +75,7 @@ void Autopilot::Decide() {
 
   // Crouch: a low ceiling just ahead or above, or a head-high plane coming.
   bool wantCrouch = false;
-  if (ButtonShown("Button_Crouch") && cat_->isGrounded) {
+  if (ButtonShown("Button_Crouch") && cat_->isGrounded()) {
     for (float d : {-0.4f, 0.0f, 0.4f, 0.8f, 1.2f}) {
       if (Solid(p.x + d, p.y + 1.02f) && !Solid(p.x + d, p.y + 0.3f)) wantCrouch = true;
     }
@@ -116,7 +116,7 @@ void Autopilot::Decide() {
   }
 
   // Jump: plan on the ground only.
-  if (!ButtonShown("Button_Jump") || !cat_->isGrounded || cat_->doJump) return;
+  if (!ButtonShown("Button_Jump") || !cat_->isGrounded() || cat_->doJump()) return;
   if (now - lastJump_ < kJumpRepeatSeconds) return;
   // An unfired cannon ahead: claw it and jump over it in one go, from where the claw
   // reaches it while the cat is still low and the jump still clears it (touching a

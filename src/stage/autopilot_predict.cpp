@@ -42,7 +42,7 @@ void Autopilot::StartState(int steps, SimState& s) const {
   s.rate = sign_ * cat_->velocity.x;
   s.face = 1.0f;
   s.turnPending = false;
-  s.grounded = cat_->isGrounded;
+  s.grounded = cat_->isGrounded();
   s.taken.assign(view_.targets.size(), false);
   s.used.assign(view_.mushrooms.size(), false);
   s.clawed.assign(view_.signs.size(), false);

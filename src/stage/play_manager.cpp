@@ -491,7 +491,7 @@ int32_t PlayManager::GetPlayerDirection() const {
   return player != nullptr ? static_cast<int32_t>(player->transform().localScale().x) : 1;
 }
 
-bool PlayManager::CheckHide() const { return player_ != nullptr && player_->isHide; }
+bool PlayManager::CheckHide() const { return player_ != nullptr && player_->isHide(); }
 
 void PlayManager::DoDamage(Define::Damage target) {
   if (player_ != nullptr) player_->DoDamage(target);
@@ -510,15 +510,11 @@ int32_t PlayManager::BrokenHeart() {
 }
 
 void PlayManager::DoTurn() {
-  if (player_ != nullptr) player_->isReturn = true;
+  if (player_ != nullptr) player_->DoTurn();
 }
 
 void PlayManager::DoSuperJump(float power) {
-  if (player_ == nullptr) return;
-  player_->extraJumpPower = power;
-  player_->isForceJump = true;
-  player_->doJump = true;
-  player_->doCrouch = false;
+  if (player_ != nullptr) player_->DoForceJump(power);
 }
 
 void PlayManager::ChangeEnemyDirection() {
