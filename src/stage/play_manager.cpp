@@ -122,9 +122,9 @@ void PlayManager::OnStart() {
   // back to the list instead of leaving a broken scene.
   try {
     SetUp();
-    isSetUpDone_ = true;
+    flow_.SetUpDone();
   } catch (const std::exception& error) {
-    isSetUpFailed_ = true;
+    flow_.SetUpFailed();
     engine::Log::Error(std::string("Stage set-up failed : ") + error.what());
     engine::Log::Error(std::string("Stage set-up failed in scene \"") + scene().name() + "\", stage " +
                        (PlayInfo::GetCurrentStage() != nullptr ? PlayInfo::GetCurrentStage()->stageName.value_or("")
@@ -386,7 +386,7 @@ void PlayManager::SetUpPools() {
 // ---- each physics step ----------------------------------------------------------------
 
 void PlayManager::OnPhysicsStep() {
-  if (!isSetUpDone_) return;
+  if (!flow_.isSetUpDone()) return;
   CheckFallOutOfWorld();
   StepCameraZoom();
   if (isClear) {
@@ -611,7 +611,7 @@ engine::Sequence PlayManager::StartStage() {
 
 void PlayManager::PauseGame() {
   // Without a finished set-up there is no pause box to open.
-  if (isPauseBoxOpen_ || !isSetUpDone_) return;
+  if (isPauseBoxOpen_ || !flow_.isSetUpDone()) return;
   isPauseBoxOpen_ = true;
   PlaySound("Pause");
   StartSequence(DisplayPauseBox(true));
@@ -688,12 +688,12 @@ void PlayManager::RegisterBackKey(bool on) {
 }
 
 void PlayManager::OnBackKey() {
-  if (!isSetUpDone_ || !isPauseAble || isHintOpen_ || isPauseBoxOpen_) return;
-  if ((failPopup != nullptr && failPopup->activeSelf()) || isClearButtonsShown_) {
+  if (!flow_.isSetUpDone() || !isPauseAble || hint_.isOpen() || isPauseBoxOpen_) return;
+  if ((failPopup != nullptr && failPopup->activeSelf()) || flow_.isClearButtonsShown()) {
     GoStageList();
     return;
   }
-  if (isPlayOver_) return;
+  if (flow_.isPlayOver()) return;
   PauseGame();
 }
 
