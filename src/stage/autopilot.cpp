@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -15,13 +14,11 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody_2d.h"
 #include "engine/physics/tilemap_collider_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/tilemap_renderer.h"
 #include "stage/autopilot_shared.h"
-#include "stage/camera_controller.h"
 #include "stage/enemy.h"
 #include "stage/item.h"
 #include "stage/play_manager.h"
