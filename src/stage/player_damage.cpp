@@ -97,11 +97,12 @@ engine::Sequence Player::CatDamage(Define::Damage target) {
   damage_.phase = DamagePhase::kInvulnerable;
   co_await engine::Wait(CatDamageState::kInvulnerableSeconds);
 
-  // 10. End of invulnerability; 11. speed back up.
+  // 10. End of invulnerability: from here on the cat is only slowed down.
   damage_.phase = DamagePhase::kRecovering;
   StopBlink();
   SetHideValue(HIDE_MAX_VALUE);
 
+  // 11. Speed back up.
   progress = 0.0f;
   do {
     progress += dt;
