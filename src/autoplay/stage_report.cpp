@@ -94,7 +94,7 @@ void StageReport::OnPhysicsStep() {
       return;
     }
     ended_ = true;
-    failed_ = cat_->doDie || cat_->isDie;
+    failed_ = cat_->doDie() || cat_->isDie();
     if (failed_) {
       Finish("stage " + std::to_string(stageNumber_) + ": fail reason=" + failReason_ + " time=" + Seconds(playSteps_),
              1);

@@ -122,9 +122,9 @@ void PlayManager::OnStart() {
   // back to the list instead of leaving a broken scene.
   try {
     SetUp();
-    isSetUpDone_ = true;
+    flow_.SetUpDone();
   } catch (const std::exception& error) {
-    isSetUpFailed_ = true;
+    flow_.SetUpFailed();
     engine::Log::Error(std::string("Stage set-up failed : ") + error.what());
     engine::Log::Error(std::string("Stage set-up failed in scene \"") + scene().name() + "\", stage " +
                        (PlayInfo::GetCurrentStage() != nullptr ? PlayInfo::GetCurrentStage()->stageName.value_or("")
@@ -386,7 +386,7 @@ void PlayManager::SetUpPools() {
 // ---- each physics step ----------------------------------------------------------------
 
 void PlayManager::OnPhysicsStep() {
-  if (!isSetUpDone_) return;
+  if (!flow_.isSetUpDone()) return;
   CheckFallOutOfWorld();
   StepCameraZoom();
   if (isClear) {
@@ -491,7 +491,7 @@ int32_t PlayManager::GetPlayerDirection() const {
   return player != nullptr ? static_cast<int32_t>(player->transform().localScale().x) : 1;
 }
 
-bool PlayManager::CheckHide() const { return player_ != nullptr && player_->isHide; }
+bool PlayManager::CheckHide() const { return player_ != nullptr && player_->isHide(); }
 
 void PlayManager::DoDamage(Define::Damage target) {
   if (player_ != nullptr) player_->DoDamage(target);
@@ -510,15 +510,11 @@ int32_t PlayManager::BrokenHeart() {
 }
 
 void PlayManager::DoTurn() {
-  if (player_ != nullptr) player_->isReturn = true;
+  if (player_ != nullptr) player_->DoTurn();
 }
 
 void PlayManager::DoSuperJump(float power) {
-  if (player_ == nullptr) return;
-  player_->extraJumpPower = power;
-  player_->isForceJump = true;
-  player_->doJump = true;
-  player_->doCrouch = false;
+  if (player_ != nullptr) player_->DoForceJump(power);
 }
 
 void PlayManager::ChangeEnemyDirection() {
@@ -615,7 +611,7 @@ engine::Sequence PlayManager::StartStage() {
 
 void PlayManager::PauseGame() {
   // Without a finished set-up there is no pause box to open.
-  if (isPauseBoxOpen_ || !isSetUpDone_) return;
+  if (isPauseBoxOpen_ || !flow_.isSetUpDone()) return;
   isPauseBoxOpen_ = true;
   PlaySound("Pause");
   StartSequence(DisplayPauseBox(true));
@@ -692,12 +688,12 @@ void PlayManager::RegisterBackKey(bool on) {
 }
 
 void PlayManager::OnBackKey() {
-  if (!isSetUpDone_ || !isPauseAble || isHintOpen_ || isPauseBoxOpen_) return;
-  if ((failPopup != nullptr && failPopup->activeSelf()) || isClearButtonsShown_) {
+  if (!flow_.isSetUpDone() || !isPauseAble || hint_.isOpen() || isPauseBoxOpen_) return;
+  if ((failPopup != nullptr && failPopup->activeSelf()) || flow_.isClearButtonsShown()) {
     GoStageList();
     return;
   }
-  if (isPlayOver_) return;
+  if (flow_.isPlayOver()) return;
   PauseGame();
 }
 

@@ -12,6 +12,11 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
+#include "stage/stage_effect_pools.h"
+#include "stage/stage_flow.h"
+#include "stage/stage_hint.h"
+#include "stage/stage_score.h"
+#include "stage/stage_screen.h"
 
 namespace engine {
 class Animator;
@@ -49,10 +54,16 @@ class StageRecap;
 // takes the labels of the control buttons and boxes that the set-up hides (a button not
 // yet taught, the pause and fail boxes) while they are still active.
 //
+// Its parts: StageScreen, StageScore and StageEffectPools (named fields it carries as its
+// own), StageFlow (set-up and end of play) and StageHint (the open hint).
+//
 // Files: play_manager.cpp (set-up, physics step, operations), play_manager_controls.cpp
 // (button, keyboard and focus events), play_manager_clear.cpp (clear, fail, rewards),
 // play_manager_effects.cpp (hints, pause box, dust, warnings, bullets, zoom).
-class PlayManager : public engine::Component {
+class PlayManager : public engine::Component,
+                    public StageScreen,
+                    public StageScore,
+                    public StageEffectPools {
  public:
   // ---- tuning -------------------------------------------------------------------------
   static constexpr float kFallLimitY = -100.0f;           // world y below which the cat is lost
@@ -83,49 +94,22 @@ class PlayManager : public engine::Component {
   static int TrialGoalPoints();
 
   // ---- fields (content may set them by name) --------------------------------------------
+  // Also the screen's objects (StageScreen), the counts (StageScore) and the effect pools
+  // (StageEffectPools), under the same names.
   engine::Camera* mainCamera = nullptr;
   engine::GameObject* sceneChanger = nullptr;
   engine::GameObject* player = nullptr;
   engine::GameObject* boss = nullptr;  // null on a stage without a boss
   std::vector<engine::GameObject*> enemies;
-  engine::Vec3 coinCountPos;           // world position of "Image_Coin"
   bool isPauseAble = true;             // cleared once the player chooses to leave
   bool isCameraScaleStart = false;
   bool isCameraScaleEnd = false;
   bool isClear = false;                // request for the next physics step
   bool isFail = false;                 // request for the next physics step
-  engine::GameObject* pauseButton = nullptr;
-  engine::GameObject* failPopup = nullptr;
-  engine::GameObject* failBox = nullptr;
-  engine::GameObject* pausePopup = nullptr;
-  engine::GameObject* pauseBox = nullptr;
-  engine::GameObject* tutorialPopup = nullptr;
-  engine::GameObject* tutorialBox = nullptr;
-  engine::GameObject* buttonBlock = nullptr;
-  engine::GameObject* hintButton = nullptr;
-  engine::GameObject* rewardBox = nullptr;
-  std::vector<engine::Image*> pickupCoins;  // coin images in flight
   std::shared_ptr<const Define::StageInfo> nextStage;  // null after the last stage
-  int32_t hp = 1;
-  engine::GameObject* heartBox = nullptr;  // children: heart icons, then the shield
-  int32_t extraCoin = 0;
-  engine::GameObject* canvasStage = nullptr;
-  engine::Text* coinCounter = nullptr;
-  int32_t stageCoinCount = 0;
-  int32_t stageBearCount = 0;
-  int32_t coinPoint = 0;
-  int32_t bearPoint = 0;
-  engine::GameObject* crouchButton = nullptr;
-  engine::GameObject* hideButton = nullptr;
-  engine::GameObject* attackButton = nullptr;
-  engine::GameObject* jumpButton = nullptr;
   float scaleLerp = 0.0f;                  // zoom progress 0..1, 0 when idle
   float ScaleDuration = 10.0f;             // s, zoom time constant
   engine::GameObject* goal = nullptr;
-  std::vector<engine::Image*> pickupCoinImages;       // pool of kCoinImagePoolSize
-  std::vector<engine::GameObject*> landEffects;       // pool of kDustPoolSize
-  std::vector<engine::GameObject*> warningEffects;    // pool of kWarningPoolSize
-  engine::GameObject* attackEffect = nullptr;         // the cat's claw hit-box
 
   // ---- operations for the actors ------------------------------------------------------
   // All safe after a failed set-up, while the stage list fades in: without a cat the
@@ -184,8 +168,8 @@ class PlayManager : public engine::Component {
   static engine::Sequence MoveBullet(engine::GameObject* bullet, engine::Vec3 targetPos);
 
   // Set-up ran to its end / failed (the player is then sent back to the list).
-  bool isSetUpDone() const { return isSetUpDone_; }
-  bool isSetUpFailed() const { return isSetUpFailed_; }
+  bool isSetUpDone() const { return flow_.isSetUpDone(); }
+  bool isSetUpFailed() const { return flow_.isSetUpFailed(); }
 
   // ---- engine hooks -------------------------------------------------------------------
   void OnStart() override;
@@ -260,14 +244,7 @@ class PlayManager : public engine::Component {
   engine::GameObject* clearCanvas_ = nullptr;
   bool isDragging_ = false;       // one finger sliding between crouch and hide
   bool isPauseBoxOpen_ = false;   // between PauseGame and ResumeGame
-  bool isHintOpen_ = false;       // a hint has frozen the game
-  bool isSetUpDone_ = false;
-  bool isSetUpFailed_ = false;
   bool isBackKeyRegistered_ = false;
-  bool isPlayOver_ = false;          // the clear or the fail sequence has begun
-  bool isClearButtonsShown_ = false; // the clear screen offers restart, list and next
-  // The open hint: its closing action and the input button that also closes it.
-  std::function<void()> closeHint_;
-  engine::Animator* hintHand_ = nullptr;  // the open hint's hand, played on real time
-  std::string hintInputButton_;
+  StageFlow flow_;
+  StageHint hint_;  // the open hint, which has frozen the game
 };

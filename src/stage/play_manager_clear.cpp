@@ -73,7 +73,7 @@ engine::Sequence PlayManager::ClearStage() {
   // 1. Play is over.
   PlaySound("StageClear");
   player_->isPlayStage = false;
-  isPlayOver_ = true;
+  flow_.PlayOver();
   pauseButton->SetActive(false);
   if (engine::GameObject* controls = scene().Find("Canvas_Button")) controls->SetActive(false);
   StartSequence(CameraScaleEnd());
@@ -175,7 +175,7 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 10. The clear screen's buttons.
   AttachClearButtons();
-  isClearButtonsShown_ = true;
+  flow_.ClearButtonsShown();
 }
 
 void PlayManager::LocalizeClearScreen() {
@@ -285,7 +285,7 @@ engine::Sequence PlayManager::FailStage() {
     lostAt_ = engine::Vec2{at.x, at.y};
   }
   player_->isPlayStage = false;
-  isPlayOver_ = true;
+  flow_.PlayOver();
   pauseButton->SetActive(false);
   player_->DoDie();
   co_await engine::Wait(kDyingSeconds);

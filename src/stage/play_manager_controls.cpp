@@ -169,25 +169,19 @@ void PlayManager::SetUpScreenButtons() {
 // the history (PauseGame / ResumeGame entries), and losing the window focus pauses.
 
 void PlayManager::OnFrame() {
-  if (!isSetUpDone_) return;
+  if (!flow_.isSetUpDone()) return;
   PollInputs();
   // The hint's hand moves on real time; game time stands still while it is open.
-  if (isHintOpen_ && hintHand_ != nullptr && hintHand_->gameObject().ActiveInHierarchy()) {
-    hintHand_->Advance(time().unscaledDeltaTime());
-  }
+  hint_.AdvanceHand(time().unscaledDeltaTime());
 }
 
 bool PlayManager::IsPlayPausable() const {
-  return player_ != nullptr && player_->isPlayStage && isPauseAble && !isPauseBoxOpen_ && !isHintOpen_ &&
+  return player_ != nullptr && player_->isPlayStage && isPauseAble && !isPauseBoxOpen_ && !hint_.isOpen() &&
          pauseButton != nullptr && pauseButton->ActiveInHierarchy();
 }
 
 void PlayManager::PollInputs() {
   const engine::Input& input = engine::Input::Current();
   if (input.FocusLostThisFrame() && IsPlayPausable()) PauseGame();
-  if (isHintOpen_ && closeHint_ && !hintInputButton_.empty() && input.GetButtonDown(hintInputButton_)) {
-    // A copy: closing clears the stored action while it runs.
-    const std::function<void()> close = closeHint_;
-    close();
-  }
+  hint_.CloseOnInput(input);
 }

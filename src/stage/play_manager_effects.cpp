@@ -75,7 +75,7 @@ struct HintCloser {
 engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::GameObject* hint) {
   // 1.-2. A moment after the touch; never while the player is leaving.
   co_await engine::Wait(kHintDelaySeconds);
-  if (!isPauseAble || !isSetUpDone_) co_return;
+  if (!isPauseAble || !flow_.isSetUpDone()) co_return;
   // A hint on a stage that teaches nothing has no button to close it: show nothing
   // rather than freeze the game for good.
   const HintRow* row = FindHintRow(name);
@@ -85,7 +85,7 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
   if (hint != nullptr) hint->SetActive(false);
   engine().time().SetTimeScale(0.0f);
   buttonBlock->SetActive(true);
-  isHintOpen_ = true;
+  hint_.Open();
   HistoryManager::isBackDisable = true;
 
   // 4.-5. The hand and the button to press.
@@ -100,8 +100,8 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
   }
   // The game is frozen while the hint is open, so the controller plays the hand on real
   // time (OnFrame) for as long as the hint is open.
-  hintHand_ = hand != nullptr ? hand->GetComponentInChildren<engine::Animator>(true) : nullptr;
-  if (hintHand_ != nullptr && row->isPress) hintHand_->SetBool("IsPress", true);
+  hint_.SetHand(hand != nullptr ? hand->GetComponentInChildren<engine::Animator>(true) : nullptr);
+  if (hint_.hand() != nullptr && row->isPress) hint_.hand()->SetBool("IsPress", true);
   if (row->target == HintRow::Target::HintButton) {
     hintButton->SetActive(true);
     if (hand != nullptr) hand->SetActive(false);
@@ -128,15 +128,11 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
     buttonBlock->SetActive(false);
     if (hand != nullptr) hand->SetActive(false);
     if (hideTarget) hintButton->SetActive(false);
-    isHintOpen_ = false;
-    hintHand_ = nullptr;
+    hint_.Clear();
     HistoryManager::isBackDisable = false;
-    closeHint_ = nullptr;
-    hintInputButton_.clear();
   };
   trigger->triggers.push_back(engine::EventTrigger::Entry{closeEvent, {HintCloser{close}}});
-  closeHint_ = [close] { (*close)(); };
-  hintInputButton_ = row->inputButton;
+  hint_.SetCloser([close] { (*close)(); }, row->inputButton);
 
   // 8. The hand points at the button.
   if (hand != nullptr) {

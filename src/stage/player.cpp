@@ -1,16 +1,11 @@
 #include "stage/player.h"
 
-#include <string>
-
 #include "engine/core/component_registry.h"
 #include "engine/animation/animator.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "flow/audio_manager.h"
@@ -24,56 +19,43 @@ ENGINE_REGISTER_COMPONENT(Player,
     Field("ceilingCheckRange", &Player::ceilingCheckRange),
     Field("jumpPower", &Player::jumpPower));
 
-namespace {
-
-engine::Transform* MarkerChild(engine::GameObject& cat, const char* name) {
-  engine::GameObject* child = cat.FindDescendant(name);
-  if (child == nullptr) {
-    engine::Log::Error(std::string("Player: marker child \"") + name + "\" missing");
-    return nullptr;
-  }
-  return &child->transform();
-}
-
-}  // namespace
-
 void Player::DoJump(float power) {
-  doCrouch = false;
-  extraJumpPower = power;
-  doJump = true;
+  requests_.crouch = false;
+  requests_.extraJumpPower = power;
+  requests_.jump = true;
 }
 
 void Player::DoForceJump(float power) {
-  extraJumpPower = power;
-  isForceJump = true;
-  doCrouch = false;
-  doJump = true;
+  requests_.extraJumpPower = power;
+  requests_.forceJump = true;
+  requests_.crouch = false;
+  requests_.jump = true;
 }
 
 void Player::DoCrouchStart() {
-  doCrouch = true;
-  doHide = false;
+  requests_.crouch = true;
+  requests_.hide = false;
 }
 
-void Player::DoCrouchEnd() { doCrouch = false; }
+void Player::DoCrouchEnd() { requests_.crouch = false; }
 
 void Player::DoHideStart() {
-  doHide = true;
-  doCrouch = false;
+  requests_.hide = true;
+  requests_.crouch = false;
 }
 
-void Player::DoHideEnd() { doHide = false; }
+void Player::DoHideEnd() { requests_.hide = false; }
 
 void Player::DoAttack() {
-  doHide = false;
-  doCrouch = false;
-  doAttack = true;
+  requests_.hide = false;
+  requests_.crouch = false;
+  requests_.attack = true;
 }
 
-void Player::DoTurn() { isReturn = true; }
+void Player::DoTurn() { requests_.turn = true; }
 
 void Player::DoDie() {
-  doDie = true;
+  requests_.die = true;
   if (material != nullptr) material->sortingLayer = "Effect";
 }
 
@@ -90,12 +72,7 @@ void Player::OnStart() {
   rgbody = GetComponent<engine::Rigidbody2D>();
   animator = GetComponent<engine::Animator>();
 
-  ceilingCheck = MarkerChild(gameObject(), "CeilingCheck");
-  groundCheck = MarkerChild(gameObject(), "GroundCheck");
-  returnCheckTop = MarkerChild(gameObject(), "ReturnCheckTop");
-  returnCheckBottom = MarkerChild(gameObject(), "ReturnCheckBottom");
-  returnCheckTopBack = MarkerChild(gameObject(), "ReturnCheckTopBack");
-  returnCheckBottomBack = MarkerChild(gameObject(), "ReturnCheckBottomBack");
+  sensors_.Attach(gameObject());
 
   material = GetComponent<engine::SpriteRenderer>();
 
@@ -104,9 +81,6 @@ void Player::OnStart() {
   if (playManager != nullptr && playManager->attackEffect != nullptr) {
     attackEffects.push_back(playManager->attackEffect);
   }
-
-  groundMask_ = engine::PhysicsLayers::LayerMask({"Ground"});
-  trapMask_ = engine::PhysicsLayers::LayerMask({"Trap"});
 }
 
 void Player::OnInput() {

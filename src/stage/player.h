@@ -7,6 +7,10 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
+#include "stage/cat_damage_state.h"
+#include "stage/cat_motion.h"
+#include "stage/cat_requests.h"
+#include "stage/cat_sensors.h"
 
 namespace engine {
 class Animator;
@@ -27,6 +31,9 @@ class PlayManager;
 //
 // Files: player.cpp (fields, operations, start, input), player_motion.cpp (the physics
 // step), player_damage.cpp (hits, blink, death), player_actions.cpp (jump, attack, hide).
+// Its parts: CatRequests (what the controls asked), CatMotion and CatPosture (where the cat
+// is and how it holds itself), CatDamageState (the hit sequence), CatSensors (the overlap
+// tests at the marker children). The game's flag names are read-only views of them.
 //
 // ---- Tuning (content values of Prefabs/Cats/Cat) --------------------------------------
 // Fixed step dt = 0.02 s. Run speed Define::CatRunSpeed = 30 gives the horizontal target
@@ -47,14 +54,7 @@ class PlayManager;
 // ---------------------------------------------------------------------------------------
 class Player : public engine::Component {
  public:
-  // Where the cat is in the hit sequence; derived state kept beside the game's flags so
-  // that tests and debug views read one value (isDamage / isSuper stay authoritative).
-  enum class DamagePhase : std::uint8_t {
-    kNone,          // running normally
-    kKnockBack,     // isDamage: pushed back over kKnockBackSeconds
-    kInvulnerable,  // isSuper after the knock-back: blinking, no heart lost
-    kRecovering,    // speeding back up to the run speed
-  };
+  using DamagePhase = CatDamageState::Phase;
 
   // The material's normal "_Hide_Value" (fully shown); −1 is invisible.
   static constexpr float HIDE_MAX_VALUE = 0.7f;
@@ -70,35 +70,33 @@ class Player : public engine::Component {
   PlayManager* playManager = nullptr;
   engine::Rigidbody2D* rgbody = nullptr;
   engine::Animator* animator = nullptr;
-  engine::Transform* ceilingCheck = nullptr;          // centre of the ceiling test box
-  engine::Transform* groundCheck = nullptr;           // centre of the ground test circle
-  engine::Transform* returnCheckTop = nullptr;        // front point, standing
-  engine::Transform* returnCheckBottom = nullptr;     // front point, crouching
-  engine::Transform* returnCheckTopBack = nullptr;    // back point, standing
-  engine::Transform* returnCheckBottomBack = nullptr; // back point, crouching
   engine::Vec2 ceilingCheckRange{0.6f, 0.2f};         // size of the ceiling box, units
   engine::SpriteRenderer* material = nullptr;         // owns the "_Hide_Value" channel
   engine::Vec3 lastJumpPosition{};  // only y: y on the previous airborne step (−100 after a jump)
   engine::Vec3 velocity{};          // smooth-damp rate state of the horizontal speed
   float jumpPower = 185.0f;         // base jump power (force = power × 10)
-  float extraJumpPower = 0.0f;      // added to the next jump, reset by every jump
-  bool isGrounded = true;
-  bool isReturn = false;   // turn request
-  bool doCrouch = false;   // crouch held
-  bool isCrouch = false;   // crouching this step
-  bool doHide = false;     // hide held
-  bool isHide = false;     // hiding this step
-  bool doAttack = false;   // attack request
-  bool doJump = false;     // jump request; lives for one physics step
-  bool isForceJump = false;  // forced jump request (mushroom)
-  bool isJumpDown = false;   // the falling part of a jump has begun
-  bool doDie = false;
-  bool isDie = false;
-  bool isDamage = false;   // knock-back in progress
-  bool isSuper = false;    // invulnerable after a hit
-  float horizontalMove = 0.0f;  // signed run speed of this step
-  engine::SequenceHandle damageSequence;  // running CatDamage
-  engine::SequenceHandle superSequence;   // running CatSuper (the blink)
+  float horizontalMove = 0.0f;      // signed run speed of this step
+
+  // ---- the game's flags, as views of the parts ------------------------------------------
+  bool isGrounded() const { return motion_ == CatMotion::kGrounded; }
+  bool isJumpDown() const { return motion_ == CatMotion::kFalling; }  // past the top of a jump
+  bool isDie() const { return motion_ == CatMotion::kDying; }         // dying has begun
+  bool isCrouch() const { return posture_ == CatPosture::kCrouching; }  // crouching this step
+  bool isHide() const { return posture_ == CatPosture::kHiding; }       // hiding this step
+  bool isDamage() const { return damage_.isDamage(); }  // knock-back in progress
+  bool isSuper() const { return damage_.isSuper(); }    // invulnerable after a hit
+  bool isReturn() const { return requests_.turn; }
+  bool doCrouch() const { return requests_.crouch; }
+  bool doHide() const { return requests_.hide; }
+  bool doAttack() const { return requests_.attack; }
+  bool doJump() const { return requests_.jump; }
+  bool isForceJump() const { return requests_.forceJump; }
+  bool doDie() const { return requests_.die; }
+  float extraJumpPower() const { return requests_.extraJumpPower; }
+  CatMotion motion() const { return motion_; }
+  CatPosture posture() const { return posture_; }
+  DamagePhase damagePhase() const { return damage_.phase; }
+  const CatSensors& sensors() const { return sensors_; }
 
   // ---- input operations: request flags only ---------------------------------------------
   void DoJump(float power);
@@ -109,7 +107,7 @@ class Player : public engine::Component {
   void DoHideEnd();
   void DoAttack();
   void DoTurn();
-  bool CheckHide() const { return isHide; }
+  bool CheckHide() const { return isHide(); }
   // Starts (or restarts) the hit sequence.
   void DoDamage(Define::Damage target);
   // Dying request; the renderer moves to the sorting layer "Effect".
@@ -120,32 +118,17 @@ class Player : public engine::Component {
   void StartPlay();
   void EndPlay() { isPlayStage = false; }
 
-  DamagePhase damagePhase() const { return damagePhase_; }
-
-  // ---- tuning constants (units in the names' comments) ----------------------------------
-  static constexpr float kGroundCheckRadius = 0.2f;     // units
-  static constexpr float kReturnCheckRadius = 0.1f;     // units
+  // ---- tuning constants (units in the names' comments; the hit's in CatDamageState) -----
   static constexpr float kCrouchSpeedFactor = 0.7f;
   static constexpr float kSpeedStepFactor = 10.0f;      // run speed × step × 10 = units/s
   static constexpr float kSmoothTime = 0.05f;           // s, horizontal smooth-damp
   static constexpr float kCoastFactor = 0.8f;           // per step outside play
   static constexpr float kJumpForceFactor = 10.0f;      // power → force
   static constexpr float kJumpResetY = -100.0f;         // lastJumpPosition.y after a jump
-  static constexpr float kHitRunSpeed = 1.0f;           // run speed right after a hit
-  static constexpr float kHitPushForce = 700.0f;        // upward force of a hit
-  static constexpr float kKnockBackSeconds = 0.8f;      // s
-  static constexpr float kInvulnerableSeconds = 0.5f;   // s after the knock-back
-  static constexpr float kRecoverSeconds = 1.0f;        // s back to the run speed
-  static constexpr float kFallBreakWaitSeconds = 0.08f; // s after a fall broke every heart
-  static constexpr float kBlinkSeconds = 0.1f;          // s per blink half-period
-  static constexpr int kBlinkCount = 100;
   // "_Hide_Value" held while invulnerable when the player asked for reduced flashing.
   static constexpr float kSteadyInvulnerableHideValue = 0.2f;
   static constexpr float kAttackSeconds = 0.2f;         // s the claw stays out
   static constexpr float kHideFadeSeconds = 0.5f;       // s to fade out
-  static constexpr float kKnockBackGridOffset = 0.075f; // units off the whole-unit grid
-  static constexpr float kTrapProbeWidth = 0.5f;        // units, knock-back trap probe
-  static constexpr float kTrapProbeHeight = 2.0f;       // units
   static constexpr float kDieGrowStep = 0.05f;          // scale per step while dying
   static constexpr float kDieMaxScale = 10.0f;
   static constexpr float kDieSpinDegrees = 5.0f;        // per step
@@ -163,7 +146,6 @@ class Player : public engine::Component {
   void GroundedStep();
   void AirborneStep();
   void PlayControlsStep();
-  void WallTest();
   void HorizontalMotion();
   bool CeilingBlocked() const;
   bool CeilingOnTrap() const;
@@ -181,7 +163,9 @@ class Player : public engine::Component {
   float HideValue() const;
   void PlaySound(const char* name) const;
 
-  DamagePhase damagePhase_ = DamagePhase::kNone;
-  uint32_t groundMask_ = 0;
-  uint32_t trapMask_ = 0;
+  CatRequests requests_;
+  CatMotion motion_ = CatMotion::kGrounded;
+  CatPosture posture_ = CatPosture::kStanding;
+  CatDamageState damage_;
+  CatSensors sensors_;
 };

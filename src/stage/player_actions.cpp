@@ -9,16 +9,16 @@
 
 void Player::CatJump() {
   // A forced (mushroom) jump makes its own sound.
-  if (extraJumpPower == 0.0f) PlaySound("Jump");
+  if (requests_.extraJumpPower == 0.0f) PlaySound("Jump");
   lastJumpPosition.y = kJumpResetY;
   if (rgbody != nullptr) {
     rgbody->SetVelocity({0.0f, 0.0f});
     rgbody->SetAngularVelocity(0.0f);
-    rgbody->AddForce({0.0f, (jumpPower + extraJumpPower) * kJumpForceFactor});
+    rgbody->AddForce({0.0f, (jumpPower + requests_.extraJumpPower) * kJumpForceFactor});
   }
-  isForceJump = false;
-  isReturn = false;
-  extraJumpPower = 0.0f;
+  requests_.forceJump = false;
+  requests_.turn = false;
+  requests_.extraJumpPower = 0.0f;
 }
 
 engine::Sequence Player::CatAttack() {
@@ -56,7 +56,7 @@ engine::Sequence Player::CatAttack() {
 engine::Sequence Player::DisplayHideEffect() {
   float counter = 0.0f;
   while (counter < kHideFadeSeconds) {
-    if (!doHide) co_return;
+    if (!requests_.hide) co_return;
     counter += engine::Time::kFixedDeltaTime;
     SetHideValue(engine::Lerp(HideValue(), kHiddenValue, counter / kHideFadeSeconds));
     co_await engine::NextPhysicsStep();

@@ -19,17 +19,16 @@ constexpr int kMaxKnockBackShift = 256;
 }  // namespace
 
 void Player::DoDamage(Define::Damage target) {
-  isDamage = true;
-  doJump = false;
-  damagePhase_ = DamagePhase::kKnockBack;
-  if (damageSequence) StopSequence(damageSequence);
-  damageSequence = StartSequence(CatDamage(target));
+  damage_.Strike();
+  requests_.jump = false;
+  if (damage_.damageSequence) StopSequence(damage_.damageSequence);
+  damage_.damageSequence = StartSequence(CatDamage(target));
 }
 
 void Player::StopBlink() {
-  if (!superSequence) return;
-  StopSequence(superSequence);
-  superSequence = {};
+  if (!damage_.superSequence) return;
+  StopSequence(damage_.superSequence);
+  damage_.superSequence = {};
   SetHideValue(HIDE_MAX_VALUE);
 }
 
@@ -42,12 +41,12 @@ engine::Sequence Player::CatDamage(Define::Damage target) {
       while (playManager->BrokenHeart() > 0) {
       }
     }
-    isSuper = false;
-    co_await engine::Wait(kFallBreakWaitSeconds);
+    damage_.phase = DamagePhase::kHit;  // no longer invulnerable
+    co_await engine::Wait(CatDamageState::kFallBreakWaitSeconds);
   }
 
   // 2. While invulnerable a hit costs no heart, but the knock-back below still happens.
-  if (!isSuper) {
+  if (!isSuper()) {
     PlaySound("PlayerDamage");
     if (playManager != nullptr && playManager->BrokenHeart() <= 0) {
       playManager->DoFailStage();
@@ -56,22 +55,23 @@ engine::Sequence Player::CatDamage(Define::Damage target) {
   }
 
   // 3.–4. Blink, stop, invulnerable.
-  if (!IsSequenceRunning(superSequence)) superSequence = StartSequence(CatSuper());
-  runSpeed = kHitRunSpeed;
-  isSuper = true;
+  if (!IsSequenceRunning(damage_.superSequence)) damage_.superSequence = StartSequence(CatSuper());
+  runSpeed = CatDamageState::kHitRunSpeed;
+  damage_.phase = DamagePhase::kKnockBack;
 
   // 5. No upward push under a ceiling or a trap above.
-  float push = kHitPushForce;
+  float push = CatDamageState::kHitPushForce;
   if (CeilingBlocked() || CeilingOnTrap()) push = 0.0f;
 
   // 6. Back on the whole-unit grid, on the side the cat came from, clear of traps.
   const engine::Vec3 start = transform().position();
   const float side = static_cast<float>(directionValue);
-  float targetX = std::trunc(start.x) + side * kKnockBackGridOffset + (directionValue > 0 ? 1.0f : 0.0f);
+  float targetX =
+      std::trunc(start.x) + side * CatDamageState::kKnockBackGridOffset + (directionValue > 0 ? 1.0f : 0.0f);
   const float shift = directionValue > 0 ? 1.0f : -1.0f;
+  const engine::Vec2 probe{CatDamageState::kTrapProbeWidth, CatDamageState::kTrapProbeHeight};
   for (int i = 0; i < kMaxKnockBackShift &&
-                  scene().physics().AnyOverlapBox({targetX, start.y - kTrapProbeHeight * 0.5f},
-                                                  {kTrapProbeWidth, kTrapProbeHeight}, 0.0f, trapMask_);
+                  sensors_.TrapAt(scene().physics(), {targetX, start.y - probe.y * 0.5f}, probe);
        ++i) {
     targetX += shift;
   }
@@ -85,50 +85,49 @@ engine::Sequence Player::CatDamage(Define::Damage target) {
 
   // 8. Slide back to the target over the knock-back time; physics keeps the height.
   float progress = 0.0f;
-  while (progress <= kKnockBackSeconds) {
+  const float knockBack = CatDamageState::kKnockBackSeconds;
+  while (progress <= knockBack) {
     progress += dt;
     const engine::Vec3 now = transform().position();
-    transform().SetPosition(engine::Lerp(now, engine::Vec3{targetX, now.y, 0.0f}, progress / kKnockBackSeconds));
+    transform().SetPosition(engine::Lerp(now, engine::Vec3{targetX, now.y, 0.0f}, progress / knockBack));
     co_await engine::NextPhysicsStep();
   }
 
   // 9. Controls back; still invulnerable for a moment.
-  isDamage = false;
-  damagePhase_ = DamagePhase::kInvulnerable;
-  co_await engine::Wait(kInvulnerableSeconds);
+  damage_.phase = DamagePhase::kInvulnerable;
+  co_await engine::Wait(CatDamageState::kInvulnerableSeconds);
 
-  // 10. End of invulnerability.
-  isSuper = false;
+  // 10. End of invulnerability: from here on the cat is only slowed down.
+  damage_.phase = DamagePhase::kRecovering;
   StopBlink();
   SetHideValue(HIDE_MAX_VALUE);
 
   // 11. Speed back up.
-  damagePhase_ = DamagePhase::kRecovering;
   progress = 0.0f;
   do {
     progress += dt;
-    runSpeed = engine::Lerp(runSpeed, Define::CatRunSpeed, progress / kRecoverSeconds);
+    runSpeed = engine::Lerp(runSpeed, Define::CatRunSpeed, progress / CatDamageState::kRecoverSeconds);
     co_await engine::NextPhysicsStep();
-  } while (progress <= kRecoverSeconds);
+  } while (progress <= CatDamageState::kRecoverSeconds);
   runSpeed = Define::CatRunSpeed;
-  damagePhase_ = DamagePhase::kNone;
-  damageSequence = {};
+  damage_.phase = DamagePhase::kNone;
+  damage_.damageSequence = {};
 }
 
 engine::Sequence Player::CatSuper() {
   // Reduced flashing: the cat stays faded for the same time instead of blinking.
   if (PlayerSettings::Current().reducedFlashing) {
     SetHideValue(kSteadyInvulnerableHideValue);
-    co_await engine::Wait(kBlinkSeconds * static_cast<float>(kBlinkCount));
+    co_await engine::Wait(CatDamageState::kBlinkSeconds * static_cast<float>(CatDamageState::kBlinkCount));
     SetHideValue(HIDE_MAX_VALUE);
-    superSequence = {};
+    damage_.superSequence = {};
     co_return;
   }
   bool hidden = false;
-  for (int i = 0; i < kBlinkCount; ++i) {
+  for (int i = 0; i < CatDamageState::kBlinkCount; ++i) {
     hidden = !hidden;
     SetHideValue(hidden ? kHiddenValue : HIDE_MAX_VALUE);
-    co_await engine::Wait(kBlinkSeconds);
+    co_await engine::Wait(CatDamageState::kBlinkSeconds);
   }
-  superSequence = {};
+  damage_.superSequence = {};
 }

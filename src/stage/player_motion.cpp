@@ -17,55 +17,33 @@
 #include "stage/camera_controller.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
-
-namespace {
-
-// Critically damped approach of `current` towards `target` (no speed limit); `rate` keeps
-// the rate of change between calls. The usual polynomial approximation of exp(−ωt).
-float SmoothDamp(float current, float target, float& rate, float smoothTime, float dt) {
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * dt;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float change = current - target;
-  const float temp = (rate + omega * change) * dt;
-  rate = (rate - omega * temp) * decay;
-  float output = target + (change + temp) * decay;
-  // Never overshoot the target.
-  if ((target - current > 0.0f) == (output > target)) {
-    output = target;
-    rate = (output - target) / dt;
-  }
-  return output;
-}
-
-}  // namespace
+#include "stage/smooth_damp.h"
 
 void Player::OnPhysicsStep() {
-  if (doDie) {
+  if (requests_.die) {
     DyingStep();
     return;
   }
 
   GroundTest();
   if (animator != nullptr) {
-    animator->SetBool("IsGrounded", isGrounded);
+    animator->SetBool("IsGrounded", isGrounded());
     animator->SetFloat("RunSpeed", runSpeed);
   }
 
-  if (isGrounded) {
+  if (isGrounded()) {
     GroundedStep();
   } else {
     AirborneStep();
   }
 
   // A jump request not used in this step is dropped (a jump pressed in the air does nothing).
-  doJump = false;
+  requests_.jump = false;
 
   if (isPlayStage) {
     PlayControlsStep();
   } else {
-    isCrouch = false;
-    isHide = false;
+    posture_ = CatPosture::kStanding;
     if (crouchDisableCollider != nullptr) crouchDisableCollider->SetEnabled(true);
   }
 
@@ -80,8 +58,8 @@ void Player::DyingStep() {
   }
   tf.SetRotation(tf.rotation() + kDieSpinDegrees);
 
-  if (isDie) return;
-  isDie = true;
+  if (motion_ == CatMotion::kDying) return;
+  motion_ = CatMotion::kDying;
   if (animator != nullptr) animator->SetTrigger("CatDie");
   // Without its solid boxes the cat drops through the ground and out of the picture.
   for (engine::BoxCollider2D* box : gameObject().GetComponentsInChildren<engine::BoxCollider2D>(true)) {
@@ -97,23 +75,19 @@ void Player::DyingStep() {
   }
 }
 
-bool Player::CeilingBlocked() const {
-  if (ceilingCheck == nullptr) return false;
-  return scene().physics().AnyOverlapBox(ceilingCheck->position().xy(), ceilingCheckRange, 0.0f, groundMask_);
-}
+bool Player::CeilingBlocked() const { return sensors_.CeilingBlocked(scene().physics(), ceilingCheckRange); }
 
-bool Player::CeilingOnTrap() const {
-  if (ceilingCheck == nullptr) return false;
-  return scene().physics().AnyOverlapBox(ceilingCheck->position().xy(), ceilingCheckRange, 0.0f, trapMask_);
-}
+bool Player::CeilingOnTrap() const { return sensors_.CeilingOnTrap(scene().physics(), ceilingCheckRange); }
 
 void Player::GroundTest() {
-  const bool wasGrounded = isGrounded;
-  isGrounded = groundCheck != nullptr &&
-               scene().physics().AnyOverlapCircle(groundCheck->position().xy(), kGroundCheckRadius, groundMask_);
-  if (!isGrounded) return;
+  const bool wasGrounded = isGrounded();
+  if (!sensors_.OnGround(scene().physics())) {
+    // Off the ground the arc goes on; leaving it starts one (the top not passed yet).
+    if (wasGrounded) motion_ = CatMotion::kJumping;
+    return;
+  }
 
-  isJumpDown = false;
+  motion_ = CatMotion::kGrounded;
   if (!wasGrounded) {
     if (animator != nullptr) {
       animator->ResetTrigger("CatJumpDown");
@@ -131,7 +105,7 @@ void Player::GroundTest() {
 }
 
 void Player::GroundedStep() {
-  if (!doJump) cameraPositionY = transform().position().y;
+  if (!requests_.jump) cameraPositionY = transform().position().y;
 
   if (!isPlayStage) {
     // Before "GO" or after the end of play the cat coasts to a stop, fully shown.
@@ -141,25 +115,24 @@ void Player::GroundedStep() {
     return;
   }
 
-  if (doJump) {
-    doJump = false;
-    if (!CeilingBlocked() && !isDamage) {
+  if (requests_.jump) {
+    requests_.jump = false;
+    if (!CeilingBlocked() && !isDamage()) {
       // A jump from the ground ends the invulnerability and the slow-down of a hit.
-      if (damageSequence) {
-        StopSequence(damageSequence);
-        damageSequence = {};
+      if (damage_.damageSequence) {
+        StopSequence(damage_.damageSequence);
+        damage_.damageSequence = {};
       }
       StopBlink();
       runSpeed = Define::CatRunSpeed;
-      isSuper = false;
-      damagePhase_ = DamagePhase::kNone;
+      damage_.phase = DamagePhase::kNone;
       CatJump();
     }
   }
 
   // A jump in this step has already cleared isReturn: no turn then.
-  if (isReturn) {
-    isReturn = false;
+  if (requests_.turn) {
+    requests_.turn = false;
     directionValue = -directionValue;
     transform().SetLocalScale({static_cast<float>(directionValue), 1.0f, 1.0f});
     if (playManager != nullptr) playManager->ChangeEnemyDirection();
@@ -168,13 +141,13 @@ void Player::GroundedStep() {
 
 void Player::AirborneStep() {
   // A mushroom jump works in the air as well.
-  if (isForceJump) CatJump();
+  if (requests_.forceJump) CatJump();
 
   if (transform().rotation() != 0.0f) transform().SetRotation(0.0f);
 
   const float y = transform().position().y;
-  if (lastJumpPosition.y >= y && !isJumpDown) {
-    isJumpDown = true;
+  if (lastJumpPosition.y >= y && motion_ == CatMotion::kJumping) {
+    motion_ = CatMotion::kFalling;
     if (animator != nullptr) {
       animator->ResetTrigger("CatLand");
       animator->SetTrigger("CatJumpDown");
@@ -185,25 +158,25 @@ void Player::AirborneStep() {
 
 void Player::PlayControlsStep() {
   // Crouch: held, or kept under a low ceiling until the ceiling box is free.
-  isCrouch = doCrouch || (isGrounded && CeilingBlocked());
-  if (animator != nullptr) animator->SetBool("IsCrouch", isCrouch);
+  const bool crouch = requests_.crouch || (isGrounded() && CeilingBlocked());
+  if (animator != nullptr) animator->SetBool("IsCrouch", crouch);
 
   // Hide: crouching wins.
-  const bool wasHiding = isHide;
-  isHide = doHide;
-  if (doHide && isCrouch) {
-    doHide = false;
-    isHide = false;
+  const bool wasHiding = isHide();
+  const bool hideBlocked = requests_.hide && crouch;
+  if (hideBlocked) requests_.hide = false;
+  posture_ = crouch ? CatPosture::kCrouching : requests_.hide ? CatPosture::kHiding : CatPosture::kStanding;
+  if (hideBlocked) {
     if (wasHiding) SetHideValue(HIDE_MAX_VALUE);
-  } else if (!doHide && wasHiding) {
+  } else if (!requests_.hide && wasHiding) {
     SetHideValue(HIDE_MAX_VALUE);  // the fade sequence ends by itself
-  } else if (doHide && !wasHiding) {
+  } else if (requests_.hide && !wasHiding) {
     StartSequence(DisplayHideEffect());
   }
 
-  if (doAttack) {
-    doAttack = false;
-    if (!isGrounded || !CeilingBlocked()) {
+  if (requests_.attack) {
+    requests_.attack = false;
+    if (!isGrounded() || !CeilingBlocked()) {
       if (animator == nullptr || !animator->IsCurrentState("CatAttack")) {
         if (animator != nullptr) animator->SetTrigger("CatAttack");
         StartSequence(CatAttack());
@@ -211,27 +184,15 @@ void Player::PlayControlsStep() {
     }
   }
 
-  if (isGrounded) WallTest();
+  // A wall ahead turns the cat on its next grounded step.
+  if (isGrounded() && sensors_.WallAhead(scene().physics(), isCrouch())) requests_.turn = true;
 
-  if (crouchDisableCollider != nullptr) crouchDisableCollider->SetEnabled(!isCrouch);
-}
-
-void Player::WallTest() {
-  engine::Transform* front = isCrouch ? returnCheckBottom : returnCheckTop;
-  engine::Transform* back = isCrouch ? returnCheckBottomBack : returnCheckTopBack;
-  if (front == nullptr || back == nullptr) return;
-  engine::PhysicsWorld& physics = scene().physics();
-  // A wall ahead touches the front point while the back point is free; inside a gap
-  // where both touch, the cat keeps going.
-  if (physics.AnyOverlapCircle(front->position().xy(), kReturnCheckRadius, groundMask_) &&
-      !physics.AnyOverlapCircle(back->position().xy(), kReturnCheckRadius, groundMask_)) {
-    isReturn = true;
-  }
+  if (crouchDisableCollider != nullptr) crouchDisableCollider->SetEnabled(!isCrouch());
 }
 
 void Player::HorizontalMotion() {
   horizontalMove = -(runSpeed * static_cast<float>(directionValue));
-  if (isCrouch) horizontalMove *= kCrouchSpeedFactor;
+  if (isCrouch()) horizontalMove *= kCrouchSpeedFactor;
   if (rgbody == nullptr) return;
 
   const float dt = engine::Time::kFixedDeltaTime;

@@ -86,7 +86,7 @@ void StageGhost::OnPhysicsStep() {
   if (catRenderer_->sprite != nullptr && catRenderer_->sprite->frameIndex >= 0) {
     sample.frame = static_cast<std::uint8_t>(catRenderer_->sprite->frameIndex);
   }
-  if (cat_->isHide) sample.flags |= GhostTrack::kHiddenFlag;
+  if (cat_->isHide()) sample.flags |= GhostTrack::kHiddenFlag;
   recording_.samples.push_back(sample);
   ShowSample(recording_.samples.size() - 1);  // the best run at this same step
 }

@@ -101,21 +101,21 @@ TEST(TrapScene, AHitBreaksAHeartKnocksBackAndRecovers) {
   run.pm().hp = 3;
   Player& cat = run.cat();
   engine::GameObject* spikes = Ahead(run, "Prefabs/Traps/Spikes", 3.0f);
-  ASSERT_TRUE(run.driver().RunUntil([&] { return cat.isDamage; }, 120));
+  ASSERT_TRUE(run.driver().RunUntil([&] { return cat.isDamage(); }, 120));
   const float hitX = cat.transform().position().x;
   spikes->SetActive(false);  // no second run into them during the recovery
   EXPECT_EQ(run.pm().hp, 2);
   EXPECT_FLOAT_EQ(cat.runSpeed, 1.0f);
-  EXPECT_TRUE(cat.isSuper);
+  EXPECT_TRUE(cat.isSuper());
   EXPECT_EQ(cat.damagePhase(), Player::DamagePhase::kKnockBack);
   // Back onto the grid behind the spikes, clear of them.
-  ASSERT_TRUE(run.driver().RunUntil([&] { return !cat.isDamage; }, 120));
+  ASSERT_TRUE(run.driver().RunUntil([&] { return !cat.isDamage(); }, 120));
   const float spikesX = spikes->transform().position().x;  // still placed, inactive
   EXPECT_LT(cat.transform().position().x, spikesX - 0.5f);
   EXPECT_LT(cat.transform().position().x, hitX);
-  EXPECT_TRUE(cat.isSuper);  // still invulnerable, blinking
+  EXPECT_TRUE(cat.isSuper());  // still invulnerable, blinking
   run.RunSeconds(0.55);
-  EXPECT_FALSE(cat.isSuper);
+  EXPECT_FALSE(cat.isSuper());
   EXPECT_FLOAT_EQ(cat.material->GetFloat("_Hide_Value"), Player::HIDE_MAX_VALUE);
   EXPECT_LT(cat.runSpeed, 30.0f);
   run.RunSeconds(1.1);
@@ -129,17 +129,44 @@ TEST(TrapScene, AJumpAfterTheKnockBackEndsInvulnerabilityAtOnce) {
   run.pm().hp = 3;
   Player& cat = run.cat();
   engine::GameObject* spikes = Ahead(run, "Prefabs/Traps/Spikes", 3.0f);
-  ASSERT_TRUE(run.driver().RunUntil([&] { return cat.isDamage; }, 120));
+  ASSERT_TRUE(run.driver().RunUntil([&] { return cat.isDamage(); }, 120));
   spikes->SetActive(false);
   cat.DoJump(0.0f);  // dropped during the knock-back
   run.driver().RunFrames(2);
-  EXPECT_TRUE(cat.isGrounded || cat.isDamage);
-  ASSERT_TRUE(run.driver().RunUntil([&] { return !cat.isDamage && cat.isGrounded; }, 120));
+  EXPECT_TRUE(cat.isGrounded() || cat.isDamage());
+  ASSERT_TRUE(run.driver().RunUntil([&] { return !cat.isDamage() && cat.isGrounded(); }, 120));
   cat.DoJump(0.0f);
   run.driver().RunFrames(2);
-  EXPECT_FALSE(cat.isSuper);
+  EXPECT_FALSE(cat.isSuper());
   EXPECT_FLOAT_EQ(cat.runSpeed, 30.0f);
   EXPECT_GT(cat.GetComponent<engine::Rigidbody2D>()->velocity().y, 5.0f);
+}
+
+// While invulnerable a new blow costs no heart and goes straight to the knock-back; a fall
+// ends the invulnerability at once, breaks every heart and fails the stage.
+TEST(TrapScene, ABlowWhileInvulnerableIsFreeButAFallIsNot) {
+  StageRun run({});
+  run.RunToPlay();
+  run.pm().hp = 3;
+  Player& cat = run.cat();
+  cat.DoDamage(Define::Damage::ENEMY);
+  ASSERT_TRUE(run.driver().RunUntil([&] { return cat.damagePhase() == Player::DamagePhase::kInvulnerable; }, 120));
+  EXPECT_FALSE(cat.isDamage());
+  EXPECT_TRUE(cat.isSuper());
+  EXPECT_EQ(run.pm().hp, 2);
+
+  cat.DoDamage(Define::Damage::ENEMY);
+  run.driver().RunFrames(1);
+  EXPECT_EQ(cat.damagePhase(), Player::DamagePhase::kKnockBack);
+  EXPECT_EQ(run.pm().hp, 2);
+
+  cat.DoDamage(Define::Damage::FALL);
+  run.driver().RunFrames(1);  // inside the fall's short wait
+  EXPECT_EQ(cat.damagePhase(), Player::DamagePhase::kHit);
+  EXPECT_TRUE(cat.isDamage());
+  EXPECT_FALSE(cat.isSuper());
+  EXPECT_LE(run.pm().hp, 0);
+  ASSERT_TRUE(run.driver().RunUntil([&] { return cat.doDie(); }, 600));
 }
 
 TEST(TrapScene, TheLastHeartFailsTheStageAndTheCatDies) {
@@ -147,9 +174,9 @@ TEST(TrapScene, TheLastHeartFailsTheStageAndTheCatDies) {
   run.RunToPlay();
   ASSERT_EQ(run.pm().hp, 1);
   Ahead(run, "Prefabs/Traps/Spikes", 3.0f);
-  ASSERT_TRUE(run.driver().RunUntil([&] { return run.cat().doDie; }, 600));
+  ASSERT_TRUE(run.driver().RunUntil([&] { return run.cat().doDie(); }, 600));
   run.RunSeconds(1.0);
-  EXPECT_TRUE(run.cat().isDie);
+  EXPECT_TRUE(run.cat().isDie());
   EXPECT_FALSE(run.cat().isPlayStage);
   EXPECT_TRUE(run.cat().GetComponentsInChildren<engine::BoxCollider2D>(true).empty());
 }
@@ -172,7 +199,7 @@ TEST_P(HideScene, HidingAgainstTrapsAndPlanes) {
   if (c.hide) run.cat().DoHideStart();
   run.RunSeconds(0.6);
   if (c.hide) {
-    EXPECT_TRUE(run.cat().isHide);
+    EXPECT_TRUE(run.cat().isHide());
     EXPECT_LT(run.cat().material->GetFloat("_Hide_Value"), -0.9f);
   }
   Ahead(run, c.path, 3.0f);
@@ -194,8 +221,8 @@ TEST(HideScene, CrouchWinsOverHide) {
   run.RunSeconds(0.3);
   cat.DoCrouchStart();
   run.driver().RunFrames(2);
-  EXPECT_FALSE(cat.isHide);
-  EXPECT_TRUE(cat.isCrouch);
+  EXPECT_FALSE(cat.isHide());
+  EXPECT_TRUE(cat.isCrouch());
   EXPECT_FLOAT_EQ(cat.material->GetFloat("_Hide_Value"), Player::HIDE_MAX_VALUE);
 }
 
@@ -214,7 +241,7 @@ TEST(EnemyScene, TheDogLeapsBitesOnceAndTheClawKnocksItOut) {
 
   // Two claws for two hit points: one hit per swipe.
   Player& cat = run.cat();
-  ASSERT_TRUE(run.driver().RunUntil([&] { return !cat.isDamage && cat.isGrounded; }, 200));
+  ASSERT_TRUE(run.driver().RunUntil([&] { return !cat.isDamage() && cat.isGrounded(); }, 200));
   dog->transform().SetPosition(cat.transform().position() + engine::Vec3{0.6f, 0.0f, 0.0f});
   cat.DoAttack();
   run.RunSeconds(0.4);

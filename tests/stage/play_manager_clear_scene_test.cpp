@@ -233,7 +233,7 @@ TEST(PlayManagerHintScene, FreezesShowsTheButtonAndClosesOnItsEvent) {
     EXPECT_EQ(button->activeSelf(), std::string(c.button) != "Button_Hint");
     EXPECT_EQ(button->GetComponent<engine::EventTrigger>()->triggers.size(), entriesBefore);
     if (c.action == Define::Action::JUMP) {
-      EXPECT_TRUE(run.cat().doJump) << "the same press jumps";
+      EXPECT_TRUE(run.cat().doJump()) << "the same press jumps";
     }
   }
 }

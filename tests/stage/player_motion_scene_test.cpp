@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "actor_fixture.h"
 #include "engine/input/input.h"
@@ -17,7 +18,7 @@ TEST_F(PlayerMotionTest, RunsAtSixUnitsPerSecondTowardsPlusXAfterGo) {
   Player& cat = SpawnCat(0.0f);
   RunSeconds(1.0);
   EXPECT_NEAR(cat.GetComponent<engine::Rigidbody2D>()->velocity().x, 6.0f, 0.05f);
-  EXPECT_TRUE(cat.isGrounded);
+  EXPECT_TRUE(cat.isGrounded());
   EXPECT_FLOAT_EQ(cat.horizontalMove, 30.0f);
 }
 
@@ -57,8 +58,8 @@ TEST_P(PlayerJumpTest, ClearsTheTunedHeightAndGap) {
       [&] {
         const engine::Vec3 p = CatPosition();
         apex = std::max(apex, p.y - takeOff.y);
-        if (!cat.isGrounded) left = true;
-        return left && cat.isGrounded;
+        if (!cat.isGrounded()) left = true;
+        return left && cat.isGrounded();
       },
       600);
   ASSERT_TRUE(landed);
@@ -69,7 +70,7 @@ TEST_P(PlayerJumpTest, ClearsTheTunedHeightAndGap) {
   EXPECT_LE(apex, c.maxApex);
   EXPECT_GE(gap, c.minGap);
   EXPECT_LE(gap, c.maxGap);
-  EXPECT_FLOAT_EQ(cat.extraJumpPower, 0.0f);  // every jump resets it
+  EXPECT_FLOAT_EQ(cat.extraJumpPower(), 0.0f);  // every jump resets it
 }
 
 INSTANTIATE_TEST_SUITE_P(Tuning, PlayerJumpTest,
@@ -82,12 +83,12 @@ TEST_F(PlayerMotionTest, JumpInTheAirIsDropped) {
   RunSeconds(0.5);
   cat.DoJump(0.0f);
   RunSeconds(0.2);
-  ASSERT_FALSE(cat.isGrounded);
+  ASSERT_FALSE(cat.isGrounded());
   const float vy = cat.GetComponent<engine::Rigidbody2D>()->velocity().y;
   cat.DoJump(0.0f);
   RunFrames(2);
   EXPECT_LT(cat.GetComponent<engine::Rigidbody2D>()->velocity().y, vy);  // no new push
-  EXPECT_FALSE(cat.doJump);
+  EXPECT_FALSE(cat.doJump());
 }
 
 TEST_F(PlayerMotionTest, ForcedJumpInTheAirJumpsAgainAtOnce) {
@@ -95,11 +96,11 @@ TEST_F(PlayerMotionTest, ForcedJumpInTheAirJumpsAgainAtOnce) {
   RunSeconds(0.5);
   cat.DoJump(0.0f);
   RunSeconds(0.4);
-  ASSERT_FALSE(cat.isGrounded);
+  ASSERT_FALSE(cat.isGrounded());
   cat.DoForceJump(80.0f);
   RunFrames(2);
   EXPECT_GT(cat.GetComponent<engine::Rigidbody2D>()->velocity().y, 10.0f);
-  EXPECT_FALSE(cat.isForceJump);
+  EXPECT_FALSE(cat.isForceJump());
 }
 
 TEST_F(PlayerMotionTest, LandingSetsGroundedAndCameraHeight) {
@@ -107,13 +108,13 @@ TEST_F(PlayerMotionTest, LandingSetsGroundedAndCameraHeight) {
   Block(3.0f, 0.0f, 20.0f, 1.0f);  // a step up one unit ahead
   RunSeconds(0.2);
   cat.DoJump(0.0f);
-  ASSERT_TRUE(RunUntil([&] { return !cat.isGrounded; }, 60));
+  ASSERT_TRUE(RunUntil([&] { return !cat.isGrounded(); }, 60));
   EXPECT_NEAR(cat.cameraPositionY, 0.0f, 0.05f);  // stays on the take-off height in the air
-  ASSERT_TRUE(RunUntil([&] { return cat.isGrounded; }, 120));
+  ASSERT_TRUE(RunUntil([&] { return cat.isGrounded(); }, 120));
   RunFrames(3);
   EXPECT_NEAR(CatPosition().y, 1.0f, 0.05f);
   EXPECT_NEAR(cat.cameraPositionY, 1.0f, 0.05f);
-  EXPECT_FALSE(cat.isJumpDown);
+  EXPECT_FALSE(cat.isJumpDown());
 }
 
 TEST_F(PlayerMotionTest, StaysCrouchedUnderALowCeilingUntilItIsClear) {
@@ -122,19 +123,19 @@ TEST_F(PlayerMotionTest, StaysCrouchedUnderALowCeilingUntilItIsClear) {
   Block(3.0f, 1.0f, 5.0f, 3.0f);
   cat.DoCrouchStart();
   RunSeconds(0.3);
-  EXPECT_TRUE(cat.isCrouch);
+  EXPECT_TRUE(cat.isCrouch());
   EXPECT_FALSE(cat.crouchDisableCollider->enabled());
   EXPECT_FLOAT_EQ(cat.horizontalMove, 21.0f);  // 0.7 of the run speed
   ASSERT_TRUE(RunUntil([&] { return CatPosition().x > 4.5f; }, 300));
   cat.DoCrouchEnd();
   cat.DoJump(0.0f);  // dropped under the ceiling
   RunFrames(2);
-  EXPECT_TRUE(cat.isCrouch);
-  EXPECT_TRUE(cat.isGrounded);
+  EXPECT_TRUE(cat.isCrouch());
+  EXPECT_TRUE(cat.isGrounded());
   EXPECT_EQ(cat.directionValue, -1);  // no turn inside the passage
   ASSERT_TRUE(RunUntil([&] { return CatPosition().x > 8.6f; }, 300));
   RunFrames(2);
-  EXPECT_FALSE(cat.isCrouch);
+  EXPECT_FALSE(cat.isCrouch());
   EXPECT_TRUE(cat.crouchDisableCollider->enabled());
 }
 
@@ -160,8 +161,8 @@ TEST_F(PlayerMotionTest, IgnoresControlsBeforeGo) {
   cat.DoJump(0.0f);
   cat.DoCrouchStart();
   RunFrames(3);
-  EXPECT_TRUE(cat.isGrounded);
-  EXPECT_FALSE(cat.isCrouch);
+  EXPECT_TRUE(cat.isGrounded());
+  EXPECT_FALSE(cat.isCrouch());
   EXPECT_NEAR(CatPosition().y, 0.0f, 0.02f);
 }
 
@@ -179,7 +180,7 @@ TEST_F(PlayerMotionTest, AJumpPressLiftsTheCatInTheFirstStepAfterIt) {
   for (int phase = 0; phase < 6; ++phase) {
     SCOPED_TRACE("phase " + std::to_string(phase));
     RunFrames(phase);
-    ASSERT_TRUE(RunUntil([&] { return cat.isGrounded; }, 300));
+    ASSERT_TRUE(RunUntil([&] { return cat.isGrounded(); }, 300));
     RunFrames(10);  // settled on the floor again
     const float groundY = CatPosition().y;
     const int64_t stepAtPress = engine_.time().physicsStepCount();
@@ -209,6 +210,43 @@ TEST_F(PlayerMotionTest, AJumpPressLiftsTheCatInTheFirstStepAfterIt) {
   }
   EXPECT_EQ(worstFrames, 2);  // the pattern does include a frame without a step
   engine_.SetFrameInput(nullptr);
+}
+
+// A jump goes grounded → jumping → falling → grounded, and the fall begins at the top.
+TEST_F(PlayerMotionTest, AJumpRisesFallsFromItsTopAndLands) {
+  Player& cat = SpawnCat(0.0f);
+  RunSeconds(0.5);
+  cat.DoJump(0.0f);
+  std::vector<CatMotion> seen{cat.motion()};
+  float apex = CatPosition().y;
+  float fallStartY = 0.0f;
+  const bool landed = RunUntil(
+      [&] {
+        apex = std::max(apex, CatPosition().y);
+        if (cat.motion() != seen.back()) {
+          seen.push_back(cat.motion());
+          if (cat.motion() == CatMotion::kFalling) fallStartY = CatPosition().y;
+        }
+        return seen.size() > 2 && cat.isGrounded();
+      },
+      300);
+  ASSERT_TRUE(landed);
+  EXPECT_EQ(seen, (std::vector<CatMotion>{CatMotion::kGrounded, CatMotion::kJumping, CatMotion::kFalling,
+                                          CatMotion::kGrounded}));
+  EXPECT_GT(apex, 2.0f);
+  EXPECT_NEAR(fallStartY, apex, 0.1f);
+}
+
+TEST_F(PlayerMotionTest, RunningOffALedgeFallsWithoutAJump) {
+  Player& cat = SpawnCat(0.0f);
+  Block(-1.0f, 0.0f, 3.0f, 3.0f);  // a ledge three units up, ending at x = 2
+  cat.transform().SetPosition({0.0f, 3.0f, 0.0f});
+  ASSERT_TRUE(RunUntil([&] { return CatPosition().x > 2.5f; }, 120));
+  ASSERT_TRUE(RunUntil([&] { return cat.isJumpDown(); }, 60));
+  EXPECT_FALSE(cat.isGrounded());
+  ASSERT_TRUE(RunUntil([&] { return cat.isGrounded(); }, 120));
+  EXPECT_NEAR(CatPosition().y, 0.0f, 0.05f);
+  EXPECT_FALSE(cat.isJumpDown());
 }
 
 }  // namespace

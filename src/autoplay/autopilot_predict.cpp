@@ -1,0 +1,211 @@
+// The autopilot's prediction of the cat's path with the cat's own numbers.
+#include "autoplay/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/camera.h"
+#include "autoplay/autopilot_shared.h"
+#include "stage/player.h"
+#include "stage/smooth_damp.h"
+
+using namespace autopilot;
+
+// ---- predicting -----------------------------------------------------------------------
+
+void Autopilot::StartState(int steps, SimState& s) const {
+  // Filled in place: the flags keep their storage from one prediction to the next.
+  const engine::Vec3 p = cat_->transform().position();
+  s.x = sign_ * p.x;
+  s.y = p.y;
+  s.vx = cat_->rgbody != nullptr ? sign_ * cat_->rgbody->velocity().x : kRunSpeed;
+  s.vy = cat_->rgbody != nullptr ? cat_->rgbody->velocity().y : 0.0f;
+  s.rate = sign_ * cat_->velocity.x;
+  s.face = 1.0f;
+  s.turnPending = false;
+  s.grounded = cat_->isGrounded();
+  s.taken.assign(view_.targets.size(), false);
+  s.used.assign(view_.mushrooms.size(), false);
+  s.clawed.assign(view_.signs.size(), false);
+  s.pendingPower = -1.0f;
+  s.lastGroundY = s.y;
+  s.groundedSteps = s.grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
+  s.out = Outcome{};
+  s.out.takeOffX = s.x;
+  s.out.surviveSteps = steps;
+  s.step = 0;
+}
+
+Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, bool hiding, const SimState* from,
+                                       std::vector<SimState>* snapshots) const {
+  SimState& s = work_;
+  if (from != nullptr) {
+    s = *from;
+  } else {
+    StartState(steps, s);
+  }
+  // Speeds along the running direction; `face` turns to −1 when a wall or a clawed sign
+  // turns the cat round.
+  float& x = s.x;
+  float& y = s.y;
+  float& vx = s.vx;
+  float& vy = s.vy;
+  float& rate = s.rate;
+  float& face = s.face;
+  bool& turnPending = s.turnPending;
+  bool& grounded = s.grounded;
+  const int reflexFrom = jumpAt >= 0 ? jumpAt + 1 : kLatencySteps + kCandidates * kCandidateStride + 1;
+  std::vector<bool>& taken = s.taken;
+  std::vector<bool>& used = s.used;
+  std::vector<bool>& clawed = s.clawed;
+  float& pendingPower = s.pendingPower;
+  float& lastGroundY = s.lastGroundY;
+  int& groundedSteps = s.groundedSteps;
+  Outcome& out = s.out;
+
+  for (int i = s.step; i < steps; ++i) {
+    // Where a later take-off would leave this run: its state, to start that one from.
+    if (snapshots != nullptr && i >= kLatencySteps && (i - kLatencySteps) % kCandidateStride == 0) {
+      const std::size_t k = static_cast<std::size_t>((i - kLatencySteps) / kCandidateStride);
+      if (k < snapshots->size()) {
+        s.step = i;
+        (*snapshots)[k] = s;
+      }
+    }
+    const float t = static_cast<float>(i + 1) * kDt;
+    const float f = face;
+    // The heights several probes share: under the feet, at the head.
+    const ProbeRow feet = Row(y - 0.05f);
+    const ProbeRow head = Row(y + 1.02f);
+    // 1. Ground under the feet.
+    if (vy <= 0.0f) {
+      grounded = Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet);
+    }
+    // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
+    bool jump = false;
+    float power = jumpPower_;
+    const bool ceiling = Solid(x - 0.3f, head) || Solid(x + 0.3f, head);
+    if (grounded && i == jumpAt) {
+      jump = !ceiling;
+      out.takeOffX = x;
+    } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
+      const bool pitAhead = !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet);
+      const bool wallAhead = (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) &&
+                             !Solid(x + f * 1.2f, y + kJumpClear);
+      const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
+      const bool ceilingAhead = Solid(x + f * 0.9f, head);
+      jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t, hiding));
+    }
+    if (pendingPower >= 0.0f) {
+      jump = true;
+      power = jumpPower_ + pendingPower;
+      pendingPower = -1.0f;
+    }
+    // 3. Crouching under a ceiling (or while the autopilot holds it).
+    const bool lowAhead = Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head);
+    const bool crouch = !jump && grounded && (ceiling || lowAhead || holdCrouch);
+    const float height = crouch ? kCrouchHeight : kHeight;
+    // 4. A wall in front of a grounded cat turns it round on its next grounded step; a
+    // wall it could have jumped (a step up) counts against the run.
+    if (grounded && !jump) {
+      if (turnPending) {
+        face = -face;
+        turnPending = false;
+        ++out.turns;
+      } else {
+        const ProbeRow check = Row(y + (crouch ? 0.3f : 1.0f));
+        if (Solid(x + f * 0.6f, check) && !Solid(x + f * 0.25f, check)) {
+          turnPending = true;
+          if (!Solid(x + f * 0.6f, y + kJumpClear)) ++out.turns;  // a step: it should have jumped
+        }
+      }
+      for (std::size_t k = 0; k < view_.signs.size(); ++k) {
+        const Sign& sign = view_.signs[k];
+        const float reach0 = f > 0 ? x + 0.15f : x - 1.05f;
+        const float reach1 = f > 0 ? x + 1.05f : x - 0.15f;
+        if (!clawed[k] && sign.box.x0 < reach1 && reach0 < sign.box.x1 && sign.box.y0 < y + 1.0f &&
+            sign.box.y1 > y) {
+          clawed[k] = true;
+          // The sign sets the facing: it turns the cat only if that differs (f is the
+          // facing relative to the frame the sign was seen in).
+          if (sign.turns == (f > 0)) turnPending = true;
+        }
+      }
+    }
+    // 5. Motion.
+    if (jump) {
+      vx = 0.0f;
+      vy = 0.0f;
+      grounded = false;
+    }
+    vx = SmoothDamp(vx, crouch ? kCrouchSpeed : kRunSpeed, rate, kSmoothTime, kDt);
+    if (jump) {
+      // The force acts for one step, gravity in the same step.
+      vy = power * Player::kJumpForceFactor / mass_ * kDt - gravity_ * kDt;
+    } else if (grounded) {
+      vy = 0.0f;
+    } else {
+      vy -= gravity_ * kDt;
+    }
+    x += f * vx * kDt;
+    y += vy * kDt;
+    // 6. Solids: land on a top, anything else is a bump.
+    Box body{x - kHalfWidth, y, x + kHalfWidth, y + height};
+    if (SolidBox(body)) {
+      float top = std::floor(y + 0.5f);
+      for (const Box& b : view_.solids) {
+        if (b.y1 > y - 0.01f && b.y1 < y + 0.5f && b.x0 < body.x1 && body.x0 < b.x1) top = std::max(top, b.y1);
+      }
+      const Box landed{body.x0, top, body.x1, top + height};
+      if (vy <= 0.0f && top >= y && top - y < 0.5f && !SolidBox(landed)) {
+        y = top;
+        vy = 0.0f;
+        grounded = true;
+        body = landed;
+      } else if (!grounded && vy <= 0.0f) {
+        // Falling against a wall: it slides down it.
+        x -= f * vx * kDt;
+        body = {x - kHalfWidth, y, x + kHalfWidth, y + height};
+        if (SolidBox(body)) {
+          out.surviveSteps = i;
+          out.endX = x;
+          break;
+        }
+      } else {
+        out.surviveSteps = i;
+        out.endX = x;
+        break;
+      }
+    }
+    // 7. Harm.
+    if (grounded) lastGroundY = y;
+    groundedSteps = grounded ? groundedSteps + 1 : 0;
+    // Sunk below the last ground with nothing under it: a pit.
+    const bool inPit = !grounded && vy < 0.0f && y < lastGroundY - 0.3f && PitBelow(x, y);
+    // Falling past the bottom of a view that does not reach the map's bottom (the camera
+    // is up on a ledge): what lies below is not known yet.
+    if (inPit && view_.rect.y0 > 0.5f) break;
+    if (TrapBox(body, t, hiding) || y < -1.0f || inPit) {
+      out.surviveSteps = i;
+      out.endX = x;
+      break;
+    }
+    // 8. Mushrooms, coins and bears touched.
+    for (std::size_t m = 0; m < view_.mushrooms.size(); ++m) {
+      if (body.Overlaps(view_.mushrooms[m].box) && !used[m]) {
+        used[m] = true;
+        pendingPower = view_.mushrooms[m].power;
+      }
+    }
+    for (std::size_t k = 0; k < view_.targets.size(); ++k) {
+      if (body.Overlaps(view_.targets[k].box) && !taken[k]) {
+        taken[k] = true;
+        out.score += view_.targets[k].weight;
+      }
+    }
+    // 9. Beyond the view nothing is known.
+    if (face > 0 ? x > view_.rect.x1 - 0.5f : x < view_.rect.x0 + 0.5f) break;
+  }
+  return out;
+}
