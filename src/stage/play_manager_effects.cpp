@@ -119,7 +119,7 @@ engine::Sequence PlayManager::DisplayActionHint(Define::Action name, engine::Gam
   // The hint's own button closes nothing once its hint is gone, so it leaves with it; a
   // real control button stays, since the player has just learnt it.
   const bool hideTarget = row->target == HintRow::Target::HintButton;
-  *close = [this, trigger, closeEvent, hand, hideTarget] {
+  *close = [this, trigger, hand, hideTarget] {
     engine().time().SetTimeScale(PlayTimeScale());
     std::erase_if(trigger->triggers, [](const engine::EventTrigger::Entry& entry) {
       return entry.callbacks.size() == 1 && entry.callbacks.front().target<HintCloser>() != nullptr;
