@@ -43,23 +43,24 @@ namespace fs = std::filesystem;
 struct BenchFolder {
   // A folder of this process's own (two benches at once must not share one), removed
   // without throwing from the destructor.
-  BenchFolder() {
-    path = fs::temp_directory_path() / ("catdash_stage_bench_" + std::to_string(::getpid()));
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-    engine::DataFolder::SetOverride(path.string());
-  }
+  BenchFolder() : path(Fresh()), override_(path.string()) {}
   ~BenchFolder() {
-    engine::DataFolder::SetOverride("");
     std::error_code ignored;
     fs::remove_all(path, ignored);
+  }
+  static fs::path Fresh() {
+    fs::path made = fs::temp_directory_path() / ("catdash_stage_bench_" + std::to_string(::getpid()));
+    std::error_code ignored;
+    fs::remove_all(made, ignored);
+    return made;
   }
   fs::path path;
+  engine::DataFolder::Override override_;
 };
 
 void LoadLayers(engine::Engine& engine) {
   if (const auto layers = engine.resources().LoadText("Physics/layers.json")) {
-    engine::PhysicsLayers::LoadFromJson(*layers, "Physics/layers.json");
+    (void)engine.physicsLayers().LoadFromJson(*layers, "Physics/layers.json");
   }
 }
 
@@ -90,8 +91,7 @@ StageRun RunStage(int stage, const fs::path& firstRoot = {}) {
   LoadLayers(engine);
   // The language files come from this engine's resources (the last run's are gone).
   Common::assetResources = &engine.resources();
-  engine::Input input;
-  engine::InputDriver driver(input, nullptr);
+  engine::InputDriver driver(engine, nullptr);
   engine.SetFrameInput(&driver);
   StageLaunchOptions options;
   options.stageNumber = stage;

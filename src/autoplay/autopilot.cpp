@@ -75,8 +75,8 @@ bool Autopilot::Attach() {
   camera_ = pm->mainCamera;
   // The drawn tile layers: solid ground, or water and spikes. (The fall zone under the
   // pits is not drawn during play; a pit is seen as a pit.)
-  const int trapLayer = engine::PhysicsLayers::NameToLayer("Trap");
-  const int groundLayer = engine::PhysicsLayers::NameToLayer("Ground");
+  const int trapLayer = scene().physicsLayers().NameToLayer("Trap");
+  const int groundLayer = scene().physicsLayers().NameToLayer("Ground");
   grids_.clear();
   for (engine::GameObject* object : scene().AllObjects()) {
     auto* tiles = object->GetComponent<engine::TilemapRenderer>();
@@ -124,11 +124,11 @@ void Autopilot::Look() {
   const bool canAttack = ButtonShown("Button_Attack");
   const float catX = sign_ * cat_->transform().position().x;
   const uint32_t mask =
-      engine::PhysicsLayers::LayerMask({"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"});
+      scene().physicsLayers().LayerMask({"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"});
   const auto seen = scene().physics().OverlapBox({c.x, c.y}, {2.0f * halfW, 2.0f * halfH}, 0.0f, mask);
-  const int groundLayer = engine::PhysicsLayers::NameToLayer("Ground");
-  const int passingLayer = engine::PhysicsLayers::NameToLayer("Passing");
-  const int bulletLayer = engine::PhysicsLayers::NameToLayer("Bullet");
+  const int groundLayer = scene().physicsLayers().NameToLayer("Ground");
+  const int passingLayer = scene().physicsLayers().NameToLayer("Passing");
+  const int bulletLayer = scene().physicsLayers().NameToLayer("Bullet");
   std::vector<std::pair<const void*, float>> planesNow;
   for (engine::Collider2D* collider : seen) {
     if (dynamic_cast<engine::TilemapCollider2D*>(collider) != nullptr) continue;
@@ -773,7 +773,7 @@ void Autopilot::Decide() {
     }
     const auto seen = scene().physics().OverlapBox({world.x + sign_ * 0.5f * (kAttackNear + kAttackFar), p.y + 0.6f},
                                                    {kAttackFar - kAttackNear, 1.6f}, 0.0f,
-                                                   engine::PhysicsLayers::LayerMask({"Enemy", "Item"}));
+                                                   scene().physicsLayers().LayerMask({"Enemy", "Item"}));
     for (engine::Collider2D* collider : seen) {
       engine::GameObject& object = collider->gameObject();
       if (auto* enemy = object.GetComponent<Enemy>(); enemy != nullptr && enemy->isAlive && enemy->enemyHP <= 1) {
@@ -990,7 +990,7 @@ void Autopilot::Tap(const std::string& button) {
     engine::Log::Info("autopilot: " + button + " at x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) +
                       " plan " + lastPlan_);
   }
-  engine::Input::Current().InjectButton(button, true);
+  scene().input().InjectButton(button, true);
   tapped_.push_back(button);
   ++presses_;
 }
@@ -1001,13 +1001,13 @@ void Autopilot::Hold(const std::string& button, bool down) {
     engine::Log::Info("autopilot: " + button + (down ? " down" : " up") + " at x=" + std::to_string(p.x) +
                       " y=" + std::to_string(p.y));
   }
-  engine::Input::Current().InjectButton(button, down);
+  scene().input().InjectButton(button, down);
   if (button == "Crouch") crouchHeld_ = down;
   if (button == "Hide") hideHeld_ = down;
   if (down) ++presses_;
 }
 
 void Autopilot::ReleaseTaps() {
-  for (const std::string& button : tapped_) engine::Input::Current().InjectButton(button, false);
+  for (const std::string& button : tapped_) scene().input().InjectButton(button, false);
   tapped_.clear();
 }

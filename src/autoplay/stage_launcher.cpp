@@ -137,7 +137,7 @@ bool StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& giv
   if (!options.goal.empty() && !CheckGoal(options.goal, error)) return false;
 
   if (!SignInLocally(engine, error)) return false;
-  Common::Initialize();
+  Common::Initialize(engine);
   CountOpenStagesAsTheListDoes();
   PlayInfo::SetCurrentStage(stage->stageName);
   PlayManager::trialCatName = options.cat;

@@ -129,7 +129,7 @@ void BackupBox::ConfirmOk() {
 void BackupBox::Reload() {
   // The restored file is read back as at start-up, so every derived field is rebuilt.
   PlayInfo::LoadData();
-  Option::ApplyTextLanguage(PlayInfo::GetLanguage());
+  Option::ApplyTextLanguage(PlayInfo::GetLanguage(), engine());
   engine::GameObject* manager = scene().Find(kScriptManager);
   if (auto* option = manager != nullptr ? manager->GetComponent<Option>() : nullptr) option->ChangeData(true);
   HistoryManager::RemoveAllMenuHistory();

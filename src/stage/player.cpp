@@ -105,12 +105,12 @@ void Player::OnStart() {
     attackEffects.push_back(playManager->attackEffect);
   }
 
-  groundMask_ = engine::PhysicsLayers::LayerMask({"Ground"});
-  trapMask_ = engine::PhysicsLayers::LayerMask({"Trap"});
+  groundMask_ = scene().physicsLayers().LayerMask({"Ground"});
+  trapMask_ = scene().physicsLayers().LayerMask({"Trap"});
 }
 
 void Player::OnInput() {
-  const engine::Input& input = engine::Input::Current();
+  const engine::Input& input = scene().input();
   if (input.GetButtonDown("Attack")) DoAttack();
   if (input.GetButtonDown("Jump")) DoJump(0.0f);
   if (input.GetButtonDown("Crouch")) {
