@@ -96,7 +96,9 @@ StageRun RunStage(int stage, const fs::path& firstRoot = {}) {
   StageLaunchOptions options;
   options.stageNumber = stage;
   options.autoplay = true;
-  if (StageLauncher::Launch(engine, options, run.error)) {
+  const engine::Result<void> launched = StageLauncher::Launch(engine, options);
+  if (!launched.ok()) run.error = launched.error().message;
+  if (launched.ok()) {
     engine::HeadlessDriver frames(engine);
     frames.RunUntil([&engine] { return engine.application().IsQuitRequested(); }, 60 * 400);
     run.gameSeconds = engine.time().unscaledTime();
@@ -145,11 +147,10 @@ void BM_CampaignReplay(benchmark::State& state) {
       engine::Engine engine;
       LoadLayers(engine);
       Common::assetResources = &engine.resources();
-      std::string error;
       StageLaunchOptions options;
       options.replayFile = (replays / ("Stage" + std::to_string(stage) + ".rec")).string();
-      if (!StageLauncher::Launch(engine, options, error)) {
-        state.SkipWithError(error.c_str());
+      if (const engine::Result<void> launched = StageLauncher::Launch(engine, options); !launched.ok()) {
+        state.SkipWithError(launched.error().message.c_str());
         return;
       }
       engine::PresentationOptions presentation;

@@ -65,11 +65,10 @@ namespace {
 
 int Run(engine::Engine& engine, const AppOptions& options) {
   if (options.stage != 0 || !options.replayFile.empty()) {
-    std::string error;
     const StageLaunchOptions stage{options.stage, options.cat, options.goal, options.autoplay, options.recordFile,
                                    options.replayFile};
-    if (!StageLauncher::Launch(engine, stage, error)) {
-      std::cerr << "catdash: " << error << "\n";
+    if (const engine::Result<void> launched = StageLauncher::Launch(engine, stage); !launched.ok()) {
+      std::cerr << "catdash: " << launched.error().message << "\n";
       return 2;
     }
     return StageLauncher::ExitStatus(engine::Presentation::Run(engine, options.presentation));

@@ -107,11 +107,10 @@ class Soak {
   // cleared or the list does not come back.
   bool PlayCampaign() {
     for (int stage = 1; stage <= stages_; ++stage) {
-      std::string error;
       StageLaunchOptions options;
       options.stageNumber = stage;
-      if (!StageLauncher::Launch(engine_, options, error)) {
-        std::cerr << "soak: stage " << stage << ": " << error << "\n";
+      if (const engine::Result<void> launched = StageLauncher::Launch(engine_, options); !launched.ok()) {
+        std::cerr << "soak: stage " << stage << ": " << launched.error().message << "\n";
         return false;
       }
       if (!RunUntil([this] { return ClearListButton() != nullptr; }, kStageLimitSeconds)) {

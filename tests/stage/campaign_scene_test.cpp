@@ -77,9 +77,8 @@ std::string PlayStage(const StageLaunchOptions& options, const fs::path& dataDir
                     .ok());
     Common::assetResources = &engine.resources();
     StageReport::lastLine.clear();
-    std::string error;
-    if (!StageLauncher::Launch(engine, options, error)) {
-      line = "launch failed: " + error;
+    if (const engine::Result<void> launched = StageLauncher::Launch(engine, options); !launched.ok()) {
+      line = "launch failed: " + launched.error().message;
     } else {
       engine::PresentationOptions presentation;
       presentation.headless = true;
