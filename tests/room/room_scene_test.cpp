@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
-#include <optional>
 
 #include "data/common.h"
 #include "data/play_info.h"

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
-#include <optional>
 #include <unistd.h>
 
 #include <gtest/gtest.h>

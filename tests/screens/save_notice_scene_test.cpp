@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "data/common.h"
 #include "data/play_info.h"

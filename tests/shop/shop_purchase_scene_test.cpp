@@ -1,7 +1,7 @@
 // The asset shop and the purchase confirmation in a small scene of their own.
 #include <filesystem>
-#include <string>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
