@@ -35,11 +35,15 @@ class Counter : public Component {
 
 // A stage: a floor of separate blocks, coins over it, cats and dogs running along, and
 // the rest plain scene objects (markers, decorations) that physics must not cost.
+void LoadContentLayers(Engine& engine) {
+  (void)engine.physicsLayers().LoadFromFile((Resources::DefaultContentDir() / "Physics" / "layers.json").string());
+}
+
 void BuildStage(Scene& scene) {
-  PhysicsLayers::LoadFromFile((Resources::DefaultContentDir() / "Physics" / "layers.json").string());
-  const int ground = PhysicsLayers::NameToLayer("Ground");
-  const int item = PhysicsLayers::NameToLayer("Item");
-  const int player = PhysicsLayers::NameToLayer("Player");
+  const PhysicsLayers& layers = scene.physicsLayers();
+  const int ground = layers.NameToLayer("Ground");
+  const int item = layers.NameToLayer("Item");
+  const int player = layers.NameToLayer("Player");
   int made = 0;
   for (int i = 0; i < kStaticColliders; ++i, ++made) {
     GameObject& block = scene.CreateObject("Ground");
@@ -71,6 +75,7 @@ void BuildStage(Scene& scene) {
 
 void BM_PhysicsStepStage(benchmark::State& state) {
   Engine engine;
+  LoadContentLayers(engine);
   Scene& scene = engine.scene();
   BuildStage(scene);
   std::vector<Rigidbody2D*> bodies;
@@ -97,8 +102,8 @@ BENCHMARK(BM_PhysicsStepStage)->Unit(benchmark::kMicrosecond);
 void BM_OverlapAfterAMove(benchmark::State& state) {
   Engine engine;
   Scene& scene = engine.scene();
-  PhysicsLayers::LoadFromFile((Resources::DefaultContentDir() / "Physics" / "layers.json").string());
-  const int ground = PhysicsLayers::NameToLayer("Ground");
+  LoadContentLayers(engine);
+  const int ground = scene.physicsLayers().NameToLayer("Ground");
   const auto colliders = static_cast<int>(state.range(0));
   for (int i = 0; i < colliders; ++i) {
     GameObject& block = scene.CreateObject("Ground");
@@ -108,7 +113,7 @@ void BM_OverlapAfterAMove(benchmark::State& state) {
   }
   GameObject& mover = scene.CreateObject("Coin");
   mover.AddComponent<CircleCollider2D>()->SetRadius(0.4f);
-  const uint32_t mask = PhysicsLayers::LayerMask({"Ground"});
+  const uint32_t mask = scene.physicsLayers().LayerMask({"Ground"});
   PhysicsWorld& world = scene.physics();
   float x = 0.0f;
   for (auto _ : state) {

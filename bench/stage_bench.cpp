@@ -44,23 +44,24 @@ namespace fs = std::filesystem;
 struct BenchFolder {
   // A folder of this process's own (two benches at once must not share one), removed
   // without throwing from the destructor.
-  BenchFolder() {
-    path = fs::temp_directory_path() / ("catdash_stage_bench_" + std::to_string(::getpid()));
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-    engine::DataFolder::SetOverride(path.string());
-  }
+  BenchFolder() : path(Fresh()), override_(path.string()) {}
   ~BenchFolder() {
-    engine::DataFolder::SetOverride("");
     std::error_code ignored;
     fs::remove_all(path, ignored);
+  }
+  static fs::path Fresh() {
+    fs::path made = fs::temp_directory_path() / ("catdash_stage_bench_" + std::to_string(::getpid()));
+    std::error_code ignored;
+    fs::remove_all(made, ignored);
+    return made;
   }
   fs::path path;
+  engine::DataFolder::Override override_;
 };
 
 void LoadLayers(engine::Engine& engine) {
   if (const auto layers = engine.resources().LoadText("Physics/layers.json")) {
-    engine::PhysicsLayers::LoadFromJson(*layers, "Physics/layers.json");
+    (void)engine.physicsLayers().LoadFromJson(*layers, "Physics/layers.json");
   }
 }
 
@@ -91,13 +92,14 @@ StageRun RunStage(int stage, const fs::path& firstRoot = {}) {
   LoadLayers(engine);
   // The language files come from this engine's resources (the last run's are gone).
   Common::assetResources = &engine.resources();
-  engine::Input input;
-  engine::InputDriver driver(input, nullptr);
+  engine::InputDriver driver(engine, nullptr);
   engine.SetFrameInput(&driver);
   StageLaunchOptions options;
   options.stageNumber = stage;
   options.autoplay = true;
-  if (StageLauncher::Launch(engine, options, run.error)) {
+  const engine::Result<void> launched = StageLauncher::Launch(engine, options);
+  if (!launched.ok()) run.error = launched.error().message;
+  if (launched.ok()) {
     engine::HeadlessDriver frames(engine);
     frames.RunUntil([&engine] { return engine.application().IsQuitRequested(); }, 60 * 400);
     run.gameSeconds = engine.time().unscaledTime();
@@ -146,11 +148,10 @@ void BM_CampaignReplay(benchmark::State& state) {
       engine::Engine engine;
       LoadLayers(engine);
       Common::assetResources = &engine.resources();
-      std::string error;
       StageLaunchOptions options;
       options.replayFile = (replays / ("Stage" + std::to_string(stage) + ".rec")).string();
-      if (!StageLauncher::Launch(engine, options, error)) {
-        state.SkipWithError(error.c_str());
+      if (const engine::Result<void> launched = StageLauncher::Launch(engine, options); !launched.ok()) {
+        state.SkipWithError(launched.error().message.c_str());
         return;
       }
       engine::PresentationOptions presentation;

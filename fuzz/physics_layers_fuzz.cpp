@@ -8,19 +8,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using engine::PhysicsLayers;
   (void)fuzz::ScratchFolder();
-  PhysicsLayers::ResetToBuiltIn();
-  const int before = PhysicsLayers::Revision();
-  const uint32_t groundRow = PhysicsLayers::CollideRow(PhysicsLayers::NameToLayer("Ground"));
-  if (!PhysicsLayers::LoadFromJson(fuzz::Text(data, size), "Physics/layers.json")) {
-    if (PhysicsLayers::Revision() != before) std::abort();
-    if (PhysicsLayers::CollideRow(PhysicsLayers::NameToLayer("Ground")) != groundRow) std::abort();
+  PhysicsLayers layers;
+  const int before = layers.revision();
+  const uint32_t groundRow = layers.CollideRow(layers.NameToLayer("Ground"));
+  if (!layers.LoadFromJson(fuzz::Text(data, size), "Physics/layers.json").ok()) {
+    if (layers.revision() != before) std::abort();
+    if (layers.CollideRow(layers.NameToLayer("Ground")) != groundRow) std::abort();
     return 0;
   }
   for (int a = 0; a < PhysicsLayers::kMaxLayers; ++a) {
-    const std::string name = PhysicsLayers::LayerToName(a);
-    if (!name.empty() && PhysicsLayers::NameToLayer(name) != a) std::abort();
+    const std::string name = layers.LayerToName(a);
+    if (!name.empty() && layers.NameToLayer(name) != a) std::abort();
     for (int b = 0; b < PhysicsLayers::kMaxLayers; ++b) {
-      if (PhysicsLayers::Collide(a, b) != PhysicsLayers::Collide(b, a)) std::abort();
+      if (layers.Collide(a, b) != layers.Collide(b, a)) std::abort();
     }
   }
   return 0;

@@ -32,13 +32,14 @@ int main(int argc, char** argv) {
     std::cout << "catdash " << CATDASH_VERSION << "\n";
     return 0;
   }
-  if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+  // For the whole run ("" leaves the environment's folder).
+  const engine::DataFolder::Override dataFolder(options.dataDir);
 
   engine::Engine engine;
   // The project's layer matrix; without it every layer would meet every other, and no
   // stage would play as made.
   const auto layers = engine.resources().LoadText(kPhysicsLayersFile);
-  if (!layers || !engine::PhysicsLayers::LoadFromJson(*layers, kPhysicsLayersFile)) {
+  if (!layers || !engine.physicsLayers().LoadFromJson(*layers, kPhysicsLayersFile).ok()) {
     std::cerr << "catdash: " << kPhysicsLayersFile << " is missing or not readable in the content folders:";
     for (const auto& root : engine.resources().roots()) std::cerr << " " << root.string();
     std::cerr << "\n";
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   if (!options.language.empty()) {
     // For this run only: the store keeps the saved choice.
     Common::languageOverride = Common::LanguageFromCode(options.language);
-    Common::ApplyLanguage(*Common::languageOverride);
+    Common::ApplyLanguage(*Common::languageOverride, engine);
   }
   // What a stage's set-up instantiates, made ready while the stage list fades out.
   engine.SetSceneResources("Stage", &PlayManager::PreparedResources);
@@ -64,11 +65,10 @@ namespace {
 
 int Run(engine::Engine& engine, const AppOptions& options) {
   if (options.stage != 0 || !options.replayFile.empty()) {
-    std::string error;
     const StageLaunchOptions stage{options.stage, options.cat, options.goal, options.autoplay, options.recordFile,
                                    options.replayFile};
-    if (!StageLauncher::Launch(engine, stage, error)) {
-      std::cerr << "catdash: " << error << "\n";
+    if (const engine::Result<void> launched = StageLauncher::Launch(engine, stage); !launched.ok()) {
+      std::cerr << "catdash: " << launched.error().message << "\n";
       return 2;
     }
     return StageLauncher::ExitStatus(engine::Presentation::Run(engine, options.presentation));

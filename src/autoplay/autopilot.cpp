@@ -46,8 +46,8 @@ bool Autopilot::Attach() {
   camera_ = pm->mainCamera;
   // The drawn tile layers: solid ground, or water and spikes. (The fall zone under the
   // pits is not drawn during play; a pit is seen as a pit.)
-  const int trapLayer = engine::PhysicsLayers::NameToLayer("Trap");
-  const int groundLayer = engine::PhysicsLayers::NameToLayer("Ground");
+  const int trapLayer = scene().physicsLayers().NameToLayer("Trap");
+  const int groundLayer = scene().physicsLayers().NameToLayer("Ground");
   grids_.clear();
   for (engine::GameObject* object : scene().AllObjects()) {
     auto* tiles = object->GetComponent<engine::TilemapRenderer>();
@@ -95,11 +95,11 @@ void Autopilot::Look() {
   const bool canAttack = ButtonShown("Button_Attack");
   const float catX = sign_ * cat_->transform().position().x;
   const uint32_t mask =
-      engine::PhysicsLayers::LayerMask({"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"});
+      scene().physicsLayers().LayerMask({"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"});
   const auto seen = scene().physics().OverlapBox({c.x, c.y}, {2.0f * halfW, 2.0f * halfH}, 0.0f, mask);
-  const int groundLayer = engine::PhysicsLayers::NameToLayer("Ground");
-  const int passingLayer = engine::PhysicsLayers::NameToLayer("Passing");
-  const int bulletLayer = engine::PhysicsLayers::NameToLayer("Bullet");
+  const int groundLayer = scene().physicsLayers().NameToLayer("Ground");
+  const int passingLayer = scene().physicsLayers().NameToLayer("Passing");
+  const int bulletLayer = scene().physicsLayers().NameToLayer("Bullet");
   std::vector<std::pair<const void*, float>> planesNow;
   for (engine::Collider2D* collider : seen) {
     if (dynamic_cast<engine::TilemapCollider2D*>(collider) != nullptr) continue;
@@ -219,7 +219,7 @@ void Autopilot::Tap(const std::string& button) {
     engine::Log::Info("autopilot: " + button + " at x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) +
                       " plan " + lastPlan_);
   }
-  engine::Input::Current().InjectButton(button, true);
+  scene().input().InjectButton(button, true);
   tapped_.push_back(button);
   ++presses_;
 }
@@ -230,13 +230,13 @@ void Autopilot::Hold(const std::string& button, bool down) {
     engine::Log::Info("autopilot: " + button + (down ? " down" : " up") + " at x=" + std::to_string(p.x) +
                       " y=" + std::to_string(p.y));
   }
-  engine::Input::Current().InjectButton(button, down);
+  scene().input().InjectButton(button, down);
   if (button == "Crouch") crouchHeld_ = down;
   if (button == "Hide") hideHeld_ = down;
   if (down) ++presses_;
 }
 
 void Autopilot::ReleaseTaps() {
-  for (const std::string& button : tapped_) engine::Input::Current().InjectButton(button, false);
+  for (const std::string& button : tapped_) scene().input().InjectButton(button, false);
   tapped_.clear();
 }

@@ -51,20 +51,18 @@ int NumberAfter(const std::string& name, const std::string& prefix) {
   }
 }
 
-bool CheckCat(const std::string& name, std::string& error) {
+engine::Result<void> CheckCat(const std::string& name) {
   if (Goods::GetCatInfo(name) == nullptr || Goods::GetCatInfo(name)->catName != name) {
-    error = "there is no cat \"" + name + "\"";
-    return false;
+    return engine::Error{"there is no cat \"" + name + "\""};
   }
-  return true;
+  return {};
 }
 
-bool CheckGoal(const std::string& name, std::string& error) {
+engine::Result<void> CheckGoal(const std::string& name) {
   if (Goods::GetGoalInfo(name) == nullptr || Goods::GetGoalInfo(name)->goalName != name) {
-    error = "there is no goal \"" + name + "\"";
-    return false;
+    return engine::Error{"there is no goal \"" + name + "\""};
   }
-  return true;
+  return {};
 }
 
 // What the stage list records when it opens: the furthest open stage, counted from 1
@@ -84,60 +82,62 @@ void CountOpenStagesAsTheListDoes() {
 
 }  // namespace
 
-bool StageLauncher::SignInLocally(engine::Engine& engine, std::string& error) {
+engine::Result<void> StageLauncher::SignInLocally(engine::Engine& engine) {
+  std::string error;
   // The app's games service signs in as the sign-in scene would (--user included).
-  if (engine::GamesService::Active() != nullptr) return Login::SignInWithoutScene(engine, error);
+  if (engine::GamesService::Active() != nullptr) {
+    if (!Login::SignInWithoutScene(engine, error)) return engine::Error{error};
+    return {};
+  }
   // Tools and benchmarks without one: the data folder's profile.
   const std::filesystem::path folder = engine::DataFolder::Path();
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   engine::LocalProfile profile;
   const auto loaded = profile.Load(folder);
-  if (loaded.status == engine::LocalProfile::LoadStatus::Failed) {
-    error = loaded.error;
-    return false;
-  }
+  if (loaded.status == engine::LocalProfile::LoadStatus::Failed) return engine::Error{loaded.error};
   if (profile.playerId.empty()) {
     // The first run makes the player; later runs are the same player. A lost profile
     // finds its player again first, so the saves are not orphaned.
     profile.playerId = engine::LocalProfile::RecoverPlayerId(folder, PlayInfo::SavedUserIds(kPlatform), nullptr);
     if (profile.playerId.empty()) profile.playerId = NewPlayerId();
-    if (!profile.Save(folder, &error)) return false;
+    if (!profile.Save(folder, &error)) return engine::Error{error};
   }
   PlayInfo::SetPlatform(kPlatform);
   PlayInfo::SetUserId(profile.playerId);
   PlayInfo::SetEmail(profile.email);
-  return true;
+  return {};
 }
 
-bool StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& given, std::string& error) {
+engine::Result<void> StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& given) {
   StageLaunchOptions options = given;
   if (!options.replayFile.empty() && options.stageNumber == 0) {
     std::string cat;
     std::string goal;
     options.stageNumber = RecordedStage(options.replayFile, &cat, &goal);
     if (options.stageNumber == 0) {
-      error = options.replayFile + ": not a recording of a stage (its first line names none)";
-      return false;
+      return engine::Error{options.replayFile + ": not a recording of a stage (its first line names none)"};
     }
     if (options.cat.empty()) options.cat = cat;
     if (options.goal.empty()) options.goal = goal;
   }
   auto stage = Define::GetStageInfo(options.stageNumber);
   if (stage == nullptr || !stage->stageName || options.stageNumber < 1) {
-    error = "there is no stage " + std::to_string(options.stageNumber);
-    return false;
+    return engine::Error{"there is no stage " + std::to_string(options.stageNumber)};
   }
 
   if (!engine.resources().Exists("Scenes/Stage", ".json")) {
-    error = "there is no scene \"Stage\" in the content folders";
-    return false;
+    return engine::Error{"there is no scene \"Stage\" in the content folders"};
   }
-  if (!options.cat.empty() && !CheckCat(options.cat, error)) return false;
-  if (!options.goal.empty() && !CheckGoal(options.goal, error)) return false;
+  if (!options.cat.empty()) {
+    if (engine::Result<void> known = CheckCat(options.cat); !known.ok()) return known;
+  }
+  if (!options.goal.empty()) {
+    if (engine::Result<void> known = CheckGoal(options.goal); !known.ok()) return known;
+  }
 
-  if (!SignInLocally(engine, error)) return false;
-  Common::Initialize();
+  if (engine::Result<void> signedIn = SignInLocally(engine); !signedIn.ok()) return signedIn;
+  Common::Initialize(engine);
   CountOpenStagesAsTheListDoes();
   PlayInfo::SetCurrentStage(stage->stageName);
   PlayManager::trialCatName = options.cat;
@@ -162,13 +162,12 @@ bool StageLauncher::Launch(engine::Engine& engine, const StageLaunchOptions& giv
       header += " goal=";
       header += PlayManager::PlayedGoalName();
       if (!recorder->Open(options.recordFile, {header, "replay: catdash --replay FILE --headless"})) {
-        error = "cannot write the recording " + options.recordFile;
-        return false;
+        return engine::Error{"cannot write the recording " + options.recordFile};
       }
     }
   }
   engine.LoadScene("Stage");
-  return true;
+  return {};
 }
 
 void StageLauncher::AttachAutopilot(engine::Engine& engine) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 class Engine;
 }
@@ -27,15 +29,15 @@ class StageLauncher {
   // exactly as for a stage picked there, 5. sets the current stage, 6. makes the cat and
   // goal the trial ones of PlayManager (played, never owned, selected or saved), 7. adds
   // the run helpers (result report, autopilot, input recorder) on an object that moves
-  // into the stage, 8. asks for the scene "Stage". False with `error` set when it cannot.
-  static bool Launch(engine::Engine& engine, const StageLaunchOptions& options, std::string& error);
+  // into the stage, 8. asks for the scene "Stage". Fails with the reason when it cannot.
+  static engine::Result<void> Launch(engine::Engine& engine, const StageLaunchOptions& options);
 
   // The identity the app has: with the app's games service, the sign-in scene's sign-in
   // done at once (Login::SignInWithoutScene: --user, else the profile's player); without
   // one (tools, benchmarks), the data folder's profile (engine::LocalProfile), whose
   // player id is made once and kept. Stores platform "g", the id and the e-mail in
   // PlayInfo.
-  static bool SignInLocally(engine::Engine& engine, std::string& error);
+  static engine::Result<void> SignInLocally(engine::Engine& engine);
 
   // The autopilot alone on a persistent object (`--autoplay --script` without --stage):
   // it plays each stage the menus open; no result line, the run goes on.

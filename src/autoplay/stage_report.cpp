@@ -145,7 +145,7 @@ std::string StageReport::FailReason() const {
   // What the cat touches now: the name of a trap zone, or the depth it has fallen to.
   const engine::Vec2 centre{lastX_, lastY_ + 0.5f};
   const auto touched = scene().physics().OverlapBox(centre, {0.9f, 1.1f}, 0.0f,
-                                                    engine::PhysicsLayers::LayerMask({"Trap"}));
+                                                    scene().physicsLayers().LayerMask({"Trap"}));
   for (engine::Collider2D* collider : touched) {
     const std::string& name = collider->gameObject().name();
     if (name == "Fall") return "fall";

@@ -12,6 +12,7 @@
 
 namespace engine {
 class CloudDatabase;
+class Engine;
 class GameObject;
 class Resources;
 }  // namespace engine
@@ -27,9 +28,9 @@ struct Common {
   // save file or, when there is none (or it was damaged and moved aside), writes the
   // first-run progress and saves it. A save the system would not let us read is left
   // untouched: play goes on with the first-run progress in memory, unsaved (see
-  // PlayInfo::LoadOutcome). Then the texts and fonts follow the loaded language (or the
-  // run's --lang). Later calls do nothing.
-  static void Initialize();
+  // PlayInfo::LoadOutcome). Then the texts and `engine`'s fonts follow the loaded
+  // language (or the run's --lang). Later calls do nothing.
+  static void Initialize(engine::Engine& engine);
 
   // ---- scene helpers ------------------------------------------------------------------
 
@@ -90,11 +91,11 @@ struct Common {
   // The language the texts are in: the loaded table's, else the one the first lookup
   // will load (RunLanguage).
   static Define::Language CurrentLanguage();
-  // Makes `language` the one of the texts and of the labels' fonts (every label lays
-  // itself out again): the table is loaded unless it holds that language already or
-  // none is loaded yet (the first lookup loads it). Initialize runs it with RunLanguage
-  // once the save is loaded.
-  static void ApplyLanguage(Define::Language language);
+  // Makes `language` the one of the texts and of the fonts of `engine`'s labels (every
+  // label lays itself out again): the table is loaded unless it holds that language
+  // already or none is loaded yet (the first lookup loads it). Initialize runs it with
+  // RunLanguage once the save is loaded.
+  static void ApplyLanguage(Define::Language language, engine::Engine& engine);
   // "EN", "KR", "JP", "TC", "SC"; a number outside the enumeration (a damaged save)
   // gives "EN".
   static std::string_view LanguageCode(Define::Language language);

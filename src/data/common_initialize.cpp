@@ -4,7 +4,7 @@
 #include "data/play_info.h"
 #include "engine/core/log.h"
 
-void Common::Initialize() {
+void Common::Initialize(engine::Engine& engine) {
   if (isInitComplete) return;
   isInitComplete = true;
   engine::Log::Info("Initialize Complete");
@@ -13,7 +13,7 @@ void Common::Initialize() {
   if (PlayInfo::GetStageClearInfoList()) {
     // The player's progress was loaded. Screens before this one (sign-in, title) read
     // the texts in the default language; from here on they follow the player's choice.
-    ApplyLanguage(RunLanguage());
+    ApplyLanguage(RunLanguage(), engine);
     return;
   }
 
@@ -37,5 +37,5 @@ void Common::Initialize() {
   } else {
     PlayInfo::SaveData();
   }
-  ApplyLanguage(RunLanguage());
+  ApplyLanguage(RunLanguage(), engine);
 }

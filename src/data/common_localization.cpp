@@ -11,6 +11,7 @@
 #include "data/play_info.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/text_language.h"
 
 namespace {
@@ -95,10 +96,10 @@ Define::Language Common::RunLanguage() { return languageOverride.value_or(PlayIn
 
 Define::Language Common::CurrentLanguage() { return localizedText ? currentLanguage : RunLanguage(); }
 
-void Common::ApplyLanguage(Define::Language language) {
+void Common::ApplyLanguage(Define::Language language, engine::Engine& engine) {
   const std::string_view code = LanguageCode(language);
   if (localizedText && currentLanguage != language) LoadLocalizedText(code);
-  if (auto fonts = engine::TextLanguageSetting::FromCode(code)) engine::TextLanguageSetting::SetCurrent(*fonts);
+  if (auto fonts = engine::TextLanguageSetting::FromCode(code)) engine.SetTextLanguage(*fonts);
 }
 
 Common::TextTable Common::ParseLocalizedText(std::string_view bytes, std::string& error) {

@@ -81,7 +81,7 @@ void HistoryManager::CloseQuitBox() {
 }
 
 void HistoryManager::OnFrame() {
-  if (!engine::Input::Current().GetButtonUp(engine::InputBindings::kBack)) return;
+  if (!scene().input().GetButtonUp(engine::InputBindings::kBack)) return;
   // A shown advert covers every box: back closes it once it may be closed, and does
   // nothing before.
   if (engine::GameObject* advert = scene().Find(kAdvertPanelName)) {

@@ -48,9 +48,14 @@ std::string HomeFolder() {
 
 }  // namespace
 
-void DataFolder::SetOverride(std::string path) {
+DataFolder::Override::Override(std::string path) {
   std::lock_guard lock(OverrideMutex());
-  OverridePath() = std::move(path);
+  previous_ = std::exchange(OverridePath(), std::move(path));
+}
+
+DataFolder::Override::~Override() {
+  std::lock_guard lock(OverrideMutex());
+  OverridePath() = std::move(previous_);
 }
 
 std::string DataFolder::Path() {

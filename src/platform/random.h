@@ -5,7 +5,8 @@
 namespace engine {
 
 // A small, fast generator (xoshiro256**) with results that are the same on every
-// platform for a given seed. Not for anything secret.
+// platform for a given seed. Not for anything secret. Each user owns its own (the cat
+// draw, the advert layer, the stage launcher), so no two share a sequence.
 class Random {
  public:
   // Seeded from the clock and the process.
@@ -20,9 +21,6 @@ class Random {
   float Range(float minInclusive, float maxInclusive);
   // Uniform in [0, 1).
   float Value();
-
-  // The process-wide generator the game's draws use, seeded from the clock at start.
-  static Random& Shared();
 
  private:
   uint64_t s_[4];

@@ -35,7 +35,7 @@ constexpr const char* kContent = "Content";
 
 void Room::OnCreate() {
   // The stage list normally loaded the progress already; a room opened first loads it here.
-  Common::Initialize();
+  Common::Initialize(engine());
   if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
   LocalizeLabels();
   // 1.

@@ -134,7 +134,7 @@ void BackupBox::ConfirmOk() {
 void BackupBox::Reload() {
   // The restored file is read back as at start-up, so every derived field is rebuilt.
   PlayInfo::LoadData();
-  Option::ApplyTextLanguage(PlayInfo::GetLanguage());
+  Option::ApplyTextLanguage(PlayInfo::GetLanguage(), engine());
   if (option != nullptr) option->ChangeData(true);
   HistoryManager::RemoveAllMenuHistory();
   SceneChanger* changer = stage != nullptr ? stage->GetFader() : nullptr;

@@ -75,12 +75,12 @@ std::string_view Option::LanguageCodeOf(Define::Language language) {
   return kLanguages[0].code;
 }
 
-void Option::ApplyTextLanguage(Define::Language language) {
+void Option::ApplyTextLanguage(Define::Language language, engine::Engine& engine) {
   Common::languageOverride.reset();  // the store's language (chosen or loaded) replaces --lang
   const std::string_view code = LanguageCodeOf(language);
   Common::LoadLocalizedText(code);
   if (auto engineLanguage = engine::TextLanguageSetting::FromCode(code)) {
-    engine::TextLanguageSetting::SetCurrent(*engineLanguage);
+    engine.SetTextLanguage(*engineLanguage);
   }
 }
 
@@ -230,7 +230,7 @@ void Option::SetLanguage(std::string_view lan) {
   SelectLanguageUI();
   PlayInfo::SaveData();
   // 4. The new texts, the fonts of the language, and every registered label again.
-  ApplyTextLanguage(chosen->language);
+  ApplyTextLanguage(chosen->language, engine());
   if (localization != nullptr) {
     localization->LocalizeAllTexts();
   } else {

@@ -127,7 +127,7 @@ class Option : public engine::Component {
   // The language-file code of a stored language ("EN" for a number outside the enum).
   static std::string_view LanguageCodeOf(Define::Language language);
   // Loads the texts of `language` and makes it the engine's text language (the fonts).
-  static void ApplyTextLanguage(Define::Language language);
+  static void ApplyTextLanguage(Define::Language language, engine::Engine& engine);
 
   void OnStart() override;
   void OnPhysicsStep() override;

@@ -188,7 +188,7 @@ void Option::FinishCloudLoad() {
     PlayInfo::SetPlayData(*record);
   }
   // c.-e.
-  ApplyTextLanguage(PlayInfo::GetLanguage());
+  ApplyTextLanguage(PlayInfo::GetLanguage(), engine());
   PlayInfo::SaveData();
   HistoryManager::RemoveAllMenuHistory();
   // f. The screen is rebuilt from the loaded progress.

@@ -78,7 +78,7 @@ std::int64_t ParseShown(const std::string& text) {
 void Stage::OnCreate() {
   // Before any component of the scene starts: the player's progress.
   if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
-  Common::Initialize();
+  Common::Initialize(engine());
   // The advert manager says when to block the buttons and what was paid.
   advertLoading_ = AdMobManager::OnRewardedAdLoading.Subscribe([this] { DisplayBlock(); });
   advertLoadEnded_ = AdMobManager::OnRewardedAdLoadEnded.Subscribe([this] { HideBlock(); });

@@ -49,7 +49,7 @@ void Boss::OnCreate() {
 void Boss::DoPrepare() {
   isPrepare = false;
   // Overtakes the cat without pushing it.
-  gameObject().SetLayer(engine::PhysicsLayers::NameToLayer("Passing"));
+  gameObject().SetLayer(scene().physicsLayers().NameToLayer("Passing"));
 }
 
 void Boss::OnPhysicsStep() {
@@ -66,7 +66,7 @@ void Boss::OnPhysicsStep() {
     transform().SetPosition(engine::Lerp(p, engine::Vec3{c + kDepartAim + extraSpeed, p.y, 0.0f}, dt));
     if (transform().position().x >= c + kLead + extraSpeed) {
       isDepart = false;
-      gameObject().SetLayer(engine::PhysicsLayers::NameToLayer("Enemy"));
+      gameObject().SetLayer(scene().physicsLayers().NameToLayer("Enemy"));
     }
     return;
   }
@@ -80,7 +80,7 @@ void Boss::LookForObstacles() {
   if (launcher == nullptr) return;
   const engine::Vec3 from = launcher->position();
   const auto found = scene().physics().OverlapBox(from.xy(), detectRange, 0.0f,
-                                                  engine::PhysicsLayers::LayerMask({"Trap"}));
+                                                  scene().physicsLayers().LayerMask({"Trap"}));
   for (engine::Collider2D* collider : found) {
     engine::GameObject& target = collider->gameObject();
     if (&target == &gameObject()) continue;

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
@@ -28,8 +29,8 @@ void CatSensors::Attach(engine::GameObject& cat) {
   returnCheckBottom = MarkerChild(cat, "ReturnCheckBottom");
   returnCheckTopBack = MarkerChild(cat, "ReturnCheckTopBack");
   returnCheckBottomBack = MarkerChild(cat, "ReturnCheckBottomBack");
-  groundMask_ = engine::PhysicsLayers::LayerMask({"Ground"});
-  trapMask_ = engine::PhysicsLayers::LayerMask({"Trap"});
+  groundMask_ = cat.scene().physicsLayers().LayerMask({"Ground"});
+  trapMask_ = cat.scene().physicsLayers().LayerMask({"Trap"});
 }
 
 bool CatSensors::OnGround(engine::PhysicsWorld& physics) const {

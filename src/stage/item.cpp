@@ -104,7 +104,7 @@ void Item::OnTriggerContact(engine::Collider2D& other) {
         break;
       case Status::STAIR:
         if (itemObject != nullptr) {
-          itemObject->SetLayer(engine::PhysicsLayers::NameToLayer("Ground"));
+          itemObject->SetLayer(scene().physicsLayers().NameToLayer("Ground"));
           if (auto* renderer = itemObject->GetComponent<engine::SpriteRenderer>()) {
             renderer->sortingLayer = "Foreground";
           }

@@ -5,6 +5,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/rect_transform.h"
 #include "engine/input/input.h"
@@ -116,7 +117,7 @@ std::string KeyName(const engine::InputBindings& bindings, std::string_view butt
 }  // namespace
 
 void PlayManager::SetUpKeyCaptions() {
-  const engine::InputBindings& bindings = engine::Input::Current().Bindings();
+  const engine::InputBindings& bindings = scene().input().Bindings();
   const struct {
     engine::GameObject* button;
     std::string_view input;
@@ -181,7 +182,7 @@ bool PlayManager::IsPlayPausable() const {
 }
 
 void PlayManager::PollInputs() {
-  const engine::Input& input = engine::Input::Current();
+  const engine::Input& input = scene().input();
   if (input.FocusLostThisFrame() && IsPlayPausable()) PauseGame();
   hint_.CloseOnInput(input);
 }

@@ -84,7 +84,7 @@ void Player::OnStart() {
 }
 
 void Player::OnInput() {
-  const engine::Input& input = engine::Input::Current();
+  const engine::Input& input = scene().input();
   if (input.GetButtonDown("Attack")) DoAttack();
   if (input.GetButtonDown("Jump")) DoJump(0.0f);
   if (input.GetButtonDown("Crouch")) {

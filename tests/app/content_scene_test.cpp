@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -66,9 +67,11 @@ class ShippedContent : public ::testing::Test {
   void SetUp() override {
     dataDir_ = fs::temp_directory_path() / ("catdash_content_" + std::to_string(::getpid()));
     fs::remove_all(dataDir_);
-    engine::DataFolder::SetOverride(dataDir_.string());
+    dataFolder_.emplace(dataDir_.string());
     Common::SetDatabaseUrl("");
-    engine::PhysicsLayers::LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string());
+    ASSERT_TRUE(eng_.physicsLayers()
+                    .LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string())
+                    .ok());
     HistoryManager::RemoveAllMenuHistory();
     HistoryManager::isBackDisable = false;
     eng_.resources().SetRoots(engine::Resources::DefaultRoots());
@@ -81,7 +84,7 @@ class ShippedContent : public ::testing::Test {
     // The services the sign-in scene expects, and a first run's progress (its "Save file
     // not found" is the first run's, not the content's).
     OnlineServices::Start(eng_, {.userId = "content-test"});
-    Common::Initialize();
+    Common::Initialize(eng_);
     PlayInfo::SetCurrentStage("Stage1");
   }
   void TearDown() override {
@@ -90,15 +93,14 @@ class ShippedContent : public ::testing::Test {
     Common::CloseDatabase();
     Common::assetResources = nullptr;
     Common::localizedText.reset();
-    engine::DataFolder::SetOverride("");
     std::error_code ignored;
     fs::remove_all(dataDir_, ignored);
   }
 
   fs::path dataDir_;
+  std::optional<engine::DataFolder::Override> dataFolder_;
   engine::Engine eng_;
-  engine::Input input_;
-  engine::InputDriver inputDriver_{input_, nullptr};
+  engine::InputDriver inputDriver_{eng_, nullptr};
   engine::HeadlessDriver frames_{eng_};
 };
 

@@ -9,6 +9,7 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "platform/data_folder.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/text_language.h"
@@ -142,7 +143,8 @@ TEST_F(CommonLocalizationTest, StartUpSwitchesTextsAndFontsToTheLoadedLanguage) 
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data);
-    engine::DataFolder::SetOverride(data.string());
+    const engine::DataFolder::Override dataFolder(data.string());
+    engine::Engine engine;  // its labels start in EN
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId("lang-test");
@@ -155,22 +157,19 @@ TEST_F(CommonLocalizationTest, StartUpSwitchesTextsAndFontsToTheLoadedLanguage) 
       PlayInfo::SetUserId("lang-test");
     }
     Common::languageOverride = c.override;
-    engine::TextLanguageSetting::SetCurrent(engine::TextLanguage::EN);
     // The title screen read its texts before the save was loaded.
     EXPECT_EQ(Common::GetLocalizedText("ROOM"), c.override ? c.room : "ROOM");
 
     Common::isInitComplete = false;
-    Common::Initialize();
+    Common::Initialize(engine);
     EXPECT_EQ(Common::GetLocalizedText("ROOM"), c.room);
-    EXPECT_EQ(engine::TextLanguageSetting::Current(), c.fonts);
+    EXPECT_EQ(engine.textLanguage(), c.fonts);
     EXPECT_EQ(Common::LanguageCode(Common::CurrentLanguage()), engine::TextLanguageSetting::Code(c.fonts));
     EXPECT_EQ(PlayInfo::GetLanguage(), c.stored) << "--lang is never stored";
     Common::localizedText.reset();
   }
   Common::languageOverride.reset();
   Common::isInitComplete = false;
-  engine::TextLanguageSetting::SetCurrent(engine::TextLanguage::EN);
-  engine::DataFolder::SetOverride("");
 }
 
 TEST(CommonLanguageCodeTest, CodesAndTheirLanguages) {

@@ -249,7 +249,7 @@ TEST_F(PlayInfoTest, WardrobeSelectionSavesOnlyWhenAskedAndOwned) {
   const std::filesystem::path folder =
       std::filesystem::path(testing::TempDir()) / "play_info_select_room";
   std::filesystem::remove_all(folder);
-  engine::DataFolder::SetOverride(folder.string());
+  const engine::DataFolder::Override dataFolder(folder.string());
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.isSave);
     PlayInfo::Reset();
@@ -258,7 +258,6 @@ TEST_F(PlayInfoTest, WardrobeSelectionSavesOnlyWhenAskedAndOwned) {
     PlayInfo::SelectMyRoom(c.name, c.isSave);
     EXPECT_EQ(capture.Count(engine::LogLevel::Info, "Data Save Complete..."), c.saves ? 1 : 0);
   }
-  engine::DataFolder::SetOverride("");
   std::filesystem::remove_all(folder);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,10 +22,13 @@ namespace fs = std::filesystem;
 
 class PlayerSettingsTest : public testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("catdash_settings_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
-    engine::DataFolder::SetOverride(folder_.string());
+    dataFolder_.emplace(folder_.string());
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId("123");
@@ -32,7 +36,6 @@ class PlayerSettingsTest : public testing::Test {
   }
   void TearDown() override {
     PlayerSettings::Forget();
-    engine::DataFolder::SetOverride("");
     PlayInfo::Reset();
     fs::remove_all(folder_);
   }

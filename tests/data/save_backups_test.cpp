@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include <chrono>
 #include <filesystem>
@@ -28,6 +29,9 @@ namespace fs = std::filesystem;
 
 class SaveBackupsTest : public testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("catdash_backups_" + std::to_string(::getpid()) + "_" +
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -36,7 +40,6 @@ class SaveBackupsTest : public testing::Test {
     save_ = (folder_ / "Datas" / "PlayData_g_123.ec").string();
   }
   void TearDown() override {
-    engine::DataFolder::SetOverride("");
     PlayInfo::Reset();
     fs::remove_all(folder_);
   }
@@ -173,7 +176,7 @@ TEST_F(SaveBackupsTest, RestoreRefusesWhatTheGameWouldNotLoad) {
 
 // Through the store: only the saves that ask for it leave a backup.
 TEST_F(SaveBackupsTest, OnlyKeepBackupSavesLeaveOne) {
-  engine::DataFolder::SetOverride(folder_.string());
+  dataFolder_.emplace(folder_.string());
   PlayInfo::Reset();
   PlayInfo::SetPlatform("g");
   PlayInfo::SetUserId("123");

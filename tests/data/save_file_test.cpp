@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "data/save_record_rules.h"
 #include "data/save_test_records.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "platform/data_folder.h"
 #include "engine/resources/nrbf/nrbf_writer.h"
 
@@ -41,14 +43,13 @@ class SaveFile : public testing::Test {
     folder_ = fs::temp_directory_path() / ("catdash-save-" + std::to_string(::getpid()) + "-" +
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
-    engine::DataFolder::SetOverride(folder_.string());
+    dataFolder_.emplace(folder_.string());
     PlayInfo::Reset();
     Common::isInitComplete = false;
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId("123");
   }
   void TearDown() override {
-    engine::DataFolder::SetOverride("");
     PlayInfo::Reset();
     Common::isInitComplete = false;
     fs::remove_all(folder_);
@@ -103,11 +104,13 @@ class SaveFile : public testing::Test {
   }
 
   fs::path folder_;
+  std::optional<engine::DataFolder::Override> dataFolder_;
+  engine::Engine engine_;  // whose labels follow the loaded language
 };
 
 TEST_F(SaveFile, FirstRunCreatesTheFolderAndSavesTheStartingProgress) {
   engine::LogCapture log;
-  Common::Initialize();
+  Common::Initialize(engine_);
   EXPECT_TRUE(Common::isInitComplete);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Initialize Complete"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Save file not found in " + SavePathText()));
@@ -118,9 +121,9 @@ TEST_F(SaveFile, FirstRunCreatesTheFolderAndSavesTheStartingProgress) {
 }
 
 TEST_F(SaveFile, SecondInitializeNeitherLoadsNorSaves) {
-  Common::Initialize();
+  Common::Initialize(engine_);
   engine::LogCapture log;
-  Common::Initialize();
+  Common::Initialize(engine_);
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -131,7 +134,7 @@ TEST_F(SaveFile, SavedProgressLoadsBackAtStartUp) {
   PlayInfo::SetPlatform("g");
   PlayInfo::SetUserId("123");
   engine::LogCapture log;
-  Common::Initialize();
+  Common::Initialize(engine_);
   EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Data Save Complete...")) << "a load does not save";
   EXPECT_EQ(PlayInfo::GetEmerald(), 45300);
@@ -169,7 +172,7 @@ TEST_F(SaveFile, UnreadableFileIsKeptAsideAndStartUpGoesOn) {
     SetUp();
     WriteBytes(SavePath(), c.bytes);
     engine::LogCapture log;
-    Common::Initialize();
+    Common::Initialize(engine_);
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Load file error... " + SavePathText()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Unreadable save file kept as " + SavePathText() + ".broken-"));
@@ -287,7 +290,7 @@ TEST_F(SaveFile, SavedUserIdsAreTheNamesOfThePlatformsSaves) {
 TEST_F(SaveFile, AnUnopenableSaveIsKeptAndNeverWrittenOver) {
   fs::create_directories(SavePath() / "inside");  // there, but not a file we can read
   engine::LogCapture log;
-  Common::Initialize();
+  Common::Initialize(engine_);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Load file error... " + SavePathText()));
   EXPECT_FALSE(log.Contains(LogLevel::Error, "Unreadable save file kept as"));
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Data Save Complete..."));

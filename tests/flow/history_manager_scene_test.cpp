@@ -71,8 +71,8 @@ class HistoryManagerTest : public ::testing::Test {
   bool QuitBoxShown() const { return history->quitCanvas != nullptr && history->quitCanvas->activeSelf(); }
 
   engine::Engine eng;
-  engine::Input input;
-  engine::InputDriver driver{input, nullptr};
+  engine::Input& input = eng.input();
+  engine::InputDriver driver{eng, nullptr};
   engine::HeadlessDriver frames{eng};
   HistoryManager* history = nullptr;
   Box* a = nullptr;

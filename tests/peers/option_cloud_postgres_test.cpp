@@ -77,6 +77,9 @@ class CountingStore : public engine::CloudStore {
 
 class OptionCloudPostgres : public testing::Test {
  public:
+  // The data folder of the phone open now; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   static void SetUpTestSuite() {
     server_ = new cloud_test::PostgresTestServer();
     std::string error;
@@ -108,8 +111,6 @@ class OptionCloudPostgres : public testing::Test {
     HistoryManager::RemoveAllMenuHistory();
     Common::assetResources = nullptr;
     Common::localizedText.reset();
-    engine::TextLanguageSetting::SetCurrent(engine::TextLanguage::EN);
-    engine::DataFolder::SetOverride("");
     PlayInfo::Reset();
     std::error_code ignored;
     fs::remove_all(root, ignored);
@@ -154,7 +155,7 @@ class OptionCloudPostgres : public testing::Test {
                  const std::function<void()>& progress = [] {}) {
     folder = root / name;
     fs::create_directories(folder);
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     StartGamesService(userId, CloudOf(cloudKey));
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
@@ -416,7 +417,7 @@ TEST_F(OptionCloudPostgres, ThePasswordMayComeFromLibpqsPasswordFile) {
     PassFile pass(root / "no-such-file");
     folder = root / "phone-without";
     fs::create_directories(folder);
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     StartGamesService("5001", CloudOf("g:5001", /*withPassword=*/false));
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");

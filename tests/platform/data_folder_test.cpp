@@ -54,10 +54,24 @@ TEST(DataFolder, FollowsTheOrderOfPrecedence) {
     ScopedEnv catdash("CATDASH_DATA_DIR", c.catdash);
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
-    DataFolder::SetOverride(c.override_);
+    DataFolder::Override flag(c.override_);
     EXPECT_EQ(DataFolder::Path(), c.expected) << c.name;
   }
-  DataFolder::SetOverride("");
+}
+
+// An override lasts as long as its owner, and the one before it comes back.
+TEST(DataFolder, OverridesNestAndEndWithTheirOwner) {
+  ScopedEnv catdash("CATDASH_DATA_DIR", "/env");
+  {
+    DataFolder::Override outer("/outer");
+    EXPECT_EQ(DataFolder::Path(), "/outer");
+    {
+      DataFolder::Override inner("/inner/");
+      EXPECT_EQ(DataFolder::Path(), "/inner");
+    }
+    EXPECT_EQ(DataFolder::Path(), "/outer");
+  }
+  EXPECT_EQ(DataFolder::Path(), "/env");
 }
 
 }  // namespace

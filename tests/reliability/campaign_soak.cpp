@@ -70,8 +70,8 @@ long ResidentKb() {
 
 class Soak {
  public:
-  Soak(int stages, double drawEvery, const fs::path& data) : stages_(stages), drawEvery_(drawEvery) {
-    engine::DataFolder::SetOverride(data.string());
+  Soak(int stages, double drawEvery, const fs::path& data)
+      : stages_(stages), drawEvery_(drawEvery), dataFolder_(data.string()) {
     sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
       if (level != engine::LogLevel::Error) return;
       for (const std::string& expected : kExpectedErrors) {
@@ -81,7 +81,7 @@ class Soak {
       unexpected_.emplace_back(text);
     });
     if (const auto layers = engine_.resources().LoadText("Physics/layers.json")) {
-      engine::PhysicsLayers::LoadFromJson(*layers, "Physics/layers.json");
+      (void)engine_.physicsLayers().LoadFromJson(*layers, "Physics/layers.json");
     }
     engine_.SetFrameInput(&driver_);
     if (drawEvery_ > 0) offscreen_ = engine::OffscreenTarget::Create(1280, 720);
@@ -107,11 +107,10 @@ class Soak {
   // cleared or the list does not come back.
   bool PlayCampaign() {
     for (int stage = 1; stage <= stages_; ++stage) {
-      std::string error;
       StageLaunchOptions options;
       options.stageNumber = stage;
-      if (!StageLauncher::Launch(engine_, options, error)) {
-        std::cerr << "soak: stage " << stage << ": " << error << "\n";
+      if (const engine::Result<void> launched = StageLauncher::Launch(engine_, options); !launched.ok()) {
+        std::cerr << "soak: stage " << stage << ": " << launched.error().message << "\n";
         return false;
       }
       if (!RunUntil([this] { return ClearListButton() != nullptr; }, kStageLimitSeconds)) {
@@ -214,9 +213,9 @@ class Soak {
 
   int stages_;
   double drawEvery_;  // game seconds between offscreen frames; 0 = none
+  engine::DataFolder::Override dataFolder_;
   engine::Engine engine_;
-  engine::Input input_;
-  engine::InputDriver driver_{input_, nullptr};
+  engine::InputDriver driver_{engine_, nullptr};
   engine::HeadlessDriver frames_{engine_};
   std::unique_ptr<engine::OffscreenTarget> offscreen_;
   std::unique_ptr<engine::SceneRenderer> renderer_;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,12 +39,15 @@ using engine::GameObject;
 
 class RoomScene : public ::testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     dataDir_ = std::filesystem::temp_directory_path() /
                ("catdash_room_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir_);
-    engine::DataFolder::SetOverride(dataDir_.string());
+    dataFolder_.emplace(dataDir_.string());
     HistoryManager::RemoveAllMenuHistory();
     HistoryManager::isBackDisable = false;
     Common::localizedText.reset();
@@ -64,7 +68,6 @@ class RoomScene : public ::testing::Test {
     Common::CloseDatabase();
     Common::assetResources = nullptr;
     Common::localizedText.reset();
-    engine::DataFolder::SetOverride("");
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
   }
@@ -151,8 +154,8 @@ class RoomScene : public ::testing::Test {
 
   std::filesystem::path dataDir_;
   engine::Engine eng_;
-  engine::Input input_;
-  engine::InputDriver inputDriver_{input_, nullptr};
+  engine::Input& input_ = eng_.input();
+  engine::InputDriver inputDriver_{eng_, nullptr};
   engine::HeadlessDriver frames_{eng_};
 };
 

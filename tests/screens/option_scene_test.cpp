@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -67,13 +68,16 @@ class CountingStore : public engine::CloudStore {
 
 class OptionSceneTest : public ::testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     folder = std::filesystem::temp_directory_path() /
              ("catdash_option_" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     engine::CloudConfig config;
     config.url = "sqlite:" + (folder / "cloud.sqlite3").string();
     Common::SetDatabaseInstance(std::make_unique<engine::CloudDatabase>(
@@ -102,8 +106,6 @@ class OptionSceneTest : public ::testing::Test {
     HistoryManager::RemoveAllMenuHistory();
     Common::assetResources = nullptr;
     Common::localizedText.reset();
-    engine::TextLanguageSetting::SetCurrent(engine::TextLanguage::EN);
-    engine::DataFolder::SetOverride("");
     std::filesystem::remove_all(folder);
   }
 
@@ -203,7 +205,7 @@ TEST_F(OptionSceneTest, LanguageSwitchRelabelsTheScreenAndPersists) {
     option->SetLanguage(c.code);
     EXPECT_EQ(title->text, c.title);
     EXPECT_EQ(PlayInfo::GetLanguage(), c.language);
-    EXPECT_EQ(engine::TextLanguageSetting::Current(), c.fonts);
+    EXPECT_EQ(eng.textLanguage(), c.fonts);
     EXPECT_EQ(Tint(std::string("Button_") + c.code), option->onColor);
     PlayInfo::SetLanguage(Define::Language::JP);
     PlayInfo::LoadData();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,12 +29,15 @@ const fs::path kSource = CATDASH_SOURCE_DIR;
 
 class SaveNoticeTest : public testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("catdash_save_notice_" + std::to_string(::getpid()) + "_" +
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    engine::DataFolder::SetOverride(folder_.string());
+    dataFolder_.emplace(folder_.string());
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId("123");
@@ -48,7 +52,6 @@ class SaveNoticeTest : public testing::Test {
     eng.time().SetTimeScale(1.0f);
     Common::assetResources = nullptr;
     Common::localizedText.reset();
-    engine::DataFolder::SetOverride("");
     PlayInfo::Reset();
     fs::remove_all(folder_);
   }
@@ -117,7 +120,7 @@ TEST_F(SaveNoticeTest, TheNoticeIsInTheCurrentLanguage) {
   Common::LoadLocalizedText("JP");
   fs::create_directories(folder_ / "Datas" / "PlayData_g_123.ec");  // a save we may not read
   Common::isInitComplete = false;
-  Common::Initialize();
+  Common::Initialize(eng);
   frames.RunFrames(1);
   EXPECT_EQ(SaveNotice::instance->shownKey(), SaveNotice::kBlockedKey);
   EXPECT_EQ(Shown(), Common::GetLocalizedText(SaveNotice::kBlockedKey));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,11 @@ void ExpectWired(const std::vector<Wire>& wires) {
 
 class SceneWiring : public ::testing::Test {
  protected:
+  std::optional<engine::DataFolder::Override> dataFolder_;
   void SetUp() override {
     folder = fs::temp_directory_path() / ("catdash-wiring-" + std::to_string(::getpid()));
     fs::remove_all(folder);
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     PlayInfo::Reset();
     HistoryManager::RemoveAllMenuHistory();
     Common::isInitComplete = true;
@@ -66,7 +68,7 @@ class SceneWiring : public ::testing::Test {
     Common::localizedText.reset();
     Common::isInitComplete = false;
     PlayInfo::Reset();
-    engine::DataFolder::SetOverride("");
+    dataFolder_.reset();
     fs::remove_all(folder);
   }
   template <typename T>

@@ -45,11 +45,14 @@ struct Entry {
 
 class StageListTest : public ::testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     engine::Log::SetEchoToConsole(false);
     folder = fs::temp_directory_path() / ("catdash-stagelist-" + std::to_string(::getpid()));
     fs::remove_all(folder);
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     PlayInfo::Reset();
     HistoryManager::RemoveAllMenuHistory();
     HistoryManager::isBackDisable = false;
@@ -65,7 +68,6 @@ class StageListTest : public ::testing::Test {
     Common::localizedText.reset();
     Common::isInitComplete = false;
     PlayInfo::Reset();
-    engine::DataFolder::SetOverride("");
     fs::remove_all(folder);
   }
 
@@ -112,8 +114,8 @@ class StageListTest : public ::testing::Test {
 
   fs::path folder;
   engine::Engine eng;
-  engine::Input input;
-  engine::InputDriver driver{input, nullptr};
+  engine::Input& input = eng.input();
+  engine::InputDriver driver{eng, nullptr};
   engine::HeadlessDriver frames{eng, engine::Time::kFixedDeltaTime};  // one physics step a frame
   Stage* stage = nullptr;
   Ready* ready = nullptr;

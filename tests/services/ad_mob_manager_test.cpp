@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,14 @@ constexpr std::int64_t kMinute = DateTime::kTicksPerMinute;
 // layer that fills every load unless told otherwise, with the clock held still.
 class AdMobManagerTest : public ::testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "catdash-ads-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder = pattern;
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     eng.resources().SetRoots({fs::path(CATDASH_SOURCE_DIR) / "content"});
     PlayInfo::Reset();
     PlayInfo::SetDisplayAD(true);
@@ -52,7 +56,6 @@ class AdMobManagerTest : public ::testing::Test {
     if (AdMobManager::instance != nullptr) AdMobManager::instance->gameObject().Destroy();
     eng.scene().FlushDestroyed();
     sdk.reset();
-    engine::DataFolder::SetOverride("");
     PlayInfo::Reset();
     fs::remove_all(folder);
   }

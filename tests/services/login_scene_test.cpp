@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,14 @@ namespace fs = std::filesystem;
 // The real sign-in scene on the real content, with the services the app makes.
 class LoginSceneTest : public ::testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "catdash-login-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder = pattern;
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     PlayInfo::Reset();
     eng.resources().SetRoots({fs::path(CATDASH_SOURCE_DIR) / "content",
                               fs::path(CATDASH_SOURCE_DIR) / "tests" / "screens" / "fixtures" / "content"});
@@ -43,7 +47,6 @@ class LoginSceneTest : public ::testing::Test {
     Common::CloseDatabase();
     adverts.reset();
     games.reset();
-    engine::DataFolder::SetOverride("");
     PlayInfo::Reset();
     fs::remove_all(folder);
   }

@@ -1,5 +1,6 @@
 // The asset shop and the purchase confirmation in a small scene of their own.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -26,12 +27,15 @@ const std::filesystem::path kSource = CATDASH_SOURCE_DIR;
 
 class ShopPurchaseTest : public ::testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     folder = std::filesystem::temp_directory_path() /
              ("catdash_shop_" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId("123");
@@ -51,7 +55,6 @@ class ShopPurchaseTest : public ::testing::Test {
     HistoryManager::RemoveAllMenuHistory();
     Common::assetResources = nullptr;
     Common::localizedText.reset();
-    engine::DataFolder::SetOverride("");
     std::filesystem::remove_all(folder);
   }
   std::string Message() const {

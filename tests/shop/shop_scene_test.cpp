@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,13 +51,16 @@ constexpr const char* kMessage = "Canvas/Panel_Message";
 
 class ShopSceneTest : public ::testing::Test {
  protected:
+  // The data folder for this test; the one before it comes back with the fixture.
+  std::optional<engine::DataFolder::Override> dataFolder_;
+
   void SetUp() override {
     engine::Log::SetEchoToConsole(false);
     folder = fs::temp_directory_path() /
              ("catdash-shop-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
-    engine::DataFolder::SetOverride(folder.string());
+    dataFolder_.emplace(folder.string());
     PlayInfo::Reset();
     PlayInfo::SetPlatform("g");
     PlayInfo::SetUserId("shop");
@@ -75,7 +79,6 @@ class ShopSceneTest : public ::testing::Test {
     Common::localizedText.reset();
     Common::isInitComplete = false;
     PlayInfo::Reset();
-    engine::DataFolder::SetOverride("");
     // A save may still be landing from the engine's worker; a leftover temporary folder
     // is no failure of the shop.
     std::error_code ignored;
@@ -177,8 +180,8 @@ class ShopSceneTest : public ::testing::Test {
 
   fs::path folder;
   engine::Engine eng;
-  engine::Input input;
-  engine::InputDriver driver{input, nullptr};
+  engine::Input& input = eng.input();
+  engine::InputDriver driver{eng, nullptr};
   engine::HeadlessDriver frames{eng, engine::Time::kFixedDeltaTime};  // one physics step a frame
   Shop* shop = nullptr;
   Option* option = nullptr;

@@ -21,10 +21,10 @@ class ActorSceneTest : public testing::Test {
  protected:
   void SetUp() override {
     engine_.resources().SetRoots({engine::Resources::DefaultContentDir()});
-    ASSERT_TRUE(engine::PhysicsLayers::LoadFromFile(
-        (engine::Resources::DefaultContentDir() / "Physics" / "layers.json").string()));
+    ASSERT_TRUE(engine_.physicsLayers()
+                    .LoadFromFile((engine::Resources::DefaultContentDir() / "Physics" / "layers.json").string())
+                    .ok());
   }
-  void TearDown() override { engine::PhysicsLayers::ResetToBuiltIn(); }
 
   engine::Scene& scene() { return engine_.scene(); }
 
@@ -32,7 +32,7 @@ class ActorSceneTest : public testing::Test {
   engine::GameObject& Block(float x, float y, float width, float height, const char* layer = "Ground",
                             const char* name = "Block") {
     engine::GameObject& block = scene().CreateObject(name);
-    block.SetLayer(engine::PhysicsLayers::NameToLayer(layer));
+    block.SetLayer(scene().physicsLayers().NameToLayer(layer));
     block.transform().SetPosition({x + width * 0.5f, y + height * 0.5f, 0.0f});
     block.AddComponent<engine::BoxCollider2D>()->SetSize({width, height});
     return block;
@@ -42,7 +42,7 @@ class ActorSceneTest : public testing::Test {
   engine::GameObject& TriggerBox(const char* name, float x, float y, float width, float height,
                                  const char* layer, const char* tag = "Untagged") {
     engine::GameObject& zone = scene().CreateObject(name);
-    zone.SetLayer(engine::PhysicsLayers::NameToLayer(layer));
+    zone.SetLayer(scene().physicsLayers().NameToLayer(layer));
     zone.SetTag(tag);
     zone.transform().SetPosition({x, y, 0.0f});
     auto* box = zone.AddComponent<engine::BoxCollider2D>();

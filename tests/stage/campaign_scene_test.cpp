@@ -67,17 +67,18 @@ std::vector<std::string> NonPlayerInputs(const fs::path& file) {
 std::string PlayStage(const StageLaunchOptions& options, const fs::path& dataDir) {
   std::error_code ignored;
   fs::remove_all(dataDir, ignored);
-  engine::DataFolder::SetOverride(dataDir.string());
   Common::SetDatabaseUrl("");
   std::string line;
   {
+    const engine::DataFolder::Override dataFolder(dataDir.string());
     engine::Engine engine;
-    engine::PhysicsLayers::LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string());
+    EXPECT_TRUE(engine.physicsLayers()
+                    .LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string())
+                    .ok());
     Common::assetResources = &engine.resources();
     StageReport::lastLine.clear();
-    std::string error;
-    if (!StageLauncher::Launch(engine, options, error)) {
-      line = "launch failed: " + error;
+    if (const engine::Result<void> launched = StageLauncher::Launch(engine, options); !launched.ok()) {
+      line = "launch failed: " + launched.error().message;
     } else {
       engine::PresentationOptions presentation;
       presentation.headless = true;
@@ -88,7 +89,6 @@ std::string PlayStage(const StageLaunchOptions& options, const fs::path& dataDir
     Common::CloseDatabase();
     Common::assetResources = nullptr;
   }
-  engine::DataFolder::SetOverride("");
   fs::remove_all(dataDir, ignored);
   return line;
 }

@@ -267,7 +267,7 @@ TEST(BossScene, LeadsThrowsTakesCannonDamageAndRunsAway) {
   run.driver().RunFrames(2);
   const float lead = run.pm().boss->transform().position().x - run.cat().transform().position().x;
   EXPECT_NEAR(lead, 8.0f, 0.15f);  // placed before the cat moves in the step
-  EXPECT_EQ(run.pm().boss->layer(), engine::PhysicsLayers::NameToLayer("Enemy"));
+  EXPECT_EQ(run.pm().boss->layer(), run.scene().physicsLayers().NameToLayer("Enemy"));
 
   // An obstacle on the track ahead of the boss is thrown once and shows.
   engine::GameObject* obstacle = Ahead(run, "Prefabs/Traps/Obstacle", 11.0f, 0.4f);

@@ -376,7 +376,7 @@ TEST(PlayManagerScene, FlyingCoinsMeetOnlyTheCounter) {
   // A stage trigger on the item layer over most of the screen's points (the screen coins
   // live in screen points inside the stage's physics world), clear of the cat's way.
   engine::GameObject& stageThing = run.scene().CreateObject("StageThing");
-  stageThing.SetLayer(engine::PhysicsLayers::NameToLayer("Item"));
+  stageThing.SetLayer(run.scene().physicsLayers().NameToLayer("Item"));
   stageThing.transform().SetPosition({700.0f, 420.0f, 0.0f});
   auto* box = stageThing.AddComponent<engine::BoxCollider2D>();
   box->SetTrigger(true);

@@ -171,8 +171,8 @@ TEST_F(PlayerMotionTest, IgnoresControlsBeforeGo) {
 // the one after when the next frame has no step (frames of 1/60 s, steps of 1/50 s).
 // Run at every phase of the frame/step pattern, which repeats every 6 frames.
 TEST_F(PlayerMotionTest, AJumpPressLiftsTheCatInTheFirstStepAfterIt) {
-  engine::Input input;
-  engine::InputDriver inputDriver(input, nullptr);
+  engine::Input& input = engine_.input();
+  engine::InputDriver inputDriver(engine_, nullptr);
   engine_.SetFrameInput(&inputDriver);
   Player& cat = SpawnCat(0.0f);
   RunSeconds(1.0);  // up to speed

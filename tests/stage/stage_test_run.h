@@ -48,15 +48,13 @@ class StageRun {
     bool ghost = true;
   };
 
-  explicit StageRun(Options options) : driver_(engine_), inputDriver_(input_, nullptr) {
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("catdash_stage_" + std::to_string(::getpid()) + "_" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::remove_all(dataDir_);
-    engine::DataFolder::SetOverride(dataDir_.string());
+  explicit StageRun(Options options)
+      : dataDir_(FreshFolder(this)), dataFolder_(dataDir_.string()), driver_(engine_), inputDriver_(engine_, nullptr) {
     // The default cloud store, which opens in this run's data folder when first used.
     Common::SetDatabaseUrl("");
-    engine::PhysicsLayers::LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string());
+    EXPECT_TRUE(engine_.physicsLayers()
+                    .LoadFromFile((engine::Resources::DefaultContentDir() / "Physics/layers.json").string())
+                    .ok());
     HistoryManager::RemoveAllMenuHistory();
     HistoryManager::isBackDisable = false;
 
@@ -86,7 +84,6 @@ class StageRun {
     // The game's components point the class-wide text loader at this engine's
     // resources; they go with it, and the next run must not read them.
     if (Common::assetResources == &engine_.resources()) Common::assetResources = nullptr;
-    engine::DataFolder::SetOverride("");
     PlayerSettings::Forget();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
@@ -95,7 +92,7 @@ class StageRun {
   engine::Engine& engine() { return engine_; }
   engine::Scene& scene() { return engine_.scene(); }
   engine::HeadlessDriver& driver() { return driver_; }
-  engine::Input& input() { return input_; }
+  engine::Input& input() { return engine_.input(); }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   // The cloud store the game's default database address names in this data folder.
   std::filesystem::path cloudFile() const { return dataDir_ / "cloud.sqlite3"; }
@@ -140,18 +137,27 @@ class StageRun {
     Press(button, engine::PointerEventType::PointerClick);
   }
   void TapBackKey() {
-    input_.InjectButton(engine::InputBindings::kBack, true);
+    input().InjectButton(engine::InputBindings::kBack, true);
     driver_.RunFrames(1);
-    input_.InjectButton(engine::InputBindings::kBack, false);
+    input().InjectButton(engine::InputBindings::kBack, false);
     driver_.RunFrames(1);
   }
 
  private:
+  static std::filesystem::path FreshFolder(const void* run) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("catdash_stage_" + std::to_string(::getpid()) + "_" +
+                                    std::to_string(reinterpret_cast<std::uintptr_t>(run)));
+    std::filesystem::remove_all(folder);
+    return folder;
+  }
+
+  // Before the engine: what the scene's teardown saves still lands in this run's folder.
+  std::filesystem::path dataDir_;
+  engine::DataFolder::Override dataFolder_;
   engine::Engine engine_;
   engine::HeadlessDriver driver_;
-  engine::Input input_;
   engine::InputDriver inputDriver_;
-  std::filesystem::path dataDir_;
 };
 
 }  // namespace stage_test

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -64,7 +65,7 @@ Drawn DrawStage(int stage, const fs::path& png) {
   Drawn result;
   engine::Engine engine;
   if (const auto layers = engine.resources().LoadText("Physics/layers.json")) {
-    engine::PhysicsLayers::LoadFromJson(*layers, "Physics/layers.json");
+    (void)engine.physicsLayers().LoadFromJson(*layers, "Physics/layers.json");
   }
   Common::assetResources = &engine.resources();
   PlayInfo::Reset();
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
   fs::create_directories(out, error);
   // Progress of these runs stays out of the player's folder.
   const fs::path data = fs::temp_directory_path() / ("catdash_gallery_" + std::to_string(::getpid()));
-  engine::DataFolder::SetOverride(data.string());
+  std::optional<engine::DataFolder::Override> dataFolder(std::in_place, data.string());
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_Init(0);
   IMG_Init(IMG_INIT_PNG);
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   index.close();
   IMG_Quit();
   SDL_Quit();
-  engine::DataFolder::SetOverride("");
+  dataFolder.reset();
   fs::remove_all(data, error);
   return failed == 0 ? 0 : 1;
 }

@@ -12,16 +12,21 @@ class Component;
 class ComponentScheduler;
 class Engine;
 class GameObject;
+class Input;
+class PhysicsLayers;
 class PhysicsWorld;
 class Resources;
 class Scene;
 class SequenceRunner;
 struct Time;
 struct Vec2;
+// engine/ui/text_language.h names the values.
+enum class TextLanguage;
 
 // What the engine that owns a scene lends it. The clock, scheduler and sequence runner are
-// core's; the services above core (resources, audio, physics, template loading) are
-// reached through these pointers, so core itself does not depend on them.
+// core's; the services above core (resources, audio, input, physics, template loading)
+// are reached through these pointers, so core itself does not depend on them. All of it
+// is the engine's own state: two engines in one process share none of it.
 struct SceneServices {
   Engine* engine = nullptr;
   Time* time = nullptr;
@@ -29,6 +34,9 @@ struct SceneServices {
   SequenceRunner* sequences = nullptr;
   Resources* resources = nullptr;
   AudioBackend* audio = nullptr;
+  Input* input = nullptr;
+  const PhysicsLayers* physicsLayers = nullptr;
+  const TextLanguage* textLanguage = nullptr;
   const Vec2* screenSize = nullptr;  // pixels, kept current by the window layer
   // Makes the scene's physics world; the deleter travels with it.
   std::shared_ptr<PhysicsWorld> (*makePhysics)(Scene& scene) = nullptr;
@@ -53,6 +61,12 @@ class Scene {
   SequenceRunner& sequences() const { return *services_.sequences; }
   Resources& resources() const { return *services_.resources; }
   AudioBackend& audio() const { return *services_.audio; }
+  // The engine's input: this frame's button states, and where scripts inject presses.
+  Input& input() const { return *services_.input; }
+  // The engine's layer table (names, masks, which layers touch).
+  const PhysicsLayers& physicsLayers() const { return *services_.physicsLayers; }
+  // The language whose font faces the labels use.
+  TextLanguage textLanguage() const { return *services_.textLanguage; }
   const Vec2& screenSize() const { return *services_.screenSize; }
 
   // A new empty object, active, as the last child of `parent` (a root when null).

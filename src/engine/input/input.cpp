@@ -6,23 +6,11 @@
 
 namespace engine {
 
-namespace {
-Input* gCurrent = nullptr;
-}  // namespace
-
-Input& Input::Current() {
-  static Input idle;
-  return gCurrent != nullptr ? *gCurrent : idle;
-}
-
-void Input::SetCurrent(Input* input) { gCurrent = input; }
-
 Input::Input(InputBindings bindings) : bindings_(std::move(bindings)) {
   for (const std::string& name : bindings_.ButtonNames()) states_[name];
 }
 
 Input::~Input() {
-  if (gCurrent == this) gCurrent = nullptr;
   for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
 }
 
@@ -245,6 +233,10 @@ void Input::CloseController(SDL_JoystickID id) {
   SDL_GameControllerClose(it->second);
   controllers_.erase(it);
   Log::Info("Input : game controller disconnected");
+}
+
+void Input::CloseControllers() {
+  while (!controllers_.empty()) CloseController(controllers_.begin()->first);
 }
 
 int Input::LoadControllerMappings(const std::string& contentDir) {

@@ -32,6 +32,7 @@ struct PointerEvent {
 //   GetButtonUp:   released since the previous Update
 //   GetButton:     held now
 // Cost: a handful of set lookups per event and per named button per frame.
+// Each Engine owns one and lends it to its scenes (Scene::input()).
 class Input {
  public:
   static constexpr int64_t kMousePointerId = -1;
@@ -41,10 +42,6 @@ class Input {
   explicit Input(InputBindings bindings = InputBindings::Defaults());
   ~Input();
 
-  // The input the game reads: the one installed by the running driver (InputDriver),
-  // else an idle instance where nothing is ever pressed.
-  static Input& Current();
-  static void SetCurrent(Input* input);
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
@@ -94,6 +91,8 @@ class Input {
   // subsystem. Returns the number of mappings added.
   static int LoadControllerMappings(const std::string& contentDir);
   int OpenControllerCount() const { return static_cast<int>(controllers_.size()); }
+  // Lets go of every open pad (what it held is released), while SDL is still up.
+  void CloseControllers();
 
  private:
   struct ButtonState {

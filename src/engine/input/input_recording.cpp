@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/component.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/input_bindings.h"
@@ -35,7 +36,7 @@ void InputRecorder::Write(double time, const char* command, const std::string& b
 }
 
 void InputRecorder::OnFrame() {
-  const Input& input = Input::Current();
+  const Input& input = scene().input();
   const double now = time().unscaledTime();
   held_.resize(buttons.size(), false);
   for (std::size_t i = 0; i < buttons.size(); ++i) {

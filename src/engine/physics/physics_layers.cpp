@@ -27,22 +27,12 @@ LayerTable BuiltInTable() {
   return table;
 }
 
-LayerTable& Table() {
-  static LayerTable table = BuiltInTable();
-  return table;
-}
-
-int& RevisionCounter() {
-  static int revision = 0;
-  return revision;
-}
-
 bool ValidLayer(int layer) { return layer >= 0 && layer < PhysicsLayers::kMaxLayers; }
 
-int FindIn(const LayerTable& table, std::string_view name) {
+int FindIn(const std::array<std::string, PhysicsLayers::kMaxLayers>& names, std::string_view name) {
   if (name.empty()) return PhysicsLayers::kNoLayer;
   for (int i = 0; i < PhysicsLayers::kMaxLayers; ++i) {
-    if (table.names[static_cast<size_t>(i)] == name) return i;
+    if (names[static_cast<size_t>(i)] == name) return i;
   }
   return PhysicsLayers::kNoLayer;
 }
@@ -52,18 +42,18 @@ void ClearPair(std::array<uint32_t, PhysicsLayers::kMaxLayers>& rows, int a, int
   rows[static_cast<size_t>(b)] &= ~(1u << a);
 }
 
-// Reads one list of pairs into `rows`; returns an error text or "".
-std::string ApplyPairs(const nlohmann::json& list, const char* key, const LayerTable& names,
+// Reads one list of pairs into `rows`.
+Result<void> ApplyPairs(const nlohmann::json& list, const char* key, const LayerTable& names,
                        std::array<uint32_t, PhysicsLayers::kMaxLayers>& rows) {
-  if (!list.is_array()) return std::string("\"") + key + "\" must be an array of name pairs";
+  if (!list.is_array()) return Error{std::string("\"") + key + "\" must be an array of name pairs"};
   for (const auto& pair : list) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-      return std::string("\"") + key + "\" entry " + pair.dump() + " is not a pair of names";
+      return Error{std::string("\"") + key + "\" entry " + pair.dump() + " is not a pair of names"};
     }
     const std::string first = pair[0].get<std::string>();
     const std::string second = pair[1].get<std::string>();
-    const int a = FindIn(names, first);
-    if (a == PhysicsLayers::kNoLayer) return "unknown layer \"" + first + "\" in \"" + key + "\"";
+    const int a = FindIn(names.names, first);
+    if (a == PhysicsLayers::kNoLayer) return Error{"unknown layer \"" + first + "\" in \"" + key + "\""};
     if (second == "*") {
       // Every other layer: a layer keeps meeting its own kind (UI with UI).
       for (int b = 0; b < PhysicsLayers::kMaxLayers; ++b) {
@@ -71,61 +61,65 @@ std::string ApplyPairs(const nlohmann::json& list, const char* key, const LayerT
       }
       continue;
     }
-    const int b = FindIn(names, second);
-    if (b == PhysicsLayers::kNoLayer) return "unknown layer \"" + second + "\" in \"" + key + "\"";
+    const int b = FindIn(names.names, second);
+    if (b == PhysicsLayers::kNoLayer) return Error{"unknown layer \"" + second + "\" in \"" + key + "\""};
     ClearPair(rows, a, b);
   }
-  return "";
+  return {};
 }
 
-std::string ParseTable(std::string_view text, LayerTable& out) {
+Result<LayerTable> ParseTable(std::string_view text) {
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return "not valid JSON";
-  if (!doc.is_object()) return "the document must be an object";
+  if (doc.is_discarded()) return Error{"not valid JSON"};
+  if (!doc.is_object()) return Error{"the document must be an object"};
   const auto layers = doc.find("layers");
-  if (layers == doc.end() || !layers->is_array()) return "\"layers\" must be an array of names";
-  if (layers->size() > static_cast<size_t>(PhysicsLayers::kMaxLayers)) return "more than 32 layers";
+  if (layers == doc.end() || !layers->is_array()) return Error{"\"layers\" must be an array of names"};
+  if (layers->size() > static_cast<size_t>(PhysicsLayers::kMaxLayers)) return Error{"more than 32 layers"};
+  LayerTable out;
   out.names.fill("");
   out.collide.fill(PhysicsLayers::kAllLayers);
   out.contact.fill(PhysicsLayers::kAllLayers);
   for (size_t i = 0; i < layers->size(); ++i) {
     const auto& name = (*layers)[i];
     if (!name.is_string() || name.get<std::string>().empty()) {
-      return "layer " + std::to_string(i) + " has no name";
+      return Error{"layer " + std::to_string(i) + " has no name"};
     }
-    if (FindIn(out, name.get<std::string>()) != PhysicsLayers::kNoLayer) {
-      return "layer \"" + name.get<std::string>() + "\" is listed twice";
+    if (FindIn(out.names, name.get<std::string>()) != PhysicsLayers::kNoLayer) {
+      return Error{"layer \"" + name.get<std::string>() + "\" is listed twice"};
     }
     out.names[i] = name.get<std::string>();
   }
   if (const auto it = doc.find("noContact"); it != doc.end()) {
-    std::string error = ApplyPairs(*it, "noContact", out, out.contact);
-    if (!error.empty()) return error;
+    if (Result<void> applied = ApplyPairs(*it, "noContact", out, out.contact); !applied.ok()) return applied.error();
   }
   // Layers that never meet cannot push each other either.
-  for (int i = 0; i < PhysicsLayers::kMaxLayers; ++i) {
-    out.collide[static_cast<size_t>(i)] = out.contact[static_cast<size_t>(i)];
-  }
+  out.collide = out.contact;
   if (const auto it = doc.find("noCollision"); it != doc.end()) {
-    std::string error = ApplyPairs(*it, "noCollision", out, out.collide);
-    if (!error.empty()) return error;
+    if (Result<void> applied = ApplyPairs(*it, "noCollision", out, out.collide); !applied.ok()) return applied.error();
   }
-  return "";
+  return out;
 }
 
 }  // namespace
 
-int PhysicsLayers::NameToLayer(std::string_view name) {
-  const int layer = FindIn(Table(), name);
+PhysicsLayers::PhysicsLayers() {
+  const LayerTable table = BuiltInTable();
+  names_ = table.names;
+  collide_ = table.collide;
+  contact_ = table.contact;
+}
+
+int PhysicsLayers::NameToLayer(std::string_view name) const {
+  const int layer = FindIn(names_, name);
   if (layer == kNoLayer) Log::Error("Physics layer not found : " + std::string(name));
   return layer;
 }
 
-std::string PhysicsLayers::LayerToName(int layer) {
-  return ValidLayer(layer) ? Table().names[static_cast<size_t>(layer)] : std::string();
+std::string PhysicsLayers::LayerToName(int layer) const {
+  return ValidLayer(layer) ? names_[static_cast<size_t>(layer)] : std::string();
 }
 
-uint32_t PhysicsLayers::LayerMask(std::initializer_list<std::string_view> names) {
+uint32_t PhysicsLayers::LayerMask(std::initializer_list<std::string_view> names) const {
   uint32_t mask = 0;
   for (std::string_view name : names) {
     const int layer = NameToLayer(name);
@@ -134,7 +128,7 @@ uint32_t PhysicsLayers::LayerMask(std::initializer_list<std::string_view> names)
   return mask;
 }
 
-uint32_t PhysicsLayers::LayerMask(const std::vector<std::string>& names) {
+uint32_t PhysicsLayers::LayerMask(const std::vector<std::string>& names) const {
   uint32_t mask = 0;
   for (const std::string& name : names) {
     const int layer = NameToLayer(name);
@@ -143,52 +137,48 @@ uint32_t PhysicsLayers::LayerMask(const std::vector<std::string>& names) {
   return mask;
 }
 
-bool PhysicsLayers::Collide(int layerA, int layerB) {
+bool PhysicsLayers::Collide(int layerA, int layerB) const {
   if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
-  return (Table().collide[static_cast<size_t>(layerA)] >> layerB) & 1u;
+  return (collide_[static_cast<size_t>(layerA)] >> layerB) & 1u;
 }
 
-bool PhysicsLayers::Contact(int layerA, int layerB) {
+bool PhysicsLayers::Contact(int layerA, int layerB) const {
   if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
-  return (Table().contact[static_cast<size_t>(layerA)] >> layerB) & 1u;
+  return (contact_[static_cast<size_t>(layerA)] >> layerB) & 1u;
 }
 
-uint32_t PhysicsLayers::CollideRow(int layer) {
-  return ValidLayer(layer) ? Table().collide[static_cast<size_t>(layer)] : 0u;
+uint32_t PhysicsLayers::CollideRow(int layer) const {
+  return ValidLayer(layer) ? collide_[static_cast<size_t>(layer)] : 0u;
 }
 
-uint32_t PhysicsLayers::ContactRow(int layer) {
-  return ValidLayer(layer) ? Table().contact[static_cast<size_t>(layer)] : 0u;
+uint32_t PhysicsLayers::ContactRow(int layer) const {
+  return ValidLayer(layer) ? contact_[static_cast<size_t>(layer)] : 0u;
 }
 
-bool PhysicsLayers::LoadFromJson(std::string_view text, std::string_view sourceName) {
-  LayerTable parsed;
-  const std::string error = ParseTable(text, parsed);
-  if (!error.empty()) {
-    Log::Error("Physics layers error: " + std::string(sourceName) + ": " + error);
-    return false;
+Result<void> PhysicsLayers::LoadFromJson(std::string_view text, std::string_view sourceName) {
+  Result<LayerTable> parsed = ParseTable(text);
+  if (!parsed.ok()) {
+    Error error{std::string(sourceName) + ": " + parsed.error().message};
+    Log::Error("Physics layers error: " + error.message);
+    return error;
   }
-  Table() = parsed;
-  ++RevisionCounter();
-  return true;
+  names_ = parsed.value().names;
+  collide_ = parsed.value().collide;
+  contact_ = parsed.value().contact;
+  ++revision_;
+  return {};
 }
 
-bool PhysicsLayers::LoadFromFile(const std::string& path) {
+Result<void> PhysicsLayers::LoadFromFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    Log::Error("Physics layers error: " + path + ": file not found");
-    return false;
+    Error error{path + ": file not found"};
+    Log::Error("Physics layers error: " + error.message);
+    return error;
   }
   std::ostringstream text;
   text << file.rdbuf();
   return LoadFromJson(text.str(), path);
 }
-
-void PhysicsLayers::ResetToBuiltIn() {
-  Table() = BuiltInTable();
-  ++RevisionCounter();
-}
-
-int PhysicsLayers::Revision() { return RevisionCounter(); }
 
 }  // namespace engine

@@ -117,8 +117,8 @@ bool LayerContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
   const int layerA = LayerOf(*fixtureA);
   if (layerA < 0) return false;
   const uint32_t row = (fixtureA->IsSensor() || fixtureB->IsSensor())
-                           ? PhysicsLayers::ContactRow(layerA)
-                           : PhysicsLayers::CollideRow(layerA);
+                           ? layers_.ContactRow(layerA)
+                           : layers_.CollideRow(layerA);
   return (row & CategoryOf(*fixtureB)) != 0;
 }
 
@@ -132,11 +132,11 @@ void TriggerContactQueue::BeginContact(b2Contact* contact) {
   pending.push_back({colliderA->creationId(), colliderB->creationId()});
 }
 
-PhysicsWorld::Impl::Impl(const PhysicsWorldDef& defIn)
-    : world(b2Vec2(defIn.gravityX, defIn.gravityY)), def(defIn) {
+PhysicsWorld::Impl::Impl(const PhysicsLayers& layersIn, const PhysicsWorldDef& defIn)
+    : layers(layersIn), world(b2Vec2(defIn.gravityX, defIn.gravityY)), filter(layersIn), def(defIn) {
   world.SetContactFilter(&filter);
   world.SetContactListener(&contacts);
-  layersRevision = PhysicsLayers::Revision();
+  layersRevision = layers.revision();
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody2D* body, int32_t& slot) {
@@ -178,7 +178,10 @@ void PhysicsWorld::Impl::RemoveCollider(Collider2D* collider, int32_t& slot) {
   slot = -1;
 }
 
-PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<Impl>(def)) {}
+PhysicsWorld::PhysicsWorld(const PhysicsLayers& layers, const PhysicsWorldDef& def)
+    : impl_(std::make_unique<Impl>(layers, def)) {}
+
+const PhysicsLayers& PhysicsWorld::layers() const { return impl_->layers; }
 
 PhysicsWorld::~PhysicsWorld() {
   // Components may outlive the world during a scene's teardown; they must not touch
@@ -189,8 +192,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::SyncTransforms() {
   Impl& impl = *impl_;
-  if (impl.layersRevision != PhysicsLayers::Revision()) {
-    impl.layersRevision = PhysicsLayers::Revision();
+  if (impl.layersRevision != impl.layers.revision()) {
+    impl.layersRevision = impl.layers.revision();
     for (b2Body* body = impl.world.GetBodyList(); body != nullptr; body = body->GetNext()) {
       for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) f->Refilter();
     }

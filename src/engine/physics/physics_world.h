@@ -10,6 +10,7 @@ namespace engine {
 
 class Collider2D;
 class GameObject;
+class PhysicsLayers;
 class Rigidbody2D;
 class Scene;
 
@@ -29,7 +30,8 @@ struct PhysicsWorldDef {
 // code talks to the components and to the queries below, never to Box2D directly.
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(const PhysicsWorldDef& def = PhysicsWorldDef());
+  // Filters contacts by `layers`, which must outlive the world (the engine's table).
+  explicit PhysicsWorld(const PhysicsLayers& layers, const PhysicsWorldDef& def = PhysicsWorldDef());
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -68,6 +70,8 @@ class PhysicsWorld {
   // The scene whose moved objects (Scene::TakeMovedObjects) drive SyncTransforms. The
   // scene that owns the world sets itself.
   void TrackMovesOf(Scene& scene);
+  // The layer table the world filters by.
+  const PhysicsLayers& layers() const;
 
   // The fixed step last passed to Step, seconds. Forces use it to turn into Δv.
   float LastStepSeconds() const;

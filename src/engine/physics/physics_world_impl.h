@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 
@@ -46,7 +47,11 @@ struct Rigidbody2D::Internal {
 // collision matrix.
 class LayerContactFilter : public b2ContactFilter {
  public:
+  explicit LayerContactFilter(const PhysicsLayers& layers) : layers_(layers) {}
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+
+ private:
+  const PhysicsLayers& layers_;
 };
 
 // Queues trigger begin-contacts by collider id; delivery happens outside the step.
@@ -61,13 +66,14 @@ class TriggerContactQueue : public b2ContactListener {
 };
 
 struct PhysicsWorld::Impl {
-  explicit Impl(const PhysicsWorldDef& def);
+  Impl(const PhysicsLayers& layers, const PhysicsWorldDef& def);
 
   void AddBody(Rigidbody2D* body, int32_t& slot);
   void RemoveBody(int32_t& slot);
   uint64_t AddCollider(Collider2D* collider, int32_t& slot);
   void RemoveCollider(Collider2D* collider, int32_t& slot);
 
+  const PhysicsLayers& layers;
   b2World world;
   LayerContactFilter filter;
   TriggerContactQueue contacts;

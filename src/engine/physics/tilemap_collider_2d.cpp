@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/core/component_registry.h"
 #include "engine/physics/physics_world_impl.h"
@@ -34,10 +35,11 @@ void TilemapCollider2D::SetCells(int width, int height, const std::vector<bool>&
 
 int TilemapCollider2D::physicsLayer() const {
   // Resolved again only when the table or the name changed; a bad name is logged once.
-  if (resolvedRevision_ != PhysicsLayers::Revision() || resolvedName_ != layerName) {
-    resolvedRevision_ = PhysicsLayers::Revision();
+  const PhysicsLayers& layers = gameObject().scene().physicsLayers();
+  if (resolvedRevision_ != layers.revision() || resolvedName_ != layerName) {
+    resolvedRevision_ = layers.revision();
     resolvedName_ = layerName;
-    resolvedLayer_ = PhysicsLayers::NameToLayer(layerName);
+    resolvedLayer_ = layers.NameToLayer(layerName);
   }
   return resolvedLayer_ == PhysicsLayers::kNoLayer ? gameObject().layer() : resolvedLayer_;
 }

@@ -216,7 +216,7 @@ bool Builder::ApplyObjectKeys(GameObject& g, const json& node, DocumentContext& 
   if (node.contains("layer")) {
     const json& layer = node["layer"];
     if (layer.is_string()) {
-      const int index = PhysicsLayers::NameToLayer(layer.get<std::string>());
+      const int index = scene_.physicsLayers().NameToLayer(layer.get<std::string>());
       if (index == PhysicsLayers::kNoLayer) {
         error = prefix + "unknown layer \"" + layer.get<std::string>() + "\"";
         return false;

@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 std::shared_ptr<PhysicsWorld> MakePhysics(Scene& scene) {
-  auto world = std::make_shared<PhysicsWorld>();
+  auto world = std::make_shared<PhysicsWorld>(scene.physicsLayers());
   world->TrackMovesOf(scene);
   return world;
 }
@@ -37,6 +37,9 @@ SceneServices Engine::ServicesForScenes() {
   services.sequences = &sequences_;
   services.resources = resources_.get();
   services.audio = audio_.get();
+  services.input = &input_;
+  services.physicsLayers = &physicsLayers_;
+  services.textLanguage = &textLanguage_;
   services.screenSize = &screenSize_;
   services.makePhysics = &MakePhysics;
   services.instantiate = &InstantiateTemplate;
@@ -145,7 +148,7 @@ void Engine::RunFrame(float unscaledDt) {
   audio_->Update(unscaledDt);
 
   // (1) input first, so that a press made before this frame acts in its first step
-  if (input_ != nullptr) input_->Update(*this);
+  if (frameInput_ != nullptr) frameInput_->Update(*this);
   scheduler_.RunInput();
   // (2) fixed steps
   const FrameTimer::Steps steps = frameTimer_.Advance(time_.deltaTime());

@@ -15,6 +15,9 @@
 #include "engine/core/math.h"
 #include "engine/core/sequence_runner.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/ui/text_language.h"
 
 namespace engine {
 
@@ -27,8 +30,10 @@ class Resources;
 class Scene;
 struct SceneServices;
 
-// Owns the current scene, the persistent objects, time, resources, the audio backend
-// and the frame loop. One per process (tests make their own).
+// Owns the current scene, the persistent objects, time, resources, the audio backend,
+// the input, the physics layer table and the frame loop, and lends them to its scenes
+// (SceneServices). Nothing of it is process-wide: tests make their own engines, and two
+// engines in one process do not see each other's presses or layers.
 //
 // RunFrame(unscaledDt) does, in this order:
 //   0. a pending LoadScene takes effect (between frames);
@@ -60,6 +65,14 @@ class Engine {
   // Replaces the audio backend (the default is a SilentAudioBackend). Set it before
   // loading scenes: voices started on the old backend are forgotten.
   void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
+  // Fed by the frame input (InputDriver) and read by the scenes' components.
+  Input& input() { return input_; }
+  // The layer table its scenes' physics worlds filter by; the game loads it from content
+  // before its first scene.
+  PhysicsLayers& physicsLayers() { return physicsLayers_; }
+  // The language the labels of its scenes pick their font faces for; EN until set.
+  TextLanguage textLanguage() const { return textLanguage_; }
+  void SetTextLanguage(TextLanguage language) { textLanguage_ = language; }
   ComponentScheduler& scheduler() { return scheduler_; }
   SequenceRunner& sequences() { return sequences_; }
 
@@ -97,7 +110,7 @@ class Engine {
   // Interpolation fraction of the last frame (see FrameTimer).
   float interpolation() const { return interpolation_; }
 
-  void SetFrameInput(FrameInput* input) { input_ = input; }
+  void SetFrameInput(FrameInput* input) { frameInput_ = input; }
   void SetFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
 
   // Screen size in pixels, for screen <-> world projection; the window layer keeps it
@@ -129,12 +142,15 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Application> application_;
   std::unique_ptr<AudioBackend> audio_;
+  Input input_;
+  PhysicsLayers physicsLayers_;
+  TextLanguage textLanguage_ = TextLanguage::EN;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   std::map<std::string, SceneResources, std::less<>> sceneResources_;
   bool hasPendingScene_ = false;
   std::uint64_t sceneSerial_ = 0;
-  FrameInput* input_ = nullptr;
+  FrameInput* frameInput_ = nullptr;
   FrameRenderer* renderer_ = nullptr;
   float interpolation_ = 0.0f;
   Vec2 screenSize_{1280.0f, 720.0f};

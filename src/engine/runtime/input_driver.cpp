@@ -7,15 +7,15 @@
 
 namespace engine {
 
-InputDriver::InputDriver(Input& input, Window* window) : input_(input), window_(window) {
-  Input::SetCurrent(&input_);
+InputDriver::InputDriver(Engine& engine, Window* window) : input_(engine.input()), window_(window) {
   if (window_ != nullptr) {
     input_.SetPointMapper([this](float x, float y) { return window_->WindowToView(x, y); });
   }
 }
 
 InputDriver::~InputDriver() {
-  if (&Input::Current() == &input_) Input::SetCurrent(nullptr);
+  input_.CloseControllers();
+  input_.SetPointMapper({});
 }
 
 void InputDriver::Update(Engine& engine) {

@@ -13,11 +13,13 @@ class Window;
 
 // The engine's input step: SDL events (when there is a window) and the input script go
 // into Input, Input::Update turns them into this frame's button states, then the pointer
-// events go through the UI's EventSystem. Installs its Input as Input::Current().
+// events go through the UI's EventSystem. It feeds the Input of the engine it is made
+// for (Engine::input()).
 class InputDriver : public FrameInput {
  public:
   // `window` may be null (headless: only scripts and injected input).
-  InputDriver(Input& input, Window* window);
+  InputDriver(Engine& engine, Window* window);
+  // Closes the pads it opened: the engine's Input may outlive the window and SDL.
   ~InputDriver() override;
 
   void Update(Engine& engine) override;

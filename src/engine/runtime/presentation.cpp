@@ -109,8 +109,8 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
 
   InputBindings bindings = InputBindings::Defaults();
   bindings.ApplyUserFile();
-  Input input(std::move(bindings));
-  InputDriver driver(input, window.get());
+  engine.input().SetBindings(std::move(bindings));
+  InputDriver driver(engine, window.get());
   if (script) {
     InputScriptRunner::Hooks hooks;
     hooks.screenshot = [&engine, &renderer](const std::string& file) {

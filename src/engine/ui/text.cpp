@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/scene.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/render/texture_cache.h"
 #include "engine/ui/canvas.h"
@@ -62,7 +63,7 @@ void Text::UpdateLayout(float pixelsPerUnit) {
   request.alignment = alignment;
   request.lineSpacing = lineSpacing;
   request.role = font;
-  request.language = TextLanguageSetting::Current();
+  request.language = scene().textLanguage();
   request.baseColor = RichColor{static_cast<uint8_t>(Clamp01(color.r) * 255.0f + 0.5f),
                                 static_cast<uint8_t>(Clamp01(color.g) * 255.0f + 0.5f),
                                 static_cast<uint8_t>(Clamp01(color.b) * 255.0f + 0.5f), 255};

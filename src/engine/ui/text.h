@@ -10,7 +10,7 @@ namespace engine {
 // The rich-text label. Understands the RichText markup (<size=90%>, <#909090>,
 // </color>, </size>) and '\n' line breaks; wraps inside its rectangle's width; aligns
 // by `alignment`. `font` names the label's role; the role gives the face, the outline
-// and a size scale for the current TextLanguageSetting (TypeStyles), and its size when
+// and a size scale for its scene's text language (TypeStyles), and its size when
 // `fontSize` is 0.
 // Text outside colour tags takes `color`; the label's alpha (and its canvas groups')
 // multiplies everything.

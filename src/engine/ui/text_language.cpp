@@ -6,22 +6,9 @@
 namespace engine {
 namespace {
 
-TextLanguage gCurrent = TextLanguage::EN;
-unsigned gGeneration = 0;
-
 constexpr std::array<std::string_view, 5> kCodes = {"EN", "KR", "JP", "TC", "SC"};
 
 }  // namespace
-
-TextLanguage TextLanguageSetting::Current() { return gCurrent; }
-
-void TextLanguageSetting::SetCurrent(TextLanguage language) {
-  if (language == gCurrent) return;
-  gCurrent = language;
-  ++gGeneration;
-}
-
-unsigned TextLanguageSetting::Generation() { return gGeneration; }
 
 std::optional<TextLanguage> TextLanguageSetting::FromCode(std::string_view code) {
   if (code.size() != 2) return std::nullopt;

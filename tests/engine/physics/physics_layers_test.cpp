@@ -16,19 +16,19 @@ std::string ContentFile(const std::string& relative) {
 
 class PhysicsLayersTest : public testing::Test {
  protected:
-  void TearDown() override { PhysicsLayers::ResetToBuiltIn(); }
+  PhysicsLayers layers;
 };
 
 TEST_F(PhysicsLayersTest, ContentFileNamesTheStageLayersInBuiltInOrder) {
-  const int builtInPlayer = PhysicsLayers::NameToLayer("Player");
-  ASSERT_TRUE(PhysicsLayers::LoadFromFile(ContentFile("Physics/layers.json")));
+  const int builtInPlayer = layers.NameToLayer("Player");
+  ASSERT_TRUE(layers.LoadFromFile(ContentFile("Physics/layers.json")).ok());
   for (const char* name :
        {"Default", "Ground", "Trap", "Player", "Enemy", "Passing", "Item", "Goal", "UI"}) {
-    EXPECT_NE(PhysicsLayers::NameToLayer(name), PhysicsLayers::kNoLayer) << name;
+    EXPECT_NE(layers.NameToLayer(name), PhysicsLayers::kNoLayer) << name;
   }
-  EXPECT_EQ(PhysicsLayers::NameToLayer("Default"), 0);
-  EXPECT_EQ(PhysicsLayers::NameToLayer("Player"), builtInPlayer);
-  EXPECT_EQ(PhysicsLayers::LayerToName(PhysicsLayers::NameToLayer("Ground")), "Ground");
+  EXPECT_EQ(layers.NameToLayer("Default"), 0);
+  EXPECT_EQ(layers.NameToLayer("Player"), builtInPlayer);
+  EXPECT_EQ(layers.LayerToName(layers.NameToLayer("Ground")), "Ground");
 }
 
 struct PairCase {
@@ -39,7 +39,7 @@ struct PairCase {
 };
 
 TEST_F(PhysicsLayersTest, ContentMatrixSeparatesSolidPushFromTriggerContact) {
-  ASSERT_TRUE(PhysicsLayers::LoadFromFile(ContentFile("Physics/layers.json")));
+  ASSERT_TRUE(layers.LoadFromFile(ContentFile("Physics/layers.json")).ok());
   const PairCase cases[] = {
       {"Player", "Ground", true, true},    {"Player", "Passing", false, true},
       {"Passing", "Player", false, true},  {"Player", "Trap", false, true},
@@ -49,19 +49,19 @@ TEST_F(PhysicsLayersTest, ContentMatrixSeparatesSolidPushFromTriggerContact) {
       {"Ground", "UI", false, false},
   };
   for (const auto& c : cases) {
-    const int a = PhysicsLayers::NameToLayer(c.a);
-    const int b = PhysicsLayers::NameToLayer(c.b);
-    EXPECT_EQ(PhysicsLayers::Collide(a, b), c.collide) << c.a << " / " << c.b;
-    EXPECT_EQ(PhysicsLayers::Contact(a, b), c.contact) << c.a << " / " << c.b;
+    const int a = layers.NameToLayer(c.a);
+    const int b = layers.NameToLayer(c.b);
+    EXPECT_EQ(layers.Collide(a, b), c.collide) << c.a << " / " << c.b;
+    EXPECT_EQ(layers.Contact(a, b), c.contact) << c.a << " / " << c.b;
   }
 }
 
 TEST_F(PhysicsLayersTest, MaskHasOneBitPerNamedLayerAndUnknownNamesLogged) {
   LogCapture log;
-  const uint32_t mask = PhysicsLayers::LayerMask({"Ground", "Trap", "Nope"});
-  EXPECT_EQ(mask, (1u << PhysicsLayers::NameToLayer("Ground")) |
-                      (1u << PhysicsLayers::NameToLayer("Trap")));
-  EXPECT_EQ(PhysicsLayers::NameToLayer("Nope"), PhysicsLayers::kNoLayer);
+  const uint32_t mask = layers.LayerMask({"Ground", "Trap", "Nope"});
+  EXPECT_EQ(mask, (1u << layers.NameToLayer("Ground")) |
+                      (1u << layers.NameToLayer("Trap")));
+  EXPECT_EQ(layers.NameToLayer("Nope"), PhysicsLayers::kNoLayer);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Nope"));
 }
 
@@ -73,12 +73,15 @@ TEST_F(PhysicsLayersTest, BadTablesAreRejectedWithTheSourceNameAndKeepTheOldTabl
       R"({"layers": ["A", "B"], "noCollision": [["A", "C"]]})",
       R"({"layers": ["A", "B"], "noContact": [["A"]]})",
   };
-  const int ground = PhysicsLayers::NameToLayer("Ground");
+  const int ground = layers.NameToLayer("Ground");
   for (const char* text : bad) {
     LogCapture log;
-    EXPECT_FALSE(PhysicsLayers::LoadFromJson(text, "test.json")) << text;
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "test.json")) << text;
-    EXPECT_EQ(PhysicsLayers::NameToLayer("Ground"), ground);
+    const Result<void> loaded = layers.LoadFromJson(text, "test.json");
+    ASSERT_FALSE(loaded.ok()) << text;
+    EXPECT_EQ(loaded.error().message.rfind("test.json: ", 0), 0u) << loaded.error().message;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Physics layers error: " + loaded.error().message)) << text;
+    EXPECT_EQ(layers.revision(), 0) << text;
+    EXPECT_EQ(layers.NameToLayer("Ground"), ground);
   }
 }
 

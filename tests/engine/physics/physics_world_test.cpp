@@ -28,13 +28,18 @@ class ContactRecorder : public Component {
   std::vector<Collider2D*> others;
 };
 
+// The content's layer matrix on this engine.
+void LoadContentLayers(Engine& engine) {
+  ASSERT_TRUE(engine.physicsLayers()
+                  .LoadFromFile((Resources::DefaultContentDir() / "Physics" / "layers.json").string())
+                  .ok());
+}
+
 class PhysicsWorldTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(PhysicsLayers::LoadFromFile(
-        (Resources::DefaultContentDir() / "Physics" / "layers.json").string()));
-  }
-  void TearDown() override { PhysicsLayers::ResetToBuiltIn(); }
+  void SetUp() override { LoadContentLayers(engine_); }
+
+  const PhysicsLayers& layers() { return engine_.physicsLayers(); }
 
   Scene& scene() { return engine_.scene(); }
   PhysicsWorld& world() { return scene().physics(); }
@@ -42,7 +47,7 @@ class PhysicsWorldTest : public testing::Test {
   GameObject& Box(const char* name, Vec2 position, Vec2 size, const char* layer,
                   bool trigger = false) {
     GameObject& object = scene().CreateObject(name);
-    object.SetLayer(PhysicsLayers::NameToLayer(layer));
+    object.SetLayer(layers().NameToLayer(layer));
     object.transform().SetPosition(position);
     auto* box = object.AddComponent<BoxCollider2D>();
     box->SetSize(size);
@@ -131,12 +136,13 @@ TEST_F(PhysicsWorldTest, CollisionMatrixPassesPlayerThroughPassingButNotGround) 
   };
   for (const Case& c : {Case{"Ground", true}, Case{"Passing", false}}) {
     Engine engine;
+    LoadContentLayers(engine);
     Scene& s = engine.scene();
     GameObject& floor = s.CreateObject("Floor");
-    floor.SetLayer(PhysicsLayers::NameToLayer(c.floorLayer));
+    floor.SetLayer(s.physicsLayers().NameToLayer(c.floorLayer));
     floor.AddComponent<BoxCollider2D>()->SetSize({10.0f, 1.0f});
     GameObject& cat = s.CreateObject("Cat");
-    cat.SetLayer(PhysicsLayers::NameToLayer("Player"));
+    cat.SetLayer(s.physicsLayers().NameToLayer("Player"));
     cat.transform().SetPosition(Vec2{0.0f, 2.0f});
     cat.AddComponent<BoxCollider2D>();
     cat.AddComponent<Rigidbody2D>();
@@ -154,8 +160,8 @@ TEST_F(PhysicsWorldTest, OverlapTestsFilterByMaskAndSortByCreation) {
   GameObject& trap = Box("Trap", {0.0f, 0.0f}, {1.0f, 1.0f}, "Trap", true);
   GameObject& ground = Box("Ground", {0.5f, 0.0f}, {1.0f, 1.0f}, "Ground");
   GameObject& far = Box("Far", {5.0f, 0.0f}, {1.0f, 1.0f}, "Ground");
-  const uint32_t ground_mask = PhysicsLayers::LayerMask({"Ground"});
-  const uint32_t both = PhysicsLayers::LayerMask({"Ground", "Trap"});
+  const uint32_t ground_mask = layers().LayerMask({"Ground"});
+  const uint32_t both = layers().LayerMask({"Ground", "Trap"});
 
   auto hits = world().OverlapCircle({0.0f, 0.0f}, 0.2f, both);
   ASSERT_EQ(hits.size(), 2u);
@@ -175,7 +181,7 @@ TEST_F(PhysicsWorldTest, OverlapTestsFilterByMaskAndSortByCreation) {
 
 TEST_F(PhysicsWorldTest, OverlapBoxHonoursItsAngle) {
   Box("Post", {2.0f, 2.0f}, {0.2f, 0.2f}, "Ground");
-  const uint32_t mask = PhysicsLayers::LayerMask({"Ground"});
+  const uint32_t mask = layers().LayerMask({"Ground"});
   // A long thin box from the origin: flat misses the post, turned by 45° reaches it.
   EXPECT_FALSE(world().AnyOverlapBox({0.0f, 0.0f}, {6.0f, 0.1f}, 0.0f, mask));
   EXPECT_TRUE(world().AnyOverlapBox({0.0f, 0.0f}, {6.0f, 0.1f}, 45.0f, mask));
@@ -186,8 +192,8 @@ TEST_F(PhysicsWorldTest, QueriesSeeTransformMovesAndDisabledCollidersAtOnce) {
   GameObject& wall = Box("Wall", {0.0f, 0.0f}, {1.0f, 1.0f}, "Ground");
   GameObject& cat = Box("Cat", {0.0f, 0.0f}, {1.0f, 1.0f}, "Player");
   Rigidbody2D& body = Body(cat);
-  const uint32_t ground = PhysicsLayers::LayerMask({"Ground"});
-  const uint32_t player = PhysicsLayers::LayerMask({"Player"});
+  const uint32_t ground = layers().LayerMask({"Ground"});
+  const uint32_t player = layers().LayerMask({"Player"});
   EXPECT_TRUE(world().AnyOverlapCircle({0.0f, 0.0f}, 0.1f, ground));
 
   wall.transform().SetPosition(Vec2{10.0f, 0.0f});  // no step in between
@@ -208,7 +214,7 @@ TEST_F(PhysicsWorldTest, QueriesSeeTransformMovesAndDisabledCollidersAtOnce) {
 
 TEST_F(PhysicsWorldTest, ChildColliderRidesTheParentBodyAndMirrorsWithScale) {
   GameObject& cat = scene().CreateObject("Cat");
-  cat.SetLayer(PhysicsLayers::NameToLayer("Player"));
+  cat.SetLayer(layers().NameToLayer("Player"));
   Rigidbody2D& body = Body(cat);
   body.SetGravityScale(0.0f);
   GameObject& head = scene().CreateObject("Head", &cat);
@@ -217,7 +223,7 @@ TEST_F(PhysicsWorldTest, ChildColliderRidesTheParentBodyAndMirrorsWithScale) {
   auto* box = head.AddComponent<BoxCollider2D>();
   box->SetSize({0.5f, 0.5f});
   EXPECT_EQ(box->attachedRigidbody(), &body);
-  const uint32_t player = PhysicsLayers::LayerMask({"Player"});
+  const uint32_t player = layers().LayerMask({"Player"});
   EXPECT_TRUE(world().AnyOverlapCircle({1.0f, 0.0f}, 0.1f, player));
 
   cat.transform().SetLocalScale({-1.0f, 1.0f, 1.0f});  // the cat turns round
@@ -233,8 +239,8 @@ TEST_F(PhysicsWorldTest, ChildColliderRidesTheParentBodyAndMirrorsWithScale) {
 // (the watcher counts travel with the subtree), layer changes and objects destroyed
 // while listed all still reach the queries.
 TEST_F(PhysicsWorldTest, MovesReachTheQueriesThroughTheObjectsThatMoved) {
-  const uint32_t ground = PhysicsLayers::LayerMask({"Ground"});
-  const uint32_t trap = PhysicsLayers::LayerMask({"Trap"});
+  const uint32_t ground = layers().LayerMask({"Ground"});
+  const uint32_t trap = layers().LayerMask({"Trap"});
   GameObject& holder = scene().CreateObject("Holder");
   GameObject& other = scene().CreateObject("Other");
   GameObject& grand = scene().CreateObject("Grand", &holder);
@@ -247,7 +253,7 @@ TEST_F(PhysicsWorldTest, MovesReachTheQueriesThroughTheObjectsThatMoved) {
   EXPECT_FALSE(world().AnyOverlapCircle({0.0f, 0.0f}, 0.1f, ground));
   EXPECT_TRUE(world().AnyOverlapCircle({5.0f, 0.0f}, 0.1f, ground));
 
-  spike.SetLayer(PhysicsLayers::NameToLayer("Trap"));
+  spike.SetLayer(layers().NameToLayer("Trap"));
   EXPECT_FALSE(world().AnyOverlapCircle({5.0f, 0.0f}, 0.1f, ground));
   EXPECT_TRUE(world().AnyOverlapCircle({5.0f, 0.0f}, 0.1f, trap));
 
@@ -295,7 +301,7 @@ TEST_F(PhysicsWorldTest, DestroyedColliderStopsReportingAndBodyCarriesOn) {
   Rigidbody2D& body = Body(cat);
   body.SetGravityScale(0.0f);
   cat.GetComponent<BoxCollider2D>()->Destroy();
-  const uint32_t player = PhysicsLayers::LayerMask({"Player"});
+  const uint32_t player = layers().LayerMask({"Player"});
   EXPECT_FALSE(world().AnyOverlapCircle({0.0f, 0.0f}, 0.1f, player));
   body.SetAngularVelocity(90.0f);  // a bare body still spins (the dying cat)
   Step(5);
@@ -313,7 +319,7 @@ TEST_F(PhysicsWorldTest, TilemapGroundIsFewBoxesOnGround) {
   };
   tiles->SetCells(6, 3, cells, {1.0f, 1.0f}, {0.0f, 3.0f});
   EXPECT_EQ(tiles->rects().size(), 3u);
-  const uint32_t ground = PhysicsLayers::LayerMask({"Ground"});
+  const uint32_t ground = layers().LayerMask({"Ground"});
   EXPECT_TRUE(world().AnyOverlapCircle({0.5f, 0.5f}, 0.1f, ground));   // row 2, col 0
   EXPECT_FALSE(world().AnyOverlapCircle({2.5f, 0.5f}, 0.1f, ground));  // the gap
   EXPECT_TRUE(world().AnyOverlapCircle({3.5f, 2.5f}, 0.1f, ground));   // the pillar top

@@ -31,7 +31,7 @@ class DemoWindow : public testing::Test {
     window = Window::Create(settings);
     ASSERT_NE(window, nullptr);
     renderer = std::make_unique<SceneRenderer>(window->renderer(), [this] { return window->Viewport(); });
-    driver = std::make_unique<InputDriver>(input, window.get());
+    driver = std::make_unique<InputDriver>(engine, window.get());
     engine.SetFrameRenderer(renderer.get());
     engine.SetFrameInput(driver.get());
     ASSERT_TRUE(engine.LoadSceneNow("Demo"));
@@ -81,7 +81,7 @@ class DemoWindow : public testing::Test {
   }
 
   Engine engine;
-  Input input;
+  Input& input = engine.input();
   std::unique_ptr<Window> window;
   std::unique_ptr<SceneRenderer> renderer;
   std::unique_ptr<InputDriver> driver;

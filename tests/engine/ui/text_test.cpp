@@ -92,16 +92,15 @@ TEST(Text, LabelRelaysOutWhenTheLanguageChanges) {
   auto* text = g.AddComponent<Text>();
   text->text = "猫咪在奔跑";
   UiLayout::LayoutScene(engine.scene(), test::kView);
-  TextLanguageSetting::SetCurrent(TextLanguage::SC);
+  engine.SetTextLanguage(TextLanguage::SC);
   float width = text->preferredWidth();
   EXPECT_GT(width, 40.0f);
   unsigned builds = text->layout().buildCount();
   text->preferredWidth();
   EXPECT_EQ(text->layout().buildCount(), builds) << "unchanged: no new layout";
-  TextLanguageSetting::SetCurrent(TextLanguage::TC);
+  engine.SetTextLanguage(TextLanguage::TC);
   text->preferredWidth();
   EXPECT_EQ(text->layout().buildCount(), builds + 1);
-  TextLanguageSetting::SetCurrent(TextLanguage::EN);
 }
 
 }  // namespace
