@@ -30,7 +30,7 @@ void AssetShopBox::ShowAssetShop(const MenuAction& close) {
   }
   assetBox->SetActive(true);
   // 2. Fit to the screen.
-  AssetShopLayout::FitToScreen(*assetBox);
+  if (assetPanel != nullptr) AssetShopLayout::FitToScreen(*assetBox, *assetPanel);
   // 3. The active packs side by side from the list's start.
   if (assetShop != nullptr) assetWidth = AssetShopLayout::LayOutPacks(*assetShop);
   // 4.

@@ -5,11 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_layout.h"
 
-void AssetShopLayout::FitToScreen(engine::GameObject& box) {
-  engine::GameObject* inner = box.FindDescendant(kInnerBox);
-  if (inner == nullptr) return;
+void AssetShopLayout::FitToScreen(engine::GameObject& box, const engine::GameObject& inner) {
   const engine::Rect outer = engine::UiLayout::LocalRect(box);
-  const engine::Rect panel = engine::UiLayout::LocalRect(*inner);
+  const engine::Rect panel = engine::UiLayout::LocalRect(inner);
   if (panel.width <= 0.0f || panel.height <= 0.0f) return;
   const float s = kScreenFraction * std::min(outer.width / panel.width, outer.height / panel.height);
   box.transform().SetLocalScale({s, s, 1.0f});

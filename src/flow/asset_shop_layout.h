@@ -14,12 +14,10 @@ struct AssetShopLayout {
   static constexpr float kPackGap = 10.0f;
   // The box fills this fraction of the screen's limiting side.
   static constexpr float kScreenFraction = 0.9f;
-  // Its framed panel, the part that must fit.
-  static constexpr const char* kInnerBox = "Panel_Asset_Box";
 
-  // Scales `box` so its inner panel fits the screen; both rectangles are in the objects'
-  // own units, so every opening gives the same scale.
-  static void FitToScreen(engine::GameObject& box);
+  // Scales `box` so its framed panel `inner` fits the screen; both rectangles are in the
+  // objects' own units, so every opening gives the same scale.
+  static void FitToScreen(engine::GameObject& box, const engine::GameObject& inner);
   // Places the active packs of `list` side by side from its left end and sizes the list;
   // returns its width in canvas units (-kPackGap with no active pack).
   static float LayOutPacks(engine::GameObject& list);

@@ -56,7 +56,5 @@ void PurchaseConfirm::HideConfirm(const MenuAction& close) {
 }
 
 void PurchaseConfirm::SetConfirmText(const std::string& text) {
-  engine::GameObject* message = confirmBox != nullptr ? confirmBox->FindDescendant(kMessageText) : nullptr;
-  if (message == nullptr) return;
-  if (auto* label = message->GetComponent<engine::Text>()) label->text = text;
+  if (confirmMessage != nullptr) confirmMessage->text = text;
 }

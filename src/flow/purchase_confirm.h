@@ -8,16 +8,19 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 
 // The confirmation every sale passes through, shared by the shop and the room: the
 // pending purchase, its box "Panel_Confirm" (rich-text "Text_Message", OK, Cancel) and
-// the charge. The screen decides the text, the grants and what closing also does.
+// the charge. The screen decides the text, the grants and what closing also does; its
+// scene sets the box and its label.
 class PurchaseConfirm {
  public:
-  static constexpr const char* kMessageText = "Text_Message";
-
   engine::GameObject* confirmBox = nullptr;  // "Panel_Confirm"
+  engine::Text* confirmMessage = nullptr;    // its "Text_Message"
+  engine::GameObject* confirmOkButton = nullptr;
+  engine::GameObject* confirmCancelButton = nullptr;
   // The pending purchase, empty (NONE, "", NONE, 0) while no confirmation is open.
   Define::Goods purchaseGoods = Define::Goods::NONE;
   std::string purchaseName;

@@ -20,16 +20,78 @@
 #include "flow/audio_manager.h"
 #include "flow/history_manager.h"
 
-ENGINE_REGISTER_COMPONENT(Room);
-
 namespace {
 
 constexpr const char* kSceneChanger = "SceneChanger";
 constexpr const char* kSceneChangerTemplate = "Prefabs/SceneChanger";
 constexpr const char* kTextTag = "Text";
-constexpr const char* kContent = "Content";
+
+// A field of one of the shared boxes, bound as the room's own.
+template <typename T, typename Box>
+constexpr T Room::*Own(T Box::*member) {
+  return member;
+}
 
 }  // namespace
+
+ENGINE_REGISTER_COMPONENT(
+    Room, Field("sceneChanger", &Room::sceneChanger), Field("canvas", &Room::canvas), Field("room", &Room::room),
+    Field("wall", &Room::wall), Field("assetInfo", &Room::assetInfo), Field("assetDiamond", &Room::assetDiamond),
+    Field("assetEmerald", &Room::assetEmerald), Field("assetBox", Own(&Room::assetBox)),
+    Field("assetPanel", Own(&Room::assetPanel)), Field("assetShop", Own(&Room::assetShop)),
+    Field("assetOpenButton", Own(&Room::assetOpenButton)), Field("assetCloseButton", Own(&Room::assetCloseButton)),
+    Field("packButtons", Own(&Room::packButtons)), Field("confirmBox", Own(&Room::confirmBox)),
+    Field("confirmMessage", Own(&Room::confirmMessage)), Field("confirmOkButton", Own(&Room::confirmOkButton)),
+    Field("confirmCancelButton", Own(&Room::confirmCancelButton)), Field("messageBox", &Room::messageBox),
+    Field("messageText", &Room::messageText), Field("messageOkButton", &Room::messageOkButton),
+    // The menus.
+    Field("topMenu", &Room::menus, &RoomMenus::topMenu), Field("screenshot", &Room::menus, &RoomMenus::screenshot),
+    Field("mainMenu", &Room::menus, &RoomMenus::mainMenu), Field("subMenuCat", &Room::menus, &RoomMenus::subMenuCat),
+    Field("subMenuWall", &Room::menus, &RoomMenus::subMenuWall),
+    Field("subMenuFloor", &Room::menus, &RoomMenus::subMenuFloor),
+    Field("subMenuFurniture", &Room::menus, &RoomMenus::subMenuFurniture),
+    Field("catList", &Room::menus, &RoomMenus::catList), Field("backButton", &Room::menus, &RoomMenus::backButton),
+    Field("menuButton", &Room::menus, &RoomMenus::menuButton),
+    Field("wardrobeButton", &Room::menus, &RoomMenus::wardrobeButton),
+    Field("screenShotButton", &Room::menus, &RoomMenus::screenShotButton),
+    Field("catButton", &Room::menus, &RoomMenus::catButton), Field("wallButton", &Room::menus, &RoomMenus::wallButton),
+    Field("floorButton", &Room::menus, &RoomMenus::floorButton),
+    Field("furnitureButton", &Room::menus, &RoomMenus::furnitureButton),
+    Field("closeMenuButton", &Room::menus, &RoomMenus::closeMenuButton),
+    Field("roomButton", &Room::menus, &RoomMenus::roomButton),
+    Field("screenShotCloseButton", &Room::menus, &RoomMenus::screenShotCloseButton),
+    // The girl and her menu.
+    Field("girl", &Room::girl), Field("girlSkin", &Room::girlLayers, &GirlLayers::skin),
+    Field("girlTop", &Room::girlLayers, &GirlLayers::top), Field("girlBack", &Room::girlLayers, &GirlLayers::back),
+    Field("girlBottom", &Room::girlLayers, &GirlLayers::bottom),
+    Field("girlAccessory", &Room::girlLayers, &GirlLayers::accessory),
+    Field("girlHead", &Room::girlLayers, &GirlLayers::head), Field("girlMenu", &Room::girlMenu),
+    Field("girlButton", &Room::girlButtons, &GirlMenuButtons::open),
+    Field("girlWardrobeButton", &Room::girlButtons, &GirlMenuButtons::wardrobe),
+    Field("girlBackwardButton", &Room::girlButtons, &GirlMenuButtons::backward),
+    Field("girlForwardButton", &Room::girlButtons, &GirlMenuButtons::forward),
+    Field("girlCloseButton", &Room::girlButtons, &GirlMenuButtons::close),
+    // The wardrobe.
+    Field("girlBox", &Room::wardrobe, &RoomWardrobe::girlBox),
+    Field("contentSkin", &Room::wardrobe, &RoomWardrobe::contentSkin),
+    Field("contentTop", &Room::wardrobe, &RoomWardrobe::contentTop),
+    Field("contentBottom", &Room::wardrobe, &RoomWardrobe::contentBottom),
+    Field("contentAccessory", &Room::wardrobe, &RoomWardrobe::contentAccessory),
+    Field("contentHead", &Room::wardrobe, &RoomWardrobe::contentHead),
+    Field("buyButton", &Room::wardrobe, &RoomWardrobe::buyButton),
+    Field("girlBoxCloseButton", &Room::wardrobe, &RoomWardrobe::closeButton),
+    Field("skinOffButton", &Room::wardrobe, &RoomWardrobe::skinOffButton),
+    Field("previewSkin", &Room::wardrobe, &RoomWardrobe::preview, &GirlLayers::skin),
+    Field("previewTop", &Room::wardrobe, &RoomWardrobe::preview, &GirlLayers::top),
+    Field("previewBack", &Room::wardrobe, &RoomWardrobe::preview, &GirlLayers::back),
+    Field("previewBottom", &Room::wardrobe, &RoomWardrobe::preview, &GirlLayers::bottom),
+    Field("previewAccessory", &Room::wardrobe, &RoomWardrobe::preview, &GirlLayers::accessory),
+    Field("previewHead", &Room::wardrobe, &RoomWardrobe::preview, &GirlLayers::head),
+    Field("tabSkin", &Room::wardrobe, &RoomWardrobe::tabs, &GirlLayers::skin),
+    Field("tabTop", &Room::wardrobe, &RoomWardrobe::tabs, &GirlLayers::top),
+    Field("tabBottom", &Room::wardrobe, &RoomWardrobe::tabs, &GirlLayers::bottom),
+    Field("tabAccessory", &Room::wardrobe, &RoomWardrobe::tabs, &GirlLayers::accessory),
+    Field("tabHead", &Room::wardrobe, &RoomWardrobe::tabs, &GirlLayers::head));
 
 // ---- build -----------------------------------------------------------------------------
 
@@ -39,20 +101,19 @@ void Room::OnCreate() {
   if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
   LocalizeLabels();
   // 1.
-  sceneChanger = scene().Find(kSceneChanger);
   if (sceneChanger == nullptr) {
     sceneChanger = scene().Instantiate(kSceneChangerTemplate);
     if (sceneChanger != nullptr) sceneChanger->SetName(kSceneChanger);
   }
   // 2.-3.
-  FindBoxes();
+  HideBoxes();
   // 4.
   myGoals = PlayInfo::GetMyGoalInfoList();
   myItems = PlayInfo::GetMyRoomInfoList();
   myCats = PlayInfo::GetMyCatInfoList();
   // 5.-6.
-  FindMenus();
-  FindGirl();
+  menus.CollectSubMenus();
+  if (engine::SpriteSheetPtr tabs = engine().resources().LoadSpriteSheet(kTabSheet)) wardrobe.tabSprites = tabs->frames;
   BindControls();
   // 7.-9.
   AddSkinsFromGoals();
@@ -61,8 +122,7 @@ void Room::OnCreate() {
   // 10.
   DisplayGirlPreviewContent("Skin");
   // 11.
-  room = Need(kRoomPanel);
-  wall = Need("Wall");
+  if (room == nullptr) engine::Log::Error("Room: the scene sets no Panel_Room");
   if (wall != nullptr) {
     if (auto* image = wall->GetComponent<engine::Image>()) selectedWall = image->sprite;
   }
@@ -91,75 +151,10 @@ void Room::LocalizeLabels() {
   }
 }
 
-engine::GameObject* Room::Need(std::string_view name) {
-  engine::GameObject* found = scene().Find(name);
-  if (found == nullptr) engine::Log::Error("Room: the scene has no " + std::string(name));
-  return found;
-}
-
-engine::Image* Room::NeedImage(engine::GameObject* parent, std::string_view name) {
-  engine::GameObject* found = parent != nullptr ? Common::GetChildObject(parent, name) : Need(name);
-  auto* image = found != nullptr ? found->GetComponent<engine::Image>() : nullptr;
-  if (image == nullptr) engine::Log::Error("Room: no image " + std::string(name));
-  return image;
-}
-
-void Room::FindBoxes() {
-  assetInfo = Need("Panel_Asset_Info");
-  if (assetInfo != nullptr) {
-    engine::GameObject* diamond = Common::GetChildObject(assetInfo, "Text_Diamond");
-    engine::GameObject* emerald = Common::GetChildObject(assetInfo, "Text_Emerald");
-    assetDiamond = diamond != nullptr ? diamond->GetComponent<engine::Text>() : nullptr;
-    assetEmerald = emerald != nullptr ? emerald->GetComponent<engine::Text>() : nullptr;
-    assetInfo->SetActive(false);
-  }
-  assetBox = Need("Panel_Shop_Asset");
-  assetShop = Need("Content_Asset");
-  confirmBox = Need("Panel_Confirm");
-  messageBox = Need("Panel_Message");
-  for (engine::GameObject* box : {assetBox, confirmBox, messageBox}) {
+void Room::HideBoxes() {
+  for (engine::GameObject* box : {assetInfo, assetBox, confirmBox, messageBox}) {
     if (box != nullptr) box->SetActive(false);
   }
-}
-
-void Room::FindMenus() {
-  menus.topMenu = Need("Panel_Top");
-  menus.screenshot = Need("Panel_ScreenShot");
-  menus.mainMenu = Need("Panel_Menu");
-  menus.subMenuCat = Need("Panel_MenuList_Cat");
-  menus.subMenuWall = Need("Panel_MenuList_Wall");
-  menus.subMenuFloor = Need("Panel_MenuList_Floor");
-  menus.subMenuFurniture = Need("Panel_MenuList_Furniture");
-  menus.CollectSubMenus();
-}
-
-void Room::FindGirl() {
-  girl = Need(kGirlName);
-  girlLayers = FindLayers(girl, "Girl_", true);
-  girlMenu = Need("Girl_Menu");
-  wardrobe.girlBox = Need("Panel_Girl");
-  wardrobe.buyButton =
-      wardrobe.girlBox != nullptr ? Common::GetChildObject(wardrobe.girlBox, "Button_Buy") : nullptr;
-  if (engine::SpriteSheetPtr tabs = engine().resources().LoadSpriteSheet(kTabSheet)) wardrobe.tabSprites = tabs->frames;
-  wardrobe.tabs = FindLayers(wardrobe.girlBox, "Button_", false);
-  wardrobe.contentHead = Need("ScrollView_Head");
-  wardrobe.contentTop = Need("ScrollView_Top");
-  wardrobe.contentBottom = Need("ScrollView_Bottom");
-  wardrobe.contentAccessory = Need("ScrollView_Accessory");
-  wardrobe.contentSkin = Need("ScrollView_Skin");
-  wardrobe.preview = FindLayers(wardrobe.girlBox, "Image_", true);
-}
-
-GirlLayers Room::FindLayers(engine::GameObject* parent, std::string_view prefix, bool withBack) {
-  const auto find = [&](std::string_view layer) { return NeedImage(parent, std::string(prefix) + std::string(layer)); };
-  GirlLayers layers;
-  layers.skin = find("Skin");
-  layers.top = find("Top");
-  if (withBack) layers.back = find("Back");
-  layers.bottom = find("Bottom");
-  layers.accessory = find("Accessory");
-  layers.head = find("Head");
-  return layers;
 }
 
 void Room::AddSkinsFromGoals() {
@@ -172,8 +167,7 @@ void Room::AddSkinsFromGoals() {
 }
 
 void Room::BuildCatList() {
-  engine::GameObject* content =
-      menus.subMenuCat != nullptr ? Common::GetChildObject(menus.subMenuCat, kContent) : nullptr;
+  engine::GameObject* content = menus.catList;
   if (content == nullptr || myCats == nullptr) {
     engine::Log::Error("Room: no cat list content");
     return;
@@ -192,10 +186,13 @@ void Room::BuildCatList() {
         if (!sheet->frames.empty()) image->sprite = sheet->frames[0];
       }
     }
+    // The entry is made here, so its drag handler is found in it and told of the room.
     engine::GameObject* add = entry->FindDescendant("Button_Add");
     auto* drag = add != nullptr ? add->GetComponent<RoomDrag>() : nullptr;
     if (drag != nullptr) {
       drag->targetName = *cat->catName;
+      drag->room = this;
+      drag->roomCanvas = room;
     } else {
       engine::Log::Error("Room: the cat list entry has no Button_Add with a RoomDrag");
     }

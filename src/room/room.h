@@ -40,14 +40,13 @@ class Text;
 // (PurchaseConfirm, AssetShopBox).
 //
 // Content: "Scenes/Room", with "ScriptManager" after the other root objects (a root is
-// built and created before the next one exists). Every named object must be active when the
-// room is built (the build hides the boxes); menus to be closed by CloseAllMenu carry the
-// tag "RoomMenu"; "Canvas" and "Panel_Room" share size and centre.
+// built and created before the next one exists). The scene sets the room's objects as its
+// fields and those of its parts (the build hides the boxes); menus to be closed by
+// CloseAllMenu carry the tag "RoomMenu"; "Canvas" and "Panel_Room" share size and centre.
 class Room : public engine::Component, public PurchaseConfirm, public AssetShopBox {
  public:
   // ---- names and resources ---------------------------------------------------------------
   static constexpr const char* kScriptManager = "ScriptManager";
-  static constexpr const char* kRoomPanel = "Panel_Room";
   static constexpr const char* kCatTemplate = "Prefabs/Room/Cat";
   static constexpr const char* kFurnitureTemplate = "Prefabs/Room/Furniture";
   static constexpr const char* kCatListTemplate = "Prefabs/Cats/RoomCat";
@@ -90,12 +89,16 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
   // confirmBox and the pending purchase (PurchaseConfirm): purchaseName holds a goal
   // name for GOAL, a room item name for ROOM, the pack's count for EMERALD.
   engine::GameObject* messageBox = nullptr;
-  RoomMenus menus;                    // the top bar, screenshot panel, main and sub menus
-  engine::GameObject* room = nullptr;  // "Panel_Room": the floor; placed items
+  engine::Text* messageText = nullptr;  // its "Text_Message"
+  engine::GameObject* messageOkButton = nullptr;
+  RoomMenus menus;                     // the top bar, screenshot panel, main and sub menus
+  engine::GameObject* canvas = nullptr;  // "Canvas": a dragged new item moves on it
+  engine::GameObject* room = nullptr;    // "Panel_Room": the floor; placed items
   engine::GameObject* wall = nullptr;
   engine::GameObject* girl = nullptr;
   GirlLayers girlLayers;  // the girl in the room: "Girl_Skin" ...
   engine::GameObject* girlMenu = nullptr;
+  GirlMenuButtons girlButtons;
   RoomWardrobe wardrobe;
   bool isDisplay = true;  // alternates each physics step
   engine::SpritePtr selectedWall;
@@ -141,6 +144,8 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
   void RestoreSiblings();
   // Makes a dragged copy a child of the room panel at the same screen position.
   void PlaceInRoom(engine::GameObject& copy);
+  // Tells a cat or furniture item made at run time of this room (its RoomItem and RoomDrag).
+  void AttachItem(engine::GameObject& item);
 
   // ---- wall and floor (room_wall_floor.cpp) ------------------------------------------------
   void SetWallItem();
@@ -228,17 +233,11 @@ class Room : public engine::Component, public PurchaseConfirm, public AssetShopB
 
   // Build steps (room.cpp).
   void LocalizeLabels();
-  void FindBoxes();
-  void FindMenus();
-  void FindGirl();
+  void HideBoxes();
   void AddSkinsFromGoals();
   void BuildCatList();
   void HideLockMarks();
   void BindControls();  // room_controls.cpp
-  engine::GameObject* Need(std::string_view name);
-  engine::Image* NeedImage(engine::GameObject* parent, std::string_view name);
-  // The six images prefix + "Skin" ... under `parent` (a tab row has no back).
-  GirlLayers FindLayers(engine::GameObject* parent, std::string_view prefix, bool withBack);
   void UpdateCounter(engine::Text* label, int stored);
   void RestoreWallAndFloor();
   void SelectSurface(std::string_view category, std::string_view sheet, engine::GameObject* shownOn,

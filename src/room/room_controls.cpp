@@ -5,27 +5,26 @@
 #include "data/goods.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
+#include "engine/ui/image.h"
 #include "room/room.h"
 #include "room/room_item_name.h"
 
 namespace {
 
-// A wardrobe list: its scroll view, the item category its entries are named by, and the
-// pick operation they call with their number.
+// A wardrobe list: the item category its entries are named by, and the pick operation
+// they call with their number.
 struct WardrobeList {
-  const char* view;
+  engine::GameObject* RoomWardrobe::*view;
   const char* category;
   void (Room::*pick)(int);
 };
 constexpr WardrobeList kWardrobeLists[] = {
-    {"ScrollView_Skin", "skin", &Room::SelectGirlPreviewSkin},
-    {"ScrollView_Top", "top", &Room::SelectGirlPreviewTop},
-    {"ScrollView_Bottom", "bottom", &Room::SelectGirlPreviewBottom},
-    {"ScrollView_Accessory", "accessory", &Room::SelectGirlPreviewAccessory},
-    {"ScrollView_Head", "head", &Room::SelectGirlPreviewHead},
+    {&RoomWardrobe::contentSkin, "skin", &Room::SelectGirlPreviewSkin},
+    {&RoomWardrobe::contentTop, "top", &Room::SelectGirlPreviewTop},
+    {&RoomWardrobe::contentBottom, "bottom", &Room::SelectGirlPreviewBottom},
+    {&RoomWardrobe::contentAccessory, "accessory", &Room::SelectGirlPreviewAccessory},
+    {&RoomWardrobe::contentHead, "head", &Room::SelectGirlPreviewHead},
 };
-constexpr const char* kTabs[] = {"Skin", "Top", "Bottom", "Accessory", "Head"};
 
 // Every descendant of `parent` named "<category>_<number>".
 void ForEachEntry(engine::GameObject* parent, std::string_view category,
@@ -44,23 +43,19 @@ void ForEachEntry(engine::GameObject* parent, std::string_view category,
 }  // namespace
 
 void Room::BindControls() {
-  const auto bind = [this](engine::GameObject* parent, std::string_view name, std::function<void()> action) {
-    engine::GameObject* control = parent != nullptr ? parent->FindDescendant(name) : scene().Find(name);
-    BindClick(control, name, std::move(action));
-  };
   // The top bar and the menus.
-  bind(menus.topMenu, "Button_Back", [this] { GoStageList(); });
-  bind(menus.topMenu, "Button_Menu", [this] { OpenMainMenu(); });
-  bind(menus.topMenu, "Button_Wardrobe", [this] { OpenGirlPreviewBox(); });
-  bind(menus.topMenu, "Button_ScreenShot", [this] { OpenScreenShotMode(); });
-  bind(menus.topMenu, "Button_Shop_Asset", [this] { OpenAssetShopBox(); });
-  bind(menus.mainMenu, "Button_Cat", [this] { OpenSubMenuCat(); });
-  bind(menus.mainMenu, "Button_Wall", [this] { OpenSubMenuWall(); });
-  bind(menus.mainMenu, "Button_Floor", [this] { OpenSubMenuFloor(); });
-  bind(menus.mainMenu, "Button_Furniture", [this] { OpenSubMenuFurniture(); });
-  bind(menus.mainMenu, "Button_Close_Menu", [this] { CloseMainMenu(); });
-  bind(nullptr, "Button_Room", [this] { CloseAllMenu(true); });
-  bind(menus.screenshot, "Button_ScreenShot_Close", [this] { CloseScreenShotMode(); });
+  BindClick(menus.backButton, "Button_Back", [this] { GoStageList(); });
+  BindClick(menus.menuButton, "Button_Menu", [this] { OpenMainMenu(); });
+  BindClick(menus.wardrobeButton, "Button_Wardrobe", [this] { OpenGirlPreviewBox(); });
+  BindClick(menus.screenShotButton, "Button_ScreenShot", [this] { OpenScreenShotMode(); });
+  BindClick(assetOpenButton, "Button_Shop_Asset", [this] { OpenAssetShopBox(); });
+  BindClick(menus.catButton, "Button_Cat", [this] { OpenSubMenuCat(); });
+  BindClick(menus.wallButton, "Button_Wall", [this] { OpenSubMenuWall(); });
+  BindClick(menus.floorButton, "Button_Floor", [this] { OpenSubMenuFloor(); });
+  BindClick(menus.furnitureButton, "Button_Furniture", [this] { OpenSubMenuFurniture(); });
+  BindClick(menus.closeMenuButton, "Button_Close_Menu", [this] { CloseMainMenu(); });
+  BindClick(menus.roomButton, "Button_Room", [this] { CloseAllMenu(true); });
+  BindClick(menus.screenShotCloseButton, "Button_ScreenShot_Close", [this] { CloseScreenShotMode(); });
   ForEachEntry(menus.subMenuWall, "wall", [this](engine::GameObject& entry, int no) {
     BindClick(&entry, entry.name(), [this, no] { SelectWall(no); });
   });
@@ -68,36 +63,39 @@ void Room::BindControls() {
     BindClick(&entry, entry.name(), [this, no] { SelectFloor(no); });
   });
   // The girl and her menu.
-  bind(girl, "Button_Girl", [this] { OpenGirlMenu(); });
-  bind(girlMenu, "Button_Girl_Wardrobe", [this] { OpenGirlPreviewBox(); });
-  bind(girlMenu, "Button_Girl_Backward", [this] { MoveBackwardGirl(); });
-  bind(girlMenu, "Button_Girl_Forward", [this] { MoveForwardGirl(); });
-  bind(girlMenu, "Button_Girl_Close", [this] { CloseGirlMenu(); });
-  // The wardrobe.
-  bind(wardrobe.girlBox, "Button_Girl_Box_Close", [this] { CloseGirlPreviewBox(); });
-  bind(wardrobe.girlBox, "Button_Buy", [this] { BuyGirlPreviewItem(); });
-  bind(wardrobe.girlBox, "Button_Skin_Off", [this] { HideGirlPreviewSkin(); });
-  for (const char* tab : kTabs) {
-    bind(wardrobe.girlBox, std::string("Button_") + tab, [this, tab] { DisplayGirlPreviewContent(tab); });
+  BindClick(girlButtons.open, "Button_Girl", [this] { OpenGirlMenu(); });
+  BindClick(girlButtons.wardrobe, "Button_Girl_Wardrobe", [this] { OpenGirlPreviewBox(); });
+  BindClick(girlButtons.backward, "Button_Girl_Backward", [this] { MoveBackwardGirl(); });
+  BindClick(girlButtons.forward, "Button_Girl_Forward", [this] { MoveForwardGirl(); });
+  BindClick(girlButtons.close, "Button_Girl_Close", [this] { CloseGirlMenu(); });
+  // The wardrobe: its tabs are the tab images' objects.
+  BindClick(wardrobe.closeButton, "Button_Girl_Box_Close", [this] { CloseGirlPreviewBox(); });
+  BindClick(wardrobe.buyButton, "Button_Buy", [this] { BuyGirlPreviewItem(); });
+  BindClick(wardrobe.skinOffButton, "Button_Skin_Off", [this] { HideGirlPreviewSkin(); });
+  const auto tabs = wardrobe.tabs.InTabOrder();
+  for (int i = 0; i < RoomWardrobe::kTabCount; ++i) {
+    engine::Image* tab = tabs[static_cast<std::size_t>(i)];
+    const char* name = RoomWardrobe::kTabNames[i];
+    BindClick(tab != nullptr ? &tab->gameObject() : nullptr, std::string("Button_") + name,
+              [this, name] { DisplayGirlPreviewContent(name); });
   }
   for (const WardrobeList& list : kWardrobeLists) {
     const auto pick = list.pick;
-    ForEachEntry(wardrobe.girlBox != nullptr ? wardrobe.girlBox->FindDescendant(list.view) : nullptr, list.category,
-                 [this, pick](engine::GameObject& entry, int no) {
-                   BindClick(&entry, entry.name(), [this, pick, no] { (this->*pick)(no); });
-                 });
+    ForEachEntry(wardrobe.*list.view, list.category, [this, pick](engine::GameObject& entry, int no) {
+      BindClick(&entry, entry.name(), [this, pick, no] { (this->*pick)(no); });
+    });
   }
   // The purchase boxes.
-  bind(confirmBox, "Button_Ok", [this] { ConfirmOk(); });
-  bind(confirmBox, "Button_Cancel", [this] { ConfirmCancel(); });
-  bind(messageBox, "Button_Ok", [this] { HideMessage(); });
-  bind(assetBox, "Button_Close", [this] { CloseAssetShopBox(); });
-  if (assetShop != nullptr) {
-    for (const auto& pack : assetShop->children()) {
-      const auto info = Goods::GetAssetInfo(pack->name());  // logs an unknown name
-      if (info == nullptr) continue;
-      const int count = info->count;
-      bind(pack.get(), "Button_Buy", [this, count] { OpenPurchaseEmerald(count); });
-    }
+  BindClick(confirmOkButton, "Panel_Confirm/Button_Ok", [this] { ConfirmOk(); });
+  BindClick(confirmCancelButton, "Panel_Confirm/Button_Cancel", [this] { ConfirmCancel(); });
+  BindClick(messageOkButton, "Panel_Message/Button_Ok", [this] { HideMessage(); });
+  BindClick(assetCloseButton, "Panel_Shop_Asset/Button_Close", [this] { CloseAssetShopBox(); });
+  // Each pack is named after its catalogue entry, which gives its emerald count.
+  for (engine::GameObject* buy : packButtons) {
+    engine::GameObject* pack = buy != nullptr ? buy->parent() : nullptr;
+    const auto info = pack != nullptr ? Goods::GetAssetInfo(pack->name()) : nullptr;  // logs an unknown name
+    if (info == nullptr) continue;
+    const int count = info->count;
+    BindClick(buy, pack->name() + "/Button_Buy", [this, count] { OpenPurchaseEmerald(count); });
   }
 }

@@ -19,7 +19,8 @@
 #include "room/room_item_name.h"
 
 ENGINE_REGISTER_COMPONENT(RoomDrag, Field("dragType", &RoomDrag::type), Field("targetName", &RoomDrag::targetName),
-                          Field("target", &RoomDrag::target), Field("minExtraX", &RoomDrag::minExtraX),
+                          Field("target", &RoomDrag::target), Field("room", &RoomDrag::room),
+                          Field("roomCanvas", &RoomDrag::roomCanvas), Field("minExtraX", &RoomDrag::minExtraX),
                           Field("maxExtraX", &RoomDrag::maxExtraX), Field("minExtraY", &RoomDrag::minExtraY),
                           Field("maxExtraY", &RoomDrag::maxExtraY));
 
@@ -30,7 +31,6 @@ constexpr const char* kFurnitureButton = "FURNITURE_BUTTON";
 constexpr const char* kGirl = "GIRL";
 constexpr const char* kCat = "CAT";
 constexpr const char* kFurniture = "FURNITURE";
-constexpr const char* kCanvas = "Canvas";
 constexpr float kDefaultAspect = 9.0f / 16.0f;  // height / width of a screen without size
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -68,15 +68,6 @@ engine::Vec2 RoomDrag::Clamp(engine::Vec2 anchored, const Bounds& bounds) {
     p.y = bounds.maxY;
   }
   return p;
-}
-
-void RoomDrag::OnCreate() { FindSceneParts(); }
-
-void RoomDrag::FindSceneParts() {
-  if (roomCanvas == nullptr) roomCanvas = scene().Find(Room::kRoomPanel);
-  if (room == nullptr) {
-    if (engine::GameObject* manager = scene().Find(Room::kScriptManager)) room = manager->GetComponent<Room>();
-  }
 }
 
 bool RoomDrag::Handles(engine::PointerEventType eventType) const {
@@ -123,13 +114,14 @@ engine::GameObject* RoomDrag::CreateCopy(const std::string& upperType, engine::V
   const std::string name = isCat ? targetName : "furniture_" + targetName;
   // Each cat and each furniture number is placed once.
   if (roomCanvas != nullptr && Room::FindLiveDescendant(*roomCanvas, name) != nullptr) return nullptr;
-  engine::GameObject* canvas = scene().Find(kCanvas);
+  engine::GameObject* canvas = room != nullptr ? room->canvas : nullptr;
   engine::GameObject* copy = scene().Instantiate(isCat ? Room::kCatTemplate : Room::kFurnitureTemplate, canvas);
   if (copy == nullptr) return nullptr;
   copy->SetName(name);
   engine::UiLayout::SetScreenPosition(*copy, pointer);
+  if (room != nullptr) room->AttachItem(*copy);
   auto* item = copy->GetComponent<RoomItem>();
-  engine::GameObject* skin = copy->FindDescendant(RoomItem::kSkin);
+  engine::GameObject* skin = item != nullptr ? item->skin : nullptr;
   auto* skinImage = skin != nullptr ? skin->GetComponent<engine::Image>() : nullptr;
   engine::Resources& resources = engine().resources();
   if (isCat) {
@@ -146,7 +138,6 @@ engine::GameObject* RoomDrag::CreateCopy(const std::string& upperType, engine::V
 }
 
 void RoomDrag::BeginDrag(engine::PointerEventData& data) {
-  FindSceneParts();
   const std::string upper = RoomItemName::Upper(type);
   // 1.-3.
   if (upper == kCatButton || upper == kFurnitureButton) {

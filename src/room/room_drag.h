@@ -30,7 +30,8 @@ class Room;
 //
 // Content: on a raycast UI object (the handler is found from the hit graphic upward);
 // `type` (the document key "dragType", as "type" names the component), `targetName`,
-// `target` and the margins are set by the scene or template.
+// `target` and the margins are set by the scene or template; `room` and `roomCanvas` by
+// the scene, or by the room (Room::AttachItem) for the entries and items it makes.
 class RoomDrag : public engine::Component, public engine::PointerHandler {
  public:
   // Canvas units: the room is laid out this many units wide around its centre.
@@ -56,8 +57,9 @@ class RoomDrag : public engine::Component, public engine::PointerHandler {
     float maxExtraY = 0.0f;
   };
 
-  engine::GameObject* roomCanvas = nullptr;  // "Panel_Room", found when created
-  Room* room = nullptr;                      // on "ScriptManager", found when created
+  // "Panel_Room" and the room: set by the scene, or by the room for what it makes.
+  engine::GameObject* roomCanvas = nullptr;
+  Room* room = nullptr;
   std::string type;
   // CAT_BUTTON: the cat's name; FURNITURE_BUTTON: the furniture number in decimal.
   std::string targetName;
@@ -81,7 +83,6 @@ class RoomDrag : public engine::Component, public engine::PointerHandler {
   // The position clamped to the bounds, x first then y; NaN counts as 0.
   static engine::Vec2 Clamp(engine::Vec2 anchored, const Bounds& bounds);
 
-  void OnCreate() override;
   bool Handles(engine::PointerEventType type) const override;
   void OnPointerEvent(engine::PointerEventType type, engine::PointerEventData& data) override;
 
@@ -95,5 +96,4 @@ class RoomDrag : public engine::Component, public engine::PointerHandler {
   bool ForwardToScrollView(engine::PointerEventData& data);
   // The cat or furniture copy for a button drag; null when it may not be made.
   engine::GameObject* CreateCopy(const std::string& upperType, engine::Vec2 pointer);
-  void FindSceneParts();
 };

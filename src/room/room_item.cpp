@@ -7,63 +7,63 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
-#include "engine/core/scene.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_layout.h"
 #include "room/room.h"
 
 ENGINE_REGISTER_COMPONENT(RoomItem, Field("sprites", &RoomItem::sprites), Field("orders", &RoomItem::orders),
-                          Field("order", &RoomItem::order));
+                          Field("order", &RoomItem::order), Field("skin", &RoomItem::skin),
+                          Field("tapArea", &RoomItem::tapArea), Field("menu", &RoomItem::menu),
+                          Field("flipButton", &RoomItem::flipButton), Field("changeButton", &RoomItem::changeButton),
+                          Field("backwardButton", &RoomItem::backwardButton),
+                          Field("forwardButton", &RoomItem::forwardButton),
+                          Field("removeButton", &RoomItem::removeButton), Field("closeButton", &RoomItem::closeButton));
 
 namespace {
 
 engine::Image* SkinImage(engine::GameObject* item) {
-  engine::GameObject* skin = item != nullptr ? item->FindDescendant(RoomItem::kSkin) : nullptr;
-  return skin != nullptr ? skin->GetComponent<engine::Image>() : nullptr;
+  const auto* own = item != nullptr ? item->GetComponent<RoomItem>() : nullptr;
+  return own != nullptr && own->skin != nullptr ? own->skin->GetComponent<engine::Image>() : nullptr;
 }
 
 }  // namespace
 
-void RoomItem::OnCreate() {
-  if (engine::GameObject* manager = scene().Find(Room::kScriptManager)) room = manager->GetComponent<Room>();
-  BindMenu();
-}
+void RoomItem::OnCreate() { BindMenu(); }
 
 void RoomItem::BindMenu() {
   engine::GameObject* item = &gameObject();
-  engine::GameObject* menu = item->FindDescendant(kMenu);
-  if (engine::GameObject* tap = item->FindDescendant(kButtonItem)) {
-    auto* trigger = tap->GetComponent<engine::EventTrigger>();
-    if (trigger == nullptr) trigger = tap->AddComponent<engine::EventTrigger>();
+  if (tapArea != nullptr) {
+    auto* trigger = tapArea->GetComponent<engine::EventTrigger>();
+    if (trigger == nullptr) trigger = tapArea->AddComponent<engine::EventTrigger>();
     // A drag that ends over the item is not a tap.
-    trigger->AddListener(engine::PointerEventType::PointerClick, [this, menu](engine::PointerEventData& data) {
+    trigger->AddListener(engine::PointerEventType::PointerClick, [this](engine::PointerEventData& data) {
       if (!data.dragging && menu != nullptr) OpenItemMenu(menu);
     });
   }
   if (menu == nullptr) return;
-  const std::pair<const char*, void (RoomItem::*)(engine::GameObject*)> controls[] = {
-      {"Button_Flip", &RoomItem::ReverseItem},         {"Button_Change", &RoomItem::ChangeSkin},
-      {"Button_Backward", &RoomItem::MoveBackwardItem}, {"Button_Forward", &RoomItem::MoveForwardItem},
-      {"Button_Remove", &RoomItem::RemoveItem},         {"Button_Close", &RoomItem::CloseItemMenu},
+  const std::pair<engine::GameObject*, void (RoomItem::*)(engine::GameObject*)> controls[] = {
+      {flipButton, &RoomItem::ReverseItem},         {changeButton, &RoomItem::ChangeSkin},
+      {backwardButton, &RoomItem::MoveBackwardItem}, {forwardButton, &RoomItem::MoveForwardItem},
+      {removeButton, &RoomItem::RemoveItem},         {closeButton, &RoomItem::CloseItemMenu},
   };
   for (const auto& control : controls) {
     const auto operation = control.second;
-    Room::BindClick(menu->FindDescendant(control.first), "", [this, item, operation] { (this->*operation)(item); });
+    Room::BindClick(control.first, "", [this, item, operation] { (this->*operation)(item); });
   }
 }
 
-void RoomItem::OpenItemMenu(engine::GameObject* menu) {
-  if (menu == nullptr) return;
+void RoomItem::OpenItemMenu(engine::GameObject* itemMenu) {
+  if (itemMenu == nullptr) return;
   if (room != nullptr) room->CloseAllMenu(true);
-  if (menu->parent() != nullptr) {
-    menu->parent()->SetAsLastSibling();
-    PlaceMenu(*menu->parent(), *menu);
+  if (itemMenu->parent() != nullptr) {
+    itemMenu->parent()->SetAsLastSibling();
+    PlaceMenu(*itemMenu->parent(), *itemMenu);
   }
   if (room != nullptr) {
-    room->ShowRoomMenu(menu);
+    room->ShowRoomMenu(itemMenu);
   } else {
-    menu->SetActive(true);
+    itemMenu->SetActive(true);
   }
 }
 
@@ -83,7 +83,7 @@ void RoomItem::PlaceMenu(engine::GameObject& item, engine::GameObject& menu) {
 
 void RoomItem::CloseItemMenu(engine::GameObject* item) {
   if (item == nullptr) return;
-  if (engine::GameObject* menu = item->FindDescendant(kMenu)) menu->SetActive(false);
+  if (menu != nullptr) menu->SetActive(false);
   if (room == nullptr) return;
   room->SetActiveRoomItemSiblings();
   room->ForgetRoomMenu();
@@ -96,17 +96,17 @@ void RoomItem::Record(engine::GameObject* item) {
 
 void RoomItem::ChangeSkin(engine::GameObject* item) {
   if (item == nullptr) return;
-  if (engine::GameObject* tap = item->FindDescendant(kButtonItem)) {
-    if (auto* image = tap->GetComponent<engine::Image>()) image->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
+  if (tapArea != nullptr) {
+    if (auto* image = tapArea->GetComponent<engine::Image>()) image->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
   }
   order += 1;
   const int cycle = static_cast<int>(orders.size());
   if (cycle > 0) {
     const int frame = orders[static_cast<std::size_t>(((order % cycle) + cycle) % cycle)];
-    engine::Image* skin = SkinImage(item);
-    if (skin != nullptr && frame >= 0 && frame < static_cast<int>(sprites.size()) &&
+    engine::Image* shown = SkinImage(item);
+    if (shown != nullptr && frame >= 0 && frame < static_cast<int>(sprites.size()) &&
         sprites[static_cast<std::size_t>(frame)] != nullptr) {
-      skin->sprite = sprites[static_cast<std::size_t>(frame)];
+      shown->sprite = sprites[static_cast<std::size_t>(frame)];
     }
   }
   Record(item);
@@ -114,7 +114,7 @@ void RoomItem::ChangeSkin(engine::GameObject* item) {
 
 void RoomItem::ReverseItem(engine::GameObject* item) {
   if (item == nullptr) return;
-  if (engine::GameObject* skin = item->FindDescendant(kSkin)) {
+  if (skin != nullptr) {
     const engine::Vec3 s = skin->transform().localScale();
     skin->transform().SetLocalScale({-s.x, s.y, 1.0f});
   }
@@ -152,7 +152,8 @@ std::shared_ptr<Define::ActiveRoomItem> RoomItem::GetItemData(engine::GameObject
     data->posX = item->rect()->anchoredPosition().x;
     data->posY = item->rect()->anchoredPosition().y;
   }
-  if (engine::GameObject* skin = item->FindDescendant(kSkin)) data->scaleX = skin->transform().localScale().x;
+  const auto* own = item->GetComponent<RoomItem>();
+  if (own != nullptr && own->skin != nullptr) data->scaleX = own->skin->transform().localScale().x;
   engine::Image* image = SkinImage(item);
   data->sprite = image != nullptr && image->sprite != nullptr ? image->sprite->name : std::string();
   return data;

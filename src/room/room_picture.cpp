@@ -9,7 +9,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
+#include "engine/ui/text.h"
 #include "platform/user_folders.h"
 #include "screens/box_controls.h"
 
@@ -28,7 +28,10 @@ std::string LocalStamp() {
 
 }  // namespace
 
-ENGINE_REGISTER_COMPONENT(RoomPicture);
+ENGINE_REGISTER_COMPONENT(RoomPicture, Field("notice", &RoomPicture::notice),
+                          Field("noticeText", &RoomPicture::noticeText),
+                          Field("screenshotMode", &RoomPicture::screenshotMode),
+                          Field("screenshotButton", &RoomPicture::screenshotButton));
 
 std::string RoomPicture::NextPictureName(const std::string& folder) {
   const std::string base = folder + "/Room-" + LocalStamp();
@@ -40,11 +43,8 @@ std::string RoomPicture::NextPictureName(const std::string& folder) {
 }
 
 void RoomPicture::OnStart() {
-  notice_ = gameObject().FindDescendant("Panel_Picture_Notice");
-  screenshotMode_ = box_controls::FindAnywhere(scene(), "Panel_ScreenShot");
-  box_controls::OnClick(box_controls::FindAnywhere(scene(), "Button_ScreenShot"), kOwner, "Button_ScreenShot",
-                        [this] { TakePicture(); });
-  box_controls::Show(notice_, false);
+  box_controls::OnClick(screenshotButton, kOwner, "Button_ScreenShot", [this] { TakePicture(); });
+  box_controls::Show(notice, false);
 }
 
 void RoomPicture::OnDestroy() { *alive_ = false; }
@@ -54,10 +54,10 @@ void RoomPicture::TakePicture() { StartSequence(PictureSequence()); }
 engine::Sequence RoomPicture::PictureSequence() {
   // 1. The menus out of the way, and no notice of an earlier picture in this one.
   if (noticeSequence_) StopSequence(noticeSequence_);
-  box_controls::Show(notice_, false);
+  box_controls::Show(notice, false);
   co_await engine::WaitUnscaled(kSettleSeconds);
   // 2. The player may have left the mode meanwhile: then there is nothing to take.
-  if (screenshotMode_ != nullptr && !screenshotMode_->activeSelf()) co_return;
+  if (screenshotMode != nullptr && !screenshotMode->activeSelf()) co_return;
   // 3. The folder; then the main loop draws and writes the frame.
   const std::string pictures = engine::UserFolders::Pictures();
   if (pictures.empty()) {
@@ -89,8 +89,8 @@ engine::Sequence RoomPicture::PictureSequence() {
 }
 
 engine::Sequence RoomPicture::NoticeSequence(std::string text) {
-  box_controls::SetText(notice_, "Text_Notice", text);
-  box_controls::Show(notice_, true);
+  if (noticeText != nullptr) noticeText->text = text;
+  box_controls::Show(notice, true);
   co_await engine::WaitUnscaled(kNoticeSeconds);
-  box_controls::Show(notice_, false);
+  box_controls::Show(notice, false);
 }

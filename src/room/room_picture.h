@@ -9,7 +9,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 
 // The room as a wallpaper: entering the room's screenshot mode ("Button_ScreenShot")
 // takes a picture of the room at the window's resolution, once the menus have slid out of
@@ -17,8 +18,9 @@ class GameObject;
 // and says on screen where it went (or that it could not be saved).
 //
 // Content: the template "Prefabs/Room/PictureNotice" carries this component on its root
-// and Panel_Picture_Notice with Text_Notice; the scene provides "Button_ScreenShot" and
-// "Panel_ScreenShot" (the room's own screenshot mode).
+// and Panel_Picture_Notice with Text_Notice, which it sets as `notice` and `noticeText`;
+// the scene sets "Button_ScreenShot" and "Panel_ScreenShot" (the room's own screenshot
+// mode) on the instance.
 class RoomPicture : public engine::Component {
  public:
   static constexpr std::string_view kSavedKey = "PICTURE SAVED";
@@ -32,6 +34,11 @@ class RoomPicture : public engine::Component {
   // local time, "-2", "-3", … when taken).
   static std::string NextPictureName(const std::string& folder);
 
+  engine::GameObject* notice = nullptr;          // "Panel_Picture_Notice"
+  engine::Text* noticeText = nullptr;            // its "Text_Notice"
+  engine::GameObject* screenshotMode = nullptr;  // the room's "Panel_ScreenShot"
+  engine::GameObject* screenshotButton = nullptr;  // the room's "Button_ScreenShot"
+
   void TakePicture();
   void OnStart() override;
   void OnDestroy() override;
@@ -40,8 +47,6 @@ class RoomPicture : public engine::Component {
   engine::Sequence PictureSequence();
   engine::Sequence NoticeSequence(std::string text);
 
-  engine::GameObject* notice_ = nullptr;      // "Panel_Picture_Notice"
-  engine::GameObject* screenshotMode_ = nullptr;  // the room's "Panel_ScreenShot"
   engine::SequenceHandle noticeSequence_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -91,12 +91,13 @@ engine::GameObject* Room::BuildPlacedItem(const Define::ActiveRoomItem& entry, c
   engine::GameObject* item = scene().Instantiate(isCat ? kCatTemplate : kFurnitureTemplate, room);
   if (item == nullptr) return nullptr;
   item->SetName(name);
+  AttachItem(*item);
   if (item->rect() != nullptr) item->rect()->SetAnchoredPosition({entry.posX, entry.posY});
   ClampIntoRoom(*item, isCat ? kUpperCat : kUpperFurniture);
-  engine::GameObject* skin = item->FindDescendant(RoomItem::kSkin);
+  auto* roomItem = item->GetComponent<RoomItem>();
+  engine::GameObject* skin = roomItem != nullptr ? roomItem->skin : nullptr;
   if (skin != nullptr) skin->transform().SetLocalScale({SkinScaleX(entry.scaleX, name), kItemSkinScale, 1.0f});
   auto* skinImage = skin != nullptr ? skin->GetComponent<engine::Image>() : nullptr;
-  auto* roomItem = item->GetComponent<RoomItem>();
   if (isCat && roomItem != nullptr) roomItem->sprites = sheet->frames;
   const std::string sprite = entry.sprite.value_or("");
   bool matched = false;
@@ -219,4 +220,12 @@ void Room::PlaceInRoom(engine::GameObject& copy) {
   const engine::Vec3 screen = copy.transform().position();
   copy.SetParent(room, true);
   engine::UiLayout::SetScreenPosition(copy, {screen.x, screen.y});
+}
+
+void Room::AttachItem(engine::GameObject& item) {
+  if (auto* roomItem = item.GetComponent<RoomItem>()) roomItem->room = this;
+  if (auto* drag = item.GetComponent<RoomDrag>()) {
+    drag->room = this;
+    drag->roomCanvas = room;
+  }
 }

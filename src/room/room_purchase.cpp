@@ -22,15 +22,10 @@
 
 namespace {
 
-constexpr const char* kTextMessage = "Text_Message";
 constexpr const char* kPurchaseEvent = "room_purchase";
 constexpr const char* kWardrobeCategories[] = {"top", "bottom", "accessory", "head"};
 
-engine::Text* MessageLabel(engine::GameObject* box) {
-  engine::GameObject* label = box != nullptr ? box->FindDescendant(kTextMessage) : nullptr;
-  return label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
-}
-
+// The entries are named after the items they sell, so they are found by that name.
 void HideLockMark(engine::GameObject* menu, const std::string& itemName) {
   engine::GameObject* entry = menu != nullptr ? menu->FindDescendant(itemName) : nullptr;
   engine::GameObject* mark = entry != nullptr ? entry->FindDescendant(Room::kUnavailable) : nullptr;
@@ -135,12 +130,12 @@ void Room::DisplayMessage(std::string_view msg) {
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(HideMessageAction());
   if (messageBox != nullptr) messageBox->SetActive(true);
-  if (engine::Text* label = MessageLabel(messageBox)) label->text = Common::GetLocalizedText(msg);
+  if (messageText != nullptr) messageText->text = Common::GetLocalizedText(msg);
   HistoryManager::isBackDisable = false;
 }
 
 void Room::HideMessage() {
-  if (engine::Text* label = MessageLabel(messageBox)) label->text.clear();
+  if (messageText != nullptr) messageText->text.clear();
   if (messageBox != nullptr) messageBox->SetActive(false);
   HistoryManager::RemoveMenuHistory(HideMessageAction());
 }

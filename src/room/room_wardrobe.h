@@ -25,6 +25,8 @@ struct RoomWardrobe {
   engine::GameObject* contentAccessory = nullptr;
   engine::GameObject* contentSkin = nullptr;
   engine::GameObject* buyButton = nullptr;  // "Button_Buy" inside the box
+  engine::GameObject* closeButton = nullptr;    // "Button_Girl_Box_Close"
+  engine::GameObject* skinOffButton = nullptr;  // "Button_Skin_Off", the skin list's first entry
   GirlLayers preview;                       // "Image_Skin" ...
   GirlLayers tabs;                          // "Button_Skin" ... (no back)
   std::vector<engine::SpritePtr> tabSprites;  // every frame of "Sprites/Room/tab"

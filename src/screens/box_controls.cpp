@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
 #include "flow/audio_manager.h"
@@ -29,14 +28,6 @@ void SetText(engine::Text* label, const std::string& text) {
 void SetText(engine::GameObject* box, std::string_view name, const std::string& text) {
   engine::GameObject* obj = box != nullptr ? box->FindDescendant(name) : nullptr;
   SetText(obj != nullptr ? obj->GetComponent<engine::Text>() : nullptr, text);
-}
-
-engine::GameObject* FindAnywhere(engine::Scene& scene, std::string_view name) {
-  for (const auto& root : scene.roots()) {
-    if (root->name() == name) return root.get();
-    if (engine::GameObject* found = root->FindDescendant(name, true)) return found;
-  }
-  return nullptr;
 }
 
 void Show(engine::GameObject* obj, bool shown) {

@@ -6,7 +6,6 @@
 
 namespace engine {
 class GameObject;
-class Scene;
 class Text;
 }  // namespace engine
 
@@ -19,9 +18,6 @@ void OnClick(engine::GameObject* obj, std::string_view owner, std::string_view w
 void SetText(engine::GameObject* box, std::string_view name, const std::string& text);
 // The text of a label (nothing when it is missing).
 void SetText(engine::Text* label, const std::string& text);
-// Finds an object by name also below inactive objects (Scene::Find sees active ones only,
-// and the options box may already be hidden when a box binds to its button).
-engine::GameObject* FindAnywhere(engine::Scene& scene, std::string_view name);
 void Show(engine::GameObject* obj, bool shown);
 void PlaySound(const char* name);
 

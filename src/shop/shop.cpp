@@ -3,33 +3,52 @@
 #include <string>
 #include <utility>
 
+#include "engine/animation/animator.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "flow/audio_manager.h"
 #include "screens/option.h"
 #include "screens/ready.h"
 #include "screens/stage_list.h"
 #include "services/localization_manager.h"
 
-ENGINE_REGISTER_COMPONENT(Shop);
-
 namespace {
-constexpr const char* kScriptManager = "ScriptManager";
+
+// A field of one of the shared boxes, bound as the shop's own.
+template <typename T, typename Box>
+constexpr T Shop::*Own(T Box::*member) {
+  return member;
+}
+
 }  // namespace
+
+ENGINE_REGISTER_COMPONENT(
+    Shop, Field("stage", &Shop::stage), Field("localizationManager", &Shop::localizationManager),
+    Field("option", &Shop::option), Field("ready", &Shop::ready), Field("confirmBox", Own(&Shop::confirmBox)),
+    Field("confirmMessage", Own(&Shop::confirmMessage)), Field("confirmOkButton", Own(&Shop::confirmOkButton)),
+    Field("confirmCancelButton", Own(&Shop::confirmCancelButton)), Field("catBox", &Shop::catShop, &ShopCatBox::catBox),
+    Field("catTower", &Shop::catShop, &ShopCatBox::catTower),
+    Field("catOpenButton", &Shop::catShop, &ShopCatBox::openButton),
+    Field("catCloseButton", &Shop::catShop, &ShopCatBox::closeButton),
+    Field("gachaButton", &Shop::catShop, &ShopCatBox::gachaButton),
+    Field("drawBox", &Shop::catShop, &ShopCatBox::drawBox), Field("anchors", &Shop::catShop, &ShopCatBox::anchors),
+    Field("gachaBox", &Shop::draw, &ShopCatDraw::gachaBox), Field("gachaCat", &Shop::draw, &ShopCatDraw::gachaCat),
+    Field("catName", &Shop::draw, &ShopCatDraw::catName), Field("goalBox", &Shop::goalBox),
+    Field("goalShop", &Shop::goalShop), Field("goalOpenButton", &Shop::goalOpenButton),
+    Field("goalCloseButton", &Shop::goalCloseButton), Field("assetBox", Own(&Shop::assetBox)),
+    Field("assetPanel", Own(&Shop::assetPanel)), Field("assetShop", Own(&Shop::assetShop)),
+    Field("assetOpenButton", Own(&Shop::assetOpenButton)), Field("assetCloseButton", Own(&Shop::assetCloseButton)),
+    Field("packButtons", Own(&Shop::packButtons)));
 
 void Shop::OnStart() {
   // 1. The screen's other controllers, on "ScriptManager".
-  engine::GameObject* manager = scene().Find(kScriptManager);
-  if (manager == nullptr) manager = &gameObject();
-  stage = manager->GetComponent<Stage>();
-  localizationManager = manager->GetComponent<LocalizationManager>();
-  option = manager->GetComponent<Option>();
   if (option == nullptr) engine::Log::Error("Shop: no Option on ScriptManager");
   if (stage == nullptr) engine::Log::Error("Shop: no Stage on ScriptManager");
-  if (auto* ready = manager->GetComponent<Ready>()) ready->openAssetShopBox = [this] { OpenAssetShopBox(); };
+  if (ready != nullptr) ready->openAssetShopBox = [this] { OpenAssetShopBox(); };
   // 2. to 7. The boxes, found while active, then hidden.
   BuildConfirm();
   BuildCatTower();

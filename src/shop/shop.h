@@ -21,6 +21,7 @@ class GameObject;
 }
 class LocalizationManager;
 class Option;
+class Ready;
 class Stage;
 
 // The shop of the stage list: the boxes that open over it and sell goods for the two
@@ -35,7 +36,8 @@ class Stage;
 //
 // Content: the component sits on "ScriptManager" beside Option and AFTER the scene's
 // LocalizationManager (the boxes' labels are registered before OnStart hides them). The
-// templates under "Prefabs/UI/" provide, active in the scene:
+// templates under "Prefabs/UI/" provide, active in the scene (the scene sets them, and
+// the screen's own buttons, as the fields below and those of the parts):
 //   Panel_Shop_Cat     ShopCat: the cat box; Button_Close, the draw button Button_Gacha;
 //                      Panel_Cat_Box (the zoomed tower) with the anchors Shop_Pos1..9 and
 //                      the draw box Cat_Box (animator bool "CatBoxOpen"); Panel_Gacha, the
@@ -49,6 +51,7 @@ class Stage;
 //   Panel_Confirm      PurchaseConfirm: rich-text Text_Message, Button_Ok, Button_Cancel
 // The scene's own buttons: "Button_Shop_Cat" and "Button_Shop_Goal" on the stage list,
 // "Button_Shop_Asset" (the currency panel's "+").
+// Each goal entry carries a ShopGoalEntry with its elements.
 // A cat's figure on the tower is the template "Prefabs/Cats/ShopCats/Shop" + cat name:
 // an image with an Animator (bool "Sleep") and an EventTrigger.
 // Handlers are attached at start as pointer-click entries of the controls' EventTriggers.
@@ -71,9 +74,12 @@ class Shop : public engine::Component, public PurchaseConfirm, public AssetShopB
   Stage* stage = nullptr;                              // on "ScriptManager"; shows messages
   LocalizationManager* localizationManager = nullptr;  // on "ScriptManager"
   Option* option = nullptr;                            // on "ScriptManager"; told of changes
+  Ready* ready = nullptr;                              // on "ScriptManager"; opens the asset shop
   ShopCatBox catShop;                      // the cat box and its tower
   engine::GameObject* goalBox = nullptr;   // "Panel_Shop_Goal"
   engine::GameObject* goalShop = nullptr;  // "Content_Goal"
+  engine::GameObject* goalOpenButton = nullptr;   // the stage list's "Button_Shop_Goal"
+  engine::GameObject* goalCloseButton = nullptr;  // the box's "Button_Close"
   float goalWidth = 0.0f;                  // the goal content's width, canvas units
   ShopGoalEntries goalEntries;             // the goal entries' bonus elements and choices
   ShopCatDraw draw;                        // the cat draw's result

@@ -20,26 +20,16 @@
 
 namespace {
 
-constexpr const char* kDrawBox = "Cat_Box";
 constexpr const char* kDrawBoxOpen = "CatBoxOpen";
-constexpr const char* kGachaCat = "Gacha_Cat";
-constexpr const char* kCatNameText = "Text_Cat_Name";
 constexpr const char* kNewCatKey = "NEW CAT!";
 constexpr const char* kPurchaseEvent = "cat_purchase";
 
-void SetDrawBoxOpen(engine::GameObject* tower, bool isOpen) {
-  engine::GameObject* box = tower != nullptr ? tower->FindDescendant(kDrawBox) : nullptr;
-  auto* animator = box != nullptr ? box->GetComponent<engine::Animator>() : nullptr;
-  if (animator == nullptr) {
+void SetDrawBoxOpen(engine::Animator* box, bool isOpen) {
+  if (box == nullptr) {
     engine::Log::Error("Shop: no animated Cat_Box on the tower");
     return;
   }
-  animator->SetBool(kDrawBoxOpen, isOpen);
-}
-
-engine::Text* CatNameLabel(engine::GameObject* gachaBox) {
-  engine::GameObject* label = gachaBox != nullptr ? gachaBox->FindDescendant(kCatNameText) : nullptr;
-  return label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
+  box->SetBool(kDrawBoxOpen, isOpen);
 }
 
 bool SameName(const NullableString& a, const NullableString& b) { return a && b && *a == *b; }
@@ -104,22 +94,21 @@ engine::Sequence Shop::DisplayGachaResult(std::shared_ptr<Define::CatInfo> catIn
   scaleLerp = 0.0f;
   isCameraScaleEnd = false;
   isCameraScaleStart = true;
-  SetDrawBoxOpen(catShop.catTower, true);
+  SetDrawBoxOpen(catShop.drawBox, true);
   co_await engine::Wait(kGachaOpenSeconds);
 
   // 2. The cat.
   PlaySound("GachaResult");
   if (draw.gachaBox != nullptr) draw.gachaBox->SetActive(true);
   const std::string name = catInfo->catName.value_or("");
-  engine::GameObject* picture = draw.gachaBox != nullptr ? draw.gachaBox->FindDescendant(kGachaCat) : nullptr;
-  auto* image = picture != nullptr ? picture->GetComponent<engine::Image>() : nullptr;
+  engine::Image* image = draw.gachaCat;
   const engine::SpriteSheetPtr sheet = engine().resources().LoadSpriteSheet("Sprites/Cats/" + name + "/cat");
   if (image != nullptr && sheet != nullptr && sheet->Frame(kPortraitFrame) != nullptr) {
     image->overrideSprite = sheet->Frame(kPortraitFrame);
   } else {
     engine::Log::Error("Shop: no portrait of cat " + name + " for the draw result");
   }
-  if (engine::Text* label = CatNameLabel(draw.gachaBox)) label->text = Common::GetLocalizedText(kNewCatKey);
+  if (draw.catName != nullptr) draw.catName->text = Common::GetLocalizedText(kNewCatKey);
   co_await engine::Wait(kGachaShowSeconds);
 
   // 3. Fully shown: a tap or the back key may dismiss it.
@@ -140,8 +129,8 @@ void Shop::HideGachaResult() {
   SetCatOnTower(draw.newCat);
   draw.newCat = nullptr;
   // 4.
-  SetDrawBoxOpen(catShop.catTower, false);
-  if (engine::Text* label = CatNameLabel(draw.gachaBox)) label->text.clear();
+  SetDrawBoxOpen(catShop.drawBox, false);
+  if (draw.catName != nullptr) draw.catName->text.clear();
   if (draw.gachaBox != nullptr) draw.gachaBox->SetActive(false);
   // 5.
   PlaySound("Button2");

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr const char* kCatBox = "Panel_Shop_Cat";
-constexpr const char* kGachaBox = "Panel_Gacha";
-constexpr const char* kCatTower = "Panel_Cat_Box";
 constexpr const char* kSleep = "Sleep";
 
 }  // namespace
@@ -26,19 +23,13 @@ constexpr const char* kSleep = "Sleep";
 void Shop::BuildCatTower() {
   // 3.
   catShop.cats.clear();
-  catShop.catBox = scene().Find(kCatBox);
-  draw.gachaBox = scene().Find(kGachaBox);
-  catShop.catTower = scene().Find(kCatTower);
   if (catShop.catBox == nullptr || draw.gachaBox == nullptr || catShop.catTower == nullptr) {
     engine::Log::Error("Shop: the scene lacks Panel_Shop_Cat, Panel_Gacha or Panel_Cat_Box");
   }
-  BindClick(scene().Find("Button_Shop_Cat"), "Button_Shop_Cat", [this] { OpenCatShopBox(); });
-  if (catShop.catBox != nullptr) {
-    BindClick(catShop.catBox->FindDescendant("Button_Close"), "Panel_Shop_Cat/Button_Close",
-              [this] { CloseCatShopBox(); });
-    BindClick(catShop.catBox->FindDescendant("Button_Gacha"), "Button_Gacha", [this] { GachaCat(); });
-  }
-  BindClick(draw.gachaBox, kGachaBox, [this] { HideGachaResult(); });
+  BindClick(catShop.openButton, "Button_Shop_Cat", [this] { OpenCatShopBox(); });
+  BindClick(catShop.closeButton, "Panel_Shop_Cat/Button_Close", [this] { CloseCatShopBox(); });
+  BindClick(catShop.gachaButton, "Button_Gacha", [this] { GachaCat(); });
+  BindClick(draw.gachaBox, "Panel_Gacha", [this] { HideGachaResult(); });
   // 4. The owned cats take the anchors 1, 2, 3, ... in the order of the owned list.
   if (const auto owned = PlayInfo::GetMyCatInfoList()) {
     for (const auto& cat : *owned) SetCatOnTower(cat);
@@ -57,11 +48,12 @@ void Shop::SetCatOnTower(const std::shared_ptr<Define::CatInfo>& catInfo) {
     engine::Log::Error("Shop: cat " + name + " is owned twice; it stands on the tower once");
     return;
   }
-  // 1. and 2. The anchors are found by name among active objects.
-  const std::string anchorName = std::string(kAnchorPrefix) + std::to_string(catShop.catIndex + 1);
-  engine::GameObject* anchor = scene().Find(anchorName);
+  // 1. and 2. The next anchor.
+  const auto next = static_cast<std::size_t>(catShop.catIndex);
+  engine::GameObject* anchor = next < catShop.anchors.size() ? catShop.anchors[next] : nullptr;
   if (anchor == nullptr) {
-    engine::Log::Error("Shop: no anchor " + anchorName + " for cat " + name);
+    engine::Log::Error("Shop: no anchor " + std::string(kAnchorPrefix) + std::to_string(catShop.catIndex + 1) +
+                       " for cat " + name);
     return;
   }
   engine::GameObject* figure = scene().Instantiate(std::string(kFigurePrefix) + name, anchor);

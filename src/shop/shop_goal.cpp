@@ -2,11 +2,11 @@
 // would have with it; buying goals on sale and choosing the goal in use.
 //
 // Each entry under "Content_Goal" is named after its goal, carries its background image
-// and has, found by name: "Select" (the in-use highlight, shown by alpha), "Title",
-// "Content" with "Text_Bonus", "Image_Heart", "Text_Heart", "Image_Coin", "Text_Coin",
-// "Button_Buy" (with the price label "Text_Price"), "Button_Choice" and "Block" (the lock
-// over a goal not owned). Entries start in the full bonus layout, all at the slot of the
-// first; the build spreads them out.
+// and a ShopGoalEntry that holds its elements: "Select" (the in-use highlight, shown by
+// alpha), "Title", "Content" with "Text_Bonus", "Image_Heart", "Text_Heart", "Image_Coin",
+// "Text_Coin", "Button_Buy" (with the price label "Text_Price"), "Button_Choice" and
+// "Block" (the lock over a goal not owned). Entries start in the full bonus layout, all at
+// the slot of the first; the build spreads them out.
 #include <string>
 
 #include "data/common.h"
@@ -15,7 +15,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
-#include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
@@ -24,11 +23,10 @@
 #include "screens/stage_list.h"
 #include "services/localization_manager.h"
 #include "shop/shop.h"
+#include "shop/shop_goal_entry.h"
 
 namespace {
 
-constexpr const char* kGoalBox = "Panel_Shop_Goal";
-constexpr const char* kGoalContent = "Content_Goal";
 constexpr const char* kYes = "Y";
 
 constexpr engine::Color Opaque(unsigned rgb) {
@@ -93,12 +91,8 @@ std::shared_ptr<Define::GoalInfo> CatalogueGoal(std::string_view name) {
 }  // namespace
 
 void Shop::BuildGoalShop() {
-  goalBox = scene().Find(kGoalBox);
-  goalShop = scene().Find(kGoalContent);
-  BindClick(scene().Find("Button_Shop_Goal"), "Button_Shop_Goal", [this] { OpenGoalShopBox(); });
-  if (goalBox != nullptr) {
-    BindClick(goalBox->FindDescendant("Button_Close"), "Panel_Shop_Goal/Button_Close", [this] { CloseGoalShopBox(); });
-  }
+  BindClick(goalOpenButton, "Button_Shop_Goal", [this] { OpenGoalShopBox(); });
+  BindClick(goalCloseButton, "Panel_Shop_Goal/Button_Close", [this] { CloseGoalShopBox(); });
   if (goalBox == nullptr || goalShop == nullptr || goalShop->rect() == nullptr) {
     engine::Log::Error("Shop: the scene lacks Panel_Shop_Goal or Content_Goal");
     if (goalBox != nullptr) goalBox->SetActive(false);
@@ -129,7 +123,13 @@ void Shop::BuildGoalShop() {
     if (engine::RectTransform* rect = entry->rect()) {
       rect->SetAnchoredPosition(rect->anchoredPosition() + engine::Vec2{static_cast<float>(i) * kGoalEntryStep, 0.0f});
     }
-    Common::SetAlpha(Common::GetChildObject(entry, "Select"), 0.0f);
+    auto* parts = entry->GetComponent<ShopGoalEntry>();
+    if (parts == nullptr) {
+      engine::Log::Error("Shop: goal entry " + name + " has no ShopGoalEntry");
+      entry->SetActive(false);
+      continue;
+    }
+    Common::SetAlpha(parts->select, 0.0f);
     // 4. An entry the catalogue does not know cannot be sold or chosen.
     const auto goal = CatalogueGoal(name);
     if (goal == nullptr) {
@@ -138,24 +138,18 @@ void Shop::BuildGoalShop() {
       continue;
     }
     // 5.
-    engine::GameObject* content = Common::GetChildObject(entry, "Content");
-    goalEntries.contents[i] = content;
-    goalEntries.bounsTexts[i] = Common::GetChildObject(content, "Text_Bonus");
-    goalEntries.heartImages[i] = Common::GetChildObject(content, "Image_Heart");
-    goalEntries.coinImages[i] = Common::GetChildObject(content, "Image_Coin");
-    goalEntries.heartTexts[i] = Common::GetChildObject(content, "Text_Heart");
-    goalEntries.coinTexts[i] = Common::GetChildObject(content, "Text_Coin");
+    goalEntries.entries[i] = parts;
+    if (!goalEntries.byName.contains(name)) goalEntries.byName[name] = parts;
     // 6. The title follows a change of language.
     const std::string title = goal->shopTitle.value_or("");
-    if (engine::GameObject* label = Common::GetChildObject(entry, "Title")) {
-      SetLabel(label, Common::GetLocalizedText(title));
-      if (localizationManager != nullptr) localizationManager->AddLocalizeText(title, label);
+    if (parts->title != nullptr) {
+      SetLabel(parts->title, Common::GetLocalizedText(title));
+      if (localizationManager != nullptr) localizationManager->AddLocalizeText(title, parts->title);
     }
     // 8. (The price label shows the catalogue's price.)
-    engine::GameObject* buy = Common::GetChildObject(entry, "Button_Buy");
-    engine::GameObject* choice = Common::GetChildObject(entry, "Button_Choice");
-    SetLabel(Common::GetChildObject(buy, "Text_Price"), std::to_string(goal->price));
-    goalEntries.choiceButtons[name] = choice;
+    engine::GameObject* buy = parts->buyButton;
+    engine::GameObject* choice = parts->choiceButton;
+    SetLabel(parts->priceText, std::to_string(goal->price));
     BindClick(buy, name + "/Button_Buy", [this, name] { SelectGoal(name); });
     BindClick(choice, name + "/Button_Choice", [this, name] { SelectGoal(name); });
     // 9.
@@ -163,11 +157,11 @@ void Shop::BuildGoalShop() {
     SetShown(choice, false);
     // 10.
     if (const auto owned = OwnedGoal(name)) {
-      SetShown(Common::GetChildObject(entry, "Block"), false);
+      SetShown(parts->block, false);
       SetShown(buy, false);
       SetShown(choice, true);
       if (owned->useYN == kYes) {
-        Common::SetAlpha(Common::GetChildObject(entry, "Select"), 1.0f);
+        Common::SetAlpha(parts->select, 1.0f);
         SetShown(choice, false);
       }
     }
@@ -178,28 +172,30 @@ void Shop::BuildGoalShop() {
 }
 
 void Shop::WriteGoalBonus(std::size_t index, const std::string& goalName) {
-  if (index >= goalEntries.contents.size()) return;
+  const ShopGoalEntry* entry = index < goalEntries.entries.size() ? goalEntries.entries[index] : nullptr;
+  if (entry == nullptr) return;
   const auto goal = CatalogueGoal(goalName);
   if (goal == nullptr) return;
   // An owned goal shows the bonus the player has now, one not owned the bonus with it.
   const int point = OwnedGoal(goalName) != nullptr ? 0 : goal->extraPoint;
-  SetLabel(goalEntries.heartTexts[index], std::to_string(PlayInfo::GetExtraHeart(point)));
-  SetLabel(goalEntries.coinTexts[index], std::to_string(PlayInfo::GetExtraCoin(point)));
+  SetLabel(entry->heartText, std::to_string(PlayInfo::GetExtraHeart(point)));
+  SetLabel(entry->coinText, std::to_string(PlayInfo::GetExtraCoin(point)));
   // The layout rule.
-  if (Common::TrimText(LabelOf(goalEntries.coinTexts[index])) == "0") {
-    SetShown(goalEntries.coinImages[index], false);
-    SetShown(goalEntries.coinTexts[index], false);
-    ApplyLayout(kHeartsOnlyLayout, goalEntries.bounsTexts[index], goalEntries.heartImages[index],
-                goalEntries.heartTexts[index]);
+  if (Common::TrimText(LabelOf(entry->coinText)) == "0") {
+    SetShown(entry->coinImage, false);
+    SetShown(entry->coinText, false);
+    ApplyLayout(kHeartsOnlyLayout, entry->bonusText, entry->heartImage, entry->heartText);
   }
-  if (Common::TrimText(LabelOf(goalEntries.heartTexts[index])) == "0") SetShown(goalEntries.contents[index], false);
+  if (Common::TrimText(LabelOf(entry->heartText)) == "0") SetShown(entry->content, false);
 }
 
 void Shop::RefreshGoalEntries() {
   if (goalShop == nullptr) return;
-  for (std::size_t i = 0; i < goalShop->childCount() && i < goalEntries.contents.size(); ++i) {
-    for (engine::GameObject* element : goalEntries.ElementsOf(i)) SetShown(element, true);
-    ApplyLayout(kFullLayout, goalEntries.bounsTexts[i], goalEntries.heartImages[i], goalEntries.heartTexts[i]);
+  for (std::size_t i = 0; i < goalShop->childCount() && i < goalEntries.entries.size(); ++i) {
+    const ShopGoalEntry* entry = goalEntries.entries[i];
+    if (entry == nullptr) continue;
+    for (engine::GameObject* element : entry->BonusElements()) SetShown(element, true);
+    ApplyLayout(kFullLayout, entry->bonusText, entry->heartImage, entry->heartText);
     WriteGoalBonus(i, goalShop->GetChild(i)->name());
   }
 }
@@ -252,18 +248,16 @@ void Shop::SelectGoal(std::string_view name) {
   const auto owned = PlayInfo::GetMyGoalInfoList();
   for (const auto& goal : *owned) {
     if (goal == nullptr || !goal->goalName) continue;
-    engine::GameObject* entry = goalShop != nullptr ? Common::GetChildObject(goalShop, *goal->goalName) : nullptr;
+    const ShopGoalEntry* entry = goalEntries.Of(*goal->goalName);
     if (entry == nullptr) continue;  // a saved goal the shop does not show
-    Common::SetAlpha(Common::GetChildObject(entry, "Select"), 0.0f);
-    SetShown(goalEntries.ChoiceOf(*goal->goalName), true);
+    Common::SetAlpha(entry->select, 0.0f);
+    SetShown(entry->choiceButton, true);
   }
   PlaySound("Button1");
   PlayInfo::SelectMyGoal(name);
   PlayInfo::SaveData();
   if (option != nullptr) option->ChangeData(true);
-  if (engine::GameObject* entry = goalShop != nullptr ? Common::GetChildObject(goalShop, name) : nullptr) {
-    Common::SetAlpha(Common::GetChildObject(entry, "Select"), 1.0f);
-  }
+  if (const ShopGoalEntry* entry = goalEntries.Of(name)) Common::SetAlpha(entry->select, 1.0f);
   SetShown(goalEntries.ChoiceOf(name), false);
 }
 
@@ -274,9 +268,9 @@ void Shop::GrantGoal() {
   PlayInfo::SaveData(PlayInfo::SaveKind::KeepBackup);
   if (option != nullptr) option->ChangeData(true);
   // 2. Owned, not in use.
-  if (engine::GameObject* entry = goalShop != nullptr ? goalShop->FindChild(purchaseName) : nullptr) {
-    SetShown(entry->FindDescendant("Block"), false);
-    SetShown(entry->FindDescendant("Button_Buy"), false);
+  if (const ShopGoalEntry* entry = goalEntries.Of(purchaseName)) {
+    SetShown(entry->block, false);
+    SetShown(entry->buyButton, false);
   }
   SetShown(goalEntries.ChoiceOf(purchaseName), true);
   // 3. Every entry's bonus depends on the goal points.

@@ -9,15 +9,12 @@
 #include "data/play_info.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/ui/text.h"
 #include "flow/history_manager.h"
 #include "screens/option.h"
 #include "shop/shop.h"
 
 namespace {
-
-constexpr const char* kConfirmBox = "Panel_Confirm";
 
 // An emerald pack's name is its count in decimal, as OpenPurchaseEmerald writes it.
 bool ReadCount(const std::string& text, int& count) {
@@ -29,13 +26,12 @@ bool ReadCount(const std::string& text, int& count) {
 }  // namespace
 
 void Shop::BuildConfirm() {
-  confirmBox = scene().Find(kConfirmBox);
   if (confirmBox == nullptr) {
     engine::Log::Error("Shop: the scene lacks Panel_Confirm");
     return;
   }
-  BindClick(confirmBox->FindDescendant("Button_Ok"), "Panel_Confirm/Button_Ok", [this] { ConfirmOk(); });
-  BindClick(confirmBox->FindDescendant("Button_Cancel"), "Panel_Confirm/Button_Cancel", [this] { ConfirmCancel(); });
+  BindClick(confirmOkButton, "Panel_Confirm/Button_Ok", [this] { ConfirmOk(); });
+  BindClick(confirmCancelButton, "Panel_Confirm/Button_Cancel", [this] { ConfirmCancel(); });
   confirmBox->SetActive(false);
 }
 

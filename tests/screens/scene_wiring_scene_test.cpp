@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/common.h"
@@ -21,6 +24,10 @@
 #include "engine/ui/text.h"
 #include "flow/history_manager.h"
 #include "platform/data_folder.h"
+#include "room/room.h"
+#include "room/room_drag.h"
+#include "room/room_item.h"
+#include "room/room_picture.h"
 #include "screens/assist_box.h"
 #include "screens/backup_box.h"
 #include "screens/option.h"
@@ -28,6 +35,8 @@
 #include "screens/stage_list.h"
 #include "screens/title.h"
 #include "services/localization_manager.h"
+#include "shop/shop.h"
+#include "shop/shop_goal_entry.h"
 
 namespace {
 
@@ -36,15 +45,26 @@ namespace fs = std::filesystem;
 struct Wire {
   const char* field;
   const engine::GameObject* object;
-  const char* name;  // the object it must be
+  const char* name;              // the object it must be
+  const char* inside = nullptr;  // where a name used more than once must be: an ancestor's name
 };
 
 const engine::GameObject* Of(const engine::Component* c) { return c != nullptr ? &c->gameObject() : nullptr; }
+
+bool HasAncestor(const engine::GameObject& object, std::string_view name) {
+  for (const engine::GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
+    if (o->name() == name) return true;
+  }
+  return false;
+}
 
 void ExpectWired(const std::vector<Wire>& wires) {
   for (const Wire& w : wires) {
     ASSERT_NE(w.object, nullptr) << w.field;
     EXPECT_EQ(w.object->name(), w.name) << w.field;
+    if (w.inside != nullptr) {
+      EXPECT_TRUE(HasAncestor(*w.object, w.inside)) << w.field << " outside " << w.inside;
+    }
   }
 }
 
@@ -199,6 +219,210 @@ TEST_F(SceneWiring, TheTitleHandsTheIntroItsObjects) {
                {"Title.bearDamage", title->bearDamage, "Image_Bear_Damage"}});
   EXPECT_EQ(title->girlSurprise->parent(), title->girl);
   EXPECT_EQ(title->bearDamage->parent(), title->bear);
+}
+
+TEST_F(SceneWiring, TheStageListHandsTheShopItsBoxes) {
+  ASSERT_TRUE(eng.LoadSceneNow("StageList"));
+  auto* shop = Component<Shop>("ScriptManager");
+  ASSERT_NE(shop, nullptr);
+  const ShopCatBox& cat = shop->catShop;
+  ExpectWired({{"Shop.stage", Of(shop->stage), "ScriptManager"},
+               {"Shop.localizationManager", Of(shop->localizationManager), "ScriptManager"},
+               {"Shop.option", Of(shop->option), "ScriptManager"},
+               {"Shop.ready", Of(shop->ready), "ScriptManager"},
+               {"Shop.confirmBox", shop->confirmBox, "Panel_Confirm"},
+               {"Shop.confirmMessage", Of(shop->confirmMessage), "Text_Message", "Panel_Confirm"},
+               {"Shop.confirmOkButton", shop->confirmOkButton, "Button_Ok", "Panel_Confirm"},
+               {"Shop.confirmCancelButton", shop->confirmCancelButton, "Button_Cancel", "Panel_Confirm"},
+               {"Shop.catBox", cat.catBox, "Panel_Shop_Cat"},
+               {"Shop.catTower", cat.catTower, "Panel_Cat_Box"},
+               {"Shop.catOpenButton", cat.openButton, "Button_Shop_Cat"},
+               {"Shop.catCloseButton", cat.closeButton, "Button_Close", "Panel_Shop_Cat"},
+               {"Shop.gachaButton", cat.gachaButton, "Button_Gacha"},
+               {"Shop.drawBox", Of(cat.drawBox), "Cat_Box", "Panel_Cat_Box"},
+               {"Shop.gachaBox", shop->draw.gachaBox, "Panel_Gacha"},
+               {"Shop.gachaCat", Of(shop->draw.gachaCat), "Gacha_Cat", "Panel_Gacha"},
+               {"Shop.catName", Of(shop->draw.catName), "Text_Cat_Name", "Panel_Gacha"},
+               {"Shop.goalBox", shop->goalBox, "Panel_Shop_Goal"},
+               {"Shop.goalShop", shop->goalShop, "Content_Goal"},
+               {"Shop.goalOpenButton", shop->goalOpenButton, "Button_Shop_Goal"},
+               {"Shop.goalCloseButton", shop->goalCloseButton, "Button_Close", "Panel_Shop_Goal"},
+               {"Shop.assetBox", shop->assetBox, "Panel_Shop_Asset"},
+               {"Shop.assetPanel", shop->assetPanel, "Panel_Asset_Box", "Panel_Shop_Asset"},
+               {"Shop.assetShop", shop->assetShop, "Content_Asset", "Panel_Shop_Asset"},
+               {"Shop.assetOpenButton", shop->assetOpenButton, "Button_Shop_Asset", "Panel_Asset_Info"},
+               {"Shop.assetCloseButton", shop->assetCloseButton, "Button_Close", "Panel_Shop_Asset"}});
+  // The tower's anchors in order, one per place.
+  ASSERT_EQ(cat.anchors.size(), 9u);
+  for (std::size_t i = 0; i < cat.anchors.size(); ++i) {
+    ASSERT_NE(cat.anchors[i], nullptr) << i;
+    EXPECT_EQ(cat.anchors[i]->name(), "Shop_Pos" + std::to_string(i + 1));
+    EXPECT_EQ(cat.anchors[i]->parent(), cat.catTower);
+  }
+  // A buy button on every pack of the list.
+  ASSERT_EQ(shop->packButtons.size(), shop->assetShop->childCount());
+  for (std::size_t i = 0; i < shop->packButtons.size(); ++i) {
+    ASSERT_NE(shop->packButtons[i], nullptr) << i;
+    EXPECT_EQ(shop->packButtons[i]->name(), "Button_Buy");
+    EXPECT_EQ(shop->packButtons[i]->parent(), shop->assetShop->GetChild(i));
+  }
+  // Every goal entry holds its own elements.
+  ASSERT_GT(shop->goalShop->childCount(), 0u);
+  for (const auto& entry : shop->goalShop->children()) {
+    const auto* parts = entry->GetComponent<ShopGoalEntry>();
+    ASSERT_NE(parts, nullptr) << entry->name();
+    const std::vector<Wire> wires = {{"select", parts->select, "Select"},
+                                     {"title", parts->title, "Title"},
+                                     {"content", parts->content, "Content"},
+                                     {"bonusText", parts->bonusText, "Text_Bonus"},
+                                     {"heartImage", parts->heartImage, "Image_Heart"},
+                                     {"heartText", parts->heartText, "Text_Heart"},
+                                     {"coinImage", parts->coinImage, "Image_Coin"},
+                                     {"coinText", parts->coinText, "Text_Coin"},
+                                     {"buyButton", parts->buyButton, "Button_Buy"},
+                                     {"priceText", parts->priceText, "Text_Price"},
+                                     {"choiceButton", parts->choiceButton, "Button_Choice"},
+                                     {"block", parts->block, "Block"}};
+    ExpectWired(wires);
+    for (const Wire& w : wires) EXPECT_TRUE(HasAncestor(*w.object, entry->name())) << entry->name() << " " << w.field;
+    EXPECT_EQ(parts->priceText->parent(), parts->buyButton) << entry->name();
+    for (engine::GameObject* element : {parts->bonusText, parts->heartImage, parts->heartText, parts->coinImage,
+                                        parts->coinText}) {
+      EXPECT_EQ(element->parent(), parts->content) << entry->name() << " " << element->name();
+    }
+  }
+}
+
+TEST_F(SceneWiring, TheRoomHandsItsPartsTheirObjects) {
+  PlayInfo::AddMyCatInfo(std::make_shared<Define::CatInfo>(2, "Cat2", "N"));
+  ASSERT_TRUE(eng.LoadSceneNow("Room"));
+  auto* room = Component<Room>("ScriptManager");
+  ASSERT_NE(room, nullptr);
+  const RoomMenus& menus = room->menus;
+  const RoomWardrobe& wardrobe = room->wardrobe;
+  std::vector<Wire> wires = {
+      {"Room.sceneChanger", room->sceneChanger, "SceneChanger"},
+      {"Room.canvas", room->canvas, "Canvas"},
+      {"Room.room", room->room, "Panel_Room"},
+      {"Room.wall", room->wall, "Wall", "Panel_Room"},
+      {"Room.assetInfo", room->assetInfo, "Panel_Asset_Info"},
+      {"Room.assetDiamond", Of(room->assetDiamond), "Text_Diamond", "Panel_Asset_Info"},
+      {"Room.assetEmerald", Of(room->assetEmerald), "Text_Emerald", "Panel_Asset_Info"},
+      {"Room.assetBox", room->assetBox, "Panel_Shop_Asset"},
+      {"Room.assetPanel", room->assetPanel, "Panel_Asset_Box", "Panel_Shop_Asset"},
+      {"Room.assetShop", room->assetShop, "Content_Asset", "Panel_Shop_Asset"},
+      {"Room.assetOpenButton", room->assetOpenButton, "Button_Shop_Asset", "Panel_Top"},
+      {"Room.assetCloseButton", room->assetCloseButton, "Button_Close", "Panel_Shop_Asset"},
+      {"Room.confirmBox", room->confirmBox, "Panel_Confirm"},
+      {"Room.confirmMessage", Of(room->confirmMessage), "Text_Message", "Panel_Confirm"},
+      {"Room.confirmOkButton", room->confirmOkButton, "Button_Ok", "Panel_Confirm"},
+      {"Room.confirmCancelButton", room->confirmCancelButton, "Button_Cancel", "Panel_Confirm"},
+      {"Room.messageBox", room->messageBox, "Panel_Message"},
+      {"Room.messageText", Of(room->messageText), "Text_Message", "Panel_Message"},
+      {"Room.messageOkButton", room->messageOkButton, "Button_Ok", "Panel_Message"},
+      {"Room.topMenu", menus.topMenu, "Panel_Top"},
+      {"Room.screenshot", menus.screenshot, "Panel_ScreenShot"},
+      {"Room.mainMenu", menus.mainMenu, "Panel_Menu"},
+      {"Room.subMenuCat", menus.subMenuCat, "Panel_MenuList_Cat"},
+      {"Room.subMenuWall", menus.subMenuWall, "Panel_MenuList_Wall"},
+      {"Room.subMenuFloor", menus.subMenuFloor, "Panel_MenuList_Floor"},
+      {"Room.subMenuFurniture", menus.subMenuFurniture, "Panel_MenuList_Furniture"},
+      {"Room.catList", menus.catList, "Content", "Panel_MenuList_Cat"},
+      {"Room.backButton", menus.backButton, "Button_Back", "Panel_Top"},
+      {"Room.menuButton", menus.menuButton, "Button_Menu", "Panel_Top"},
+      {"Room.wardrobeButton", menus.wardrobeButton, "Button_Wardrobe", "Panel_Top"},
+      {"Room.screenShotButton", menus.screenShotButton, "Button_ScreenShot", "Panel_Top"},
+      {"Room.catButton", menus.catButton, "Button_Cat", "Panel_Menu"},
+      {"Room.wallButton", menus.wallButton, "Button_Wall", "Panel_Menu"},
+      {"Room.floorButton", menus.floorButton, "Button_Floor", "Panel_Menu"},
+      {"Room.furnitureButton", menus.furnitureButton, "Button_Furniture", "Panel_Menu"},
+      {"Room.closeMenuButton", menus.closeMenuButton, "Button_Close_Menu", "Panel_Menu"},
+      {"Room.roomButton", menus.roomButton, "Button_Room", "Panel_Room"},
+      {"Room.screenShotCloseButton", menus.screenShotCloseButton, "Button_ScreenShot_Close", "Panel_ScreenShot"},
+      {"Room.girl", room->girl, "Girl", "Panel_Room"},
+      {"Room.girlMenu", room->girlMenu, "Girl_Menu", "Girl"},
+      {"Room.girlButton", room->girlButtons.open, "Button_Girl", "Girl"},
+      {"Room.girlWardrobeButton", room->girlButtons.wardrobe, "Button_Girl_Wardrobe", "Girl_Menu"},
+      {"Room.girlBackwardButton", room->girlButtons.backward, "Button_Girl_Backward", "Girl_Menu"},
+      {"Room.girlForwardButton", room->girlButtons.forward, "Button_Girl_Forward", "Girl_Menu"},
+      {"Room.girlCloseButton", room->girlButtons.close, "Button_Girl_Close", "Girl_Menu"},
+      {"Room.girlBox", wardrobe.girlBox, "Panel_Girl"},
+      {"Room.contentSkin", wardrobe.contentSkin, "ScrollView_Skin", "Panel_Girl"},
+      {"Room.contentTop", wardrobe.contentTop, "ScrollView_Top", "Panel_Girl"},
+      {"Room.contentBottom", wardrobe.contentBottom, "ScrollView_Bottom", "Panel_Girl"},
+      {"Room.contentAccessory", wardrobe.contentAccessory, "ScrollView_Accessory", "Panel_Girl"},
+      {"Room.contentHead", wardrobe.contentHead, "ScrollView_Head", "Panel_Girl"},
+      {"Room.buyButton", wardrobe.buyButton, "Button_Buy", "Panel_Girl"},
+      {"Room.girlBoxCloseButton", wardrobe.closeButton, "Button_Girl_Box_Close", "Panel_Girl"},
+      {"Room.skinOffButton", wardrobe.skinOffButton, "Button_Skin_Off", "ScrollView_Skin"}};
+  // The girl's three pictures, layer by layer.
+  const char* layers[] = {"Skin", "Top", "Back", "Bottom", "Accessory", "Head"};
+  const GirlLayers* pictures[] = {&room->girlLayers, &wardrobe.preview, &wardrobe.tabs};
+  const char* prefixes[] = {"Girl_", "Image_", "Button_"};
+  const char* inside[] = {"Girl", "Panel_Preview", "Panel_Girl_Box"};
+  std::vector<std::string> names;  // kept alive for the table
+  names.reserve(18);
+  for (int p = 0; p < 3; ++p) {
+    const GirlLayers& l = *pictures[p];
+    const engine::Image* images[] = {l.skin, l.top, l.back, l.bottom, l.accessory, l.head};
+    for (int i = 0; i < 6; ++i) {
+      if (p == 2 && i == 2) {
+        EXPECT_EQ(images[i], nullptr) << "a tab row has no back";
+        continue;
+      }
+      names.push_back(std::string(prefixes[p]) + layers[i]);
+      wires.push_back({names.back().c_str(), Of(images[i]), names.back().c_str(), inside[p]});
+    }
+  }
+  ExpectWired(wires);
+  // Two asset packs, each with its buy button.
+  ASSERT_EQ(room->packButtons.size(), room->assetShop->childCount());
+  for (std::size_t i = 0; i < room->packButtons.size(); ++i) {
+    ASSERT_NE(room->packButtons[i], nullptr) << i;
+    EXPECT_EQ(room->packButtons[i]->parent(), room->assetShop->GetChild(i));
+  }
+  // Every drag handler of the scene, and those of the cat list the room made, knows the room.
+  int drags = 0;
+  for (engine::GameObject* o : eng.scene().AllObjects(true)) {
+    if (const auto* drag = o->GetComponent<RoomDrag>()) {
+      EXPECT_EQ(drag->room, room) << o->name();
+      EXPECT_EQ(drag->roomCanvas, room->room) << o->name();
+      ++drags;
+    }
+  }
+  EXPECT_GE(drags, 5);  // the girl, three furniture entries, at least one cat entry
+  // The picture notice, from its template and the scene.
+  auto* picture = Component<RoomPicture>("PictureNotice");
+  ASSERT_NE(picture, nullptr);
+  ExpectWired({{"RoomPicture.notice", picture->notice, "Panel_Picture_Notice"},
+               {"RoomPicture.noticeText", Of(picture->noticeText), "Text_Notice", "Panel_Picture_Notice"},
+               {"RoomPicture.screenshotMode", picture->screenshotMode, "Panel_ScreenShot"},
+               {"RoomPicture.screenshotButton", picture->screenshotButton, "Button_ScreenShot", "Panel_Top"}});
+  // A cat or furniture item made at run time holds its own parts and is told of the room.
+  for (const auto& [kind, path] : {std::pair{"Cat", Room::kCatTemplate}, std::pair{"Furniture", Room::kFurnitureTemplate}}) {
+    engine::GameObject* item = eng.scene().Instantiate(path, room->room);
+    ASSERT_NE(item, nullptr) << kind;
+    room->AttachItem(*item);
+    auto* own = item->GetComponent<RoomItem>();
+    ASSERT_NE(own, nullptr) << kind;
+    EXPECT_EQ(own->room, room) << kind;
+    EXPECT_EQ(item->GetComponent<RoomDrag>()->room, room) << kind;
+    const bool isCat = std::string_view(kind) == "Cat";
+    ExpectWired({{"RoomItem.skin", own->skin, "Skin"},
+                 {"RoomItem.tapArea", own->tapArea, "Button_Item"},
+                 {"RoomItem.menu", own->menu, "Menu"},
+                 {"RoomItem.flipButton", own->flipButton, "Button_Flip", "Menu"},
+                 {"RoomItem.backwardButton", own->backwardButton, "Button_Backward", "Menu"},
+                 {"RoomItem.forwardButton", own->forwardButton, "Button_Forward", "Menu"},
+                 {"RoomItem.removeButton", own->removeButton, "Button_Remove", "Menu"},
+                 {"RoomItem.closeButton", own->closeButton, "Button_Close", "Menu"}});
+    EXPECT_EQ(own->skin->parent(), item) << kind;
+    if (isCat) {
+      ExpectWired({{"RoomItem.changeButton", own->changeButton, "Button_Change", "Menu"}});
+    } else {
+      EXPECT_EQ(own->changeButton, nullptr) << "furniture keeps one picture";
+    }
+  }
 }
 
 }  // namespace

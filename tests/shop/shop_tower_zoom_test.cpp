@@ -22,7 +22,8 @@ class ShopTowerZoomTest : public ::testing::Test {
     engine::GameObject& tower = eng.scene().CreateObject("Panel_Cat_Box");
     tower.AddRectTransform();
     shop = eng.scene().CreateObject("ScriptManager").AddComponent<Shop>();
-    frames.RunFrames(1);  // the shop starts and finds the tower
+    shop->catShop.catTower = &tower;  // as a scene sets it
+    frames.RunFrames(1);  // the shop starts
     towerScale = [&tower] { return tower.transform().localScale(); };
   }
   void TearDown() override { PlayInfo::Reset(); }

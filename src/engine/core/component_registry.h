@@ -49,7 +49,8 @@ class Resources;
 //   SpriteSheetPtr                "Sprites/Path" (a sheet)
 //   std::vector<X>                [X, X, ...]; std::vector<SpritePtr> also takes a sheet path
 //                                 string, meaning all its frames
-// A member of a struct member binds with Field(name, &C::part, &Part::member).
+// A member of a struct member binds with Field(name, &C::part, &Part::member) (or one
+// struct deeper, with three member pointers).
 // Anything else: CustomField with a reader of your own.
 
 // What field readers need from the loader: resources, and references that can only be
@@ -362,6 +363,17 @@ FieldBinding Field(std::string name, S C::*outer, T S::*inner) {
   return FieldBinding{std::move(name), FieldReader<T>::Label(),
                       [outer, inner](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& error) {
                         return FieldReader<T>::Read(j, (static_cast<C&>(c).*outer).*inner, ctx, error);
+                      }};
+}
+
+// A field one struct deeper: Field("previewSkin", &Room::wardrobe, &Wardrobe::preview, &Layers::skin).
+template <typename C, typename S, typename P, typename T>
+FieldBinding Field(std::string name, S C::*outer, P S::*part, T P::*inner) {
+  static_assert(std::is_base_of_v<Component, C>, "fields belong to components");
+  return FieldBinding{std::move(name), FieldReader<T>::Label(),
+                      [outer, part, inner](Component& c, const nlohmann::json& j, FieldContext& ctx,
+                                           std::string& error) {
+                        return FieldReader<T>::Read(j, ((static_cast<C&>(c).*outer).*part).*inner, ctx, error);
                       }};
 }
 
