@@ -10,8 +10,7 @@
 
 namespace {
 
-engine::Transform* MarkerChild(engine::GameObject& cat, const char* name) {
-  engine::GameObject* child = cat.FindDescendant(name);
+engine::Transform* MarkerChild(engine::GameObject* child, const char* name) {
   if (child == nullptr) {
     engine::Log::Error(std::string("Player: marker child \"") + name + "\" missing");
     return nullptr;
@@ -21,13 +20,13 @@ engine::Transform* MarkerChild(engine::GameObject& cat, const char* name) {
 
 }  // namespace
 
-void CatSensors::Attach(engine::GameObject& cat) {
-  ceilingCheck = MarkerChild(cat, "CeilingCheck");
-  groundCheck = MarkerChild(cat, "GroundCheck");
-  returnCheckTop = MarkerChild(cat, "ReturnCheckTop");
-  returnCheckBottom = MarkerChild(cat, "ReturnCheckBottom");
-  returnCheckTopBack = MarkerChild(cat, "ReturnCheckTopBack");
-  returnCheckBottomBack = MarkerChild(cat, "ReturnCheckBottomBack");
+void CatSensors::Attach(const CatMarkers& markers) {
+  ceilingCheck = MarkerChild(markers.ceilingCheck, "CeilingCheck");
+  groundCheck = MarkerChild(markers.groundCheck, "GroundCheck");
+  returnCheckTop = MarkerChild(markers.returnCheckTop, "ReturnCheckTop");
+  returnCheckBottom = MarkerChild(markers.returnCheckBottom, "ReturnCheckBottom");
+  returnCheckTopBack = MarkerChild(markers.returnCheckTopBack, "ReturnCheckTopBack");
+  returnCheckBottomBack = MarkerChild(markers.returnCheckBottomBack, "ReturnCheckBottomBack");
   groundMask_ = engine::PhysicsLayers::LayerMask({"Ground"});
   trapMask_ = engine::PhysicsLayers::LayerMask({"Trap"});
 }

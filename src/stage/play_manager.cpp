@@ -39,7 +39,53 @@
 #include "stage/stage_ghost.h"
 #include "stage/stage_recap.h"
 
-ENGINE_REGISTER_COMPONENT(PlayManager, Field("ScaleDuration", &PlayManager::ScaleDuration));
+namespace {
+
+// The screen's objects are members of a part PlayManager derives from.
+template <typename T>
+engine::FieldBinding ScreenField(std::string name, T StageScreen::*member) {
+  return engine::Field<PlayManager, T>(std::move(name), member);
+}
+
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(PlayManager, Field("ScaleDuration", &PlayManager::ScaleDuration),
+                          Field("sceneChanger", &PlayManager::sceneChanger),
+                          ScreenField("pauseButton", &StageScreen::pauseButton),
+                          ScreenField("failPopup", &StageScreen::failPopup),
+                          ScreenField("failBox", &StageScreen::failBox),
+                          ScreenField("pausePopup", &StageScreen::pausePopup),
+                          ScreenField("pauseBox", &StageScreen::pauseBox),
+                          ScreenField("tutorialPopup", &StageScreen::tutorialPopup),
+                          ScreenField("tutorialBox", &StageScreen::tutorialBox),
+                          ScreenField("buttonBlock", &StageScreen::buttonBlock),
+                          ScreenField("hintButton", &StageScreen::hintButton),
+                          ScreenField("rewardBox", &StageScreen::rewardBox),
+                          ScreenField("heartBox", &StageScreen::heartBox),
+                          ScreenField("canvasStage", &StageScreen::canvasStage),
+                          ScreenField("coinCounter", &StageScreen::coinCounter),
+                          ScreenField("totalCoinText", &StageScreen::totalCoinText),
+                          ScreenField("coinIcon", &StageScreen::coinIcon),
+                          ScreenField("crouchButton", &StageScreen::crouchButton),
+                          ScreenField("hideButton", &StageScreen::hideButton),
+                          ScreenField("attackButton", &StageScreen::attackButton),
+                          ScreenField("jumpButton", &StageScreen::jumpButton),
+                          ScreenField("controlPanel", &StageScreen::controlPanel),
+                          ScreenField("resumeButton", &StageScreen::resumeButton),
+                          ScreenField("pauseRestartButton", &StageScreen::pauseRestartButton),
+                          ScreenField("pauseListButton", &StageScreen::pauseListButton),
+                          ScreenField("failRestartButton", &StageScreen::failRestartButton),
+                          ScreenField("failListButton", &StageScreen::failListButton),
+                          ScreenField("countdownPanel", &StageScreen::countdownPanel),
+                          ScreenField("stageTitle", &StageScreen::stageTitle),
+                          ScreenField("stageTitleShadow", &StageScreen::stageTitleShadow),
+                          ScreenField("countdownText", &StageScreen::countdownText),
+                          ScreenField("jumpKeyCap", &StageScreen::jumpKeyCap),
+                          ScreenField("attackKeyCap", &StageScreen::attackKeyCap),
+                          ScreenField("crouchKeyCap", &StageScreen::crouchKeyCap),
+                          ScreenField("hideKeyCap", &StageScreen::hideKeyCap),
+                          ScreenField("pauseKeyCap", &StageScreen::pauseKeyCap),
+                          ScreenField("hintKeyCap", &StageScreen::hintKeyCap));
 
 namespace {
 
@@ -142,6 +188,13 @@ engine::GameObject* PlayManager::FindRequired(const char* name) const {
 
 namespace {
 
+// A screen object the scene must set; its name is the object it stands for.
+template <typename T>
+T* Required(T* object, const char* name) {
+  if (object == nullptr) throw std::runtime_error(std::string("scene object not set : ") + name);
+  return object;
+}
+
 engine::GameObject* InstantiateRequired(engine::Scene& scene, const std::string& path,
                                         engine::GameObject* parent = nullptr) {
   engine::GameObject* made = scene.Instantiate(path, parent);
@@ -172,23 +225,21 @@ void PlayManager::SetUp() {
   if (AdMobManager::instance != nullptr) AdMobManager::instance->RequestInterstitial();
   if (mainCamera == nullptr) throw std::runtime_error("no main camera");
 
-  // 2. Scene changer, made from its template when the scene has none.
-  sceneChanger = scene().Find(kSceneChangerName);
+  // 2. Scene changer, made from its template when the scene sets none.
   if (sceneChanger == nullptr) {
     sceneChanger = InstantiateRequired(scene(), kSceneChangerTemplate);
     sceneChanger->SetName(kSceneChangerName);
   }
 
   // 3. Buttons.
-  pauseButton = FindRequired("Button_Pause");
-  pauseButton->SetActive(false);
+  Required(pauseButton, "Button_Pause")->SetActive(false);
   pickupCoins.clear();
-  crouchButton = FindRequired("Button_Crouch");
-  hideButton = FindRequired("Button_Hide");
-  attackButton = FindRequired("Button_Attack");
-  jumpButton = FindRequired("Button_Jump");
-  hintButton = FindRequired("Button_Hint");
-  buttonBlock = FindRequired("Panel_Block");
+  Required(crouchButton, "Button_Crouch");
+  Required(hideButton, "Button_Hide");
+  Required(attackButton, "Button_Attack");
+  Required(jumpButton, "Button_Jump");
+  Required(hintButton, "Button_Hint");
+  Required(buttonBlock, "Panel_Block");
   hintButton->SetActive(false);
   buttonBlock->SetActive(false);
 
@@ -200,7 +251,7 @@ void PlayManager::SetUp() {
   // 6. Target of the flying coins. UI positions are screen pixels once laid out, so lay
   // the canvases out now rather than wait for the first drawn frame.
   engine::UiLayout::LayoutScene(scene(), engine().screenSize());
-  coinCountPos = FindRequired("Image_Coin")->transform().position();
+  coinCountPos = Required(coinIcon, "Image_Coin")->transform().position();
 
   // 7.-8. Layout and the stage after it.
   SetUpStageLayout(stageNumber);
@@ -251,10 +302,9 @@ void PlayManager::SetUp() {
   // 20.-21. Totals and the coin counter.
   stageCoinCount = static_cast<int32_t>(scene().FindObjectsWithTag("Coin").size());
   stageBearCount = static_cast<int32_t>(scene().FindObjectsWithTag("Bear").size());
-  canvasStage = FindRequired("Canvas_Stage");
-  coinCounter = RequireComponent<engine::Text>(FindRequired("Text_Coin"), "Text");
-  RequireComponent<engine::Text>(FindRequired("Text_Total_Coin"), "Text")->text =
-      "/ " + std::to_string(stageCoinCount);
+  Required(canvasStage, "Canvas_Stage");
+  Required(coinCounter, "Text_Coin");
+  Required(totalCoinText, "Text_Total_Coin")->text = "/ " + std::to_string(stageCoinCount);
 
   // 22.-24. Effect pools.
   SetUpPools();
@@ -315,7 +365,7 @@ void PlayManager::SetUpBoss(int stageNumber) {
 }
 
 void PlayManager::SetUpHearts() {
-  heartBox = FindRequired("Panel_Heart");
+  Required(heartBox, "Panel_Heart");
   auto placeIcon = [this](const char* path, int slot) {
     engine::GameObject* icon = InstantiateRequired(scene(), path, heartBox);
     engine::RectTransform& rect = icon->AddRectTransform();
@@ -343,24 +393,20 @@ void PlayManager::SetUpClaw() {
 }
 
 void PlayManager::SetUpPopups() {
-  failBox = FindRequired("Panel_Fail_Box");
-  failPopup = FindRequired("Panel_Fail");
-  failPopup->SetActive(false);
-  pauseBox = FindRequired("Panel_Pause_Box");
-  pausePopup = FindRequired("Panel_Pause");
-  pausePopup->SetActive(false);
-  tutorialBox = FindRequired("Image_Tutorial");
-  tutorialPopup = FindRequired("Panel_Tutorial");
-  tutorialPopup->SetActive(false);
-  rewardBox = FindRequired("Panel_Reward");
-  rewardBox->SetActive(false);
+  Required(failBox, "Panel_Fail_Box");
+  Required(failPopup, "Panel_Fail")->SetActive(false);
+  Required(pauseBox, "Panel_Pause_Box");
+  Required(pausePopup, "Panel_Pause")->SetActive(false);
+  Required(tutorialBox, "Image_Tutorial");
+  Required(tutorialPopup, "Panel_Tutorial")->SetActive(false);
+  Required(rewardBox, "Panel_Reward")->SetActive(false);
 }
 
 void PlayManager::SetUpPools() {
   pickupCoinImages.clear();
   // Flying coins belong to the play, not to the boxes: they go in just above the HUD
   // counters and under the countdown, the buttons, the hints and every panel.
-  engine::GameObject* firstPanel = canvasStage->FindDescendant("Panel_Countdown");
+  engine::GameObject* firstPanel = countdownPanel;
   int coinIndex = firstPanel != nullptr && firstPanel->parent() == canvasStage ? firstPanel->GetSiblingIndex() : 0;
   for (int i = 0; i < kCoinImagePoolSize; ++i) {
     engine::GameObject* coin = InstantiateRequired(scene(), kPickupCoinTemplate, canvasStage);
@@ -571,14 +617,13 @@ engine::Sequence PlayManager::StartStage() {
   constexpr float kCountSeconds = 1.0f;
   constexpr float kGoSeconds = 0.5f;
   constexpr engine::Vec3 kIntroCameraScale{0.75f, 0.75f, 1.0f};
-  auto setLabel = [this](const char* name, const std::string& text) {
-    engine::GameObject* object = scene().Find(name);
-    if (auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr) label->text = text;
+  auto setLabel = [](engine::Text* label, const std::string& text) {
+    if (label != nullptr) label->text = text;
   };
   const int stageNumber = PlayInfo::GetCurrentStage()->stageNumber;
   // The title shows whole from the first frame of the fade-in.
-  setLabel("Text_Stage_Shadow", "STAGE " + std::to_string(stageNumber));
-  setLabel("Text_Stage", "STAGE " + std::to_string(stageNumber));
+  setLabel(stageTitleShadow, "STAGE " + std::to_string(stageNumber));
+  setLabel(stageTitle, "STAGE " + std::to_string(stageNumber));
 
   // 1. Intro.
   mainCamera->transform().SetLocalScale(kIntroCameraScale);
@@ -589,20 +634,20 @@ engine::Sequence PlayManager::StartStage() {
 
   // 3. 3, 2, 1.
   for (int i = 3; i >= 1; --i) {
-    setLabel("Text_Countdown", std::to_string(i));
+    setLabel(countdownText, std::to_string(i));
     co_await engine::Wait(kCountSeconds);
   }
 
   // 4. GO: the cat starts running towards +x.
   StartSequence(CameraScaleStart());
-  setLabel("Text_Countdown", "GO");
+  setLabel(countdownText, "GO");
   player_->runSpeed = Define::CatRunSpeed;
   player_->isPlayStage = true;
   player_->directionValue = -1;
   co_await engine::Wait(kGoSeconds);
 
   // 5. Controls of the running play.
-  if (engine::GameObject* panel = scene().Find("Panel_Countdown")) panel->SetActive(false);
+  if (countdownPanel != nullptr) countdownPanel->SetActive(false);
   pauseButton->SetActive(true);
   if (boss_ != nullptr) boss_->DoPrepare();
 }
