@@ -41,51 +41,22 @@
 
 namespace {
 
-// The screen's objects are members of a part PlayManager derives from.
-template <typename T>
-engine::FieldBinding ScreenField(std::string name, T StageScreen::*member) {
-  return engine::Field<PlayManager, T>(std::move(name), member);
+std::vector<engine::FieldBinding> PlayManagerFields() {
+  std::vector<engine::FieldBinding> fields{engine::Field("ScaleDuration", &PlayManager::ScaleDuration),
+                                           engine::Field("sceneChanger", &PlayManager::sceneChanger)};
+  // The screen's objects are members of a part PlayManager derives from.
+  for (const StageScreen::ObjectSlot& slot : StageScreen::ObjectSlots()) {
+    fields.push_back(engine::Field<PlayManager, engine::GameObject*>(slot.field, slot.member));
+  }
+  for (const StageScreen::TextSlot& slot : StageScreen::TextSlots()) {
+    fields.push_back(engine::Field<PlayManager, engine::Text*>(slot.field, slot.member));
+  }
+  return fields;
 }
 
-}  // namespace
+const engine::ComponentRegistrar<PlayManager> kPlayManagerRegistrar("PlayManager", PlayManagerFields());
 
-ENGINE_REGISTER_COMPONENT(PlayManager, Field("ScaleDuration", &PlayManager::ScaleDuration),
-                          Field("sceneChanger", &PlayManager::sceneChanger),
-                          ScreenField("pauseButton", &StageScreen::pauseButton),
-                          ScreenField("failPopup", &StageScreen::failPopup),
-                          ScreenField("failBox", &StageScreen::failBox),
-                          ScreenField("pausePopup", &StageScreen::pausePopup),
-                          ScreenField("pauseBox", &StageScreen::pauseBox),
-                          ScreenField("tutorialPopup", &StageScreen::tutorialPopup),
-                          ScreenField("tutorialBox", &StageScreen::tutorialBox),
-                          ScreenField("buttonBlock", &StageScreen::buttonBlock),
-                          ScreenField("hintButton", &StageScreen::hintButton),
-                          ScreenField("rewardBox", &StageScreen::rewardBox),
-                          ScreenField("heartBox", &StageScreen::heartBox),
-                          ScreenField("canvasStage", &StageScreen::canvasStage),
-                          ScreenField("coinCounter", &StageScreen::coinCounter),
-                          ScreenField("totalCoinText", &StageScreen::totalCoinText),
-                          ScreenField("coinIcon", &StageScreen::coinIcon),
-                          ScreenField("crouchButton", &StageScreen::crouchButton),
-                          ScreenField("hideButton", &StageScreen::hideButton),
-                          ScreenField("attackButton", &StageScreen::attackButton),
-                          ScreenField("jumpButton", &StageScreen::jumpButton),
-                          ScreenField("controlPanel", &StageScreen::controlPanel),
-                          ScreenField("resumeButton", &StageScreen::resumeButton),
-                          ScreenField("pauseRestartButton", &StageScreen::pauseRestartButton),
-                          ScreenField("pauseListButton", &StageScreen::pauseListButton),
-                          ScreenField("failRestartButton", &StageScreen::failRestartButton),
-                          ScreenField("failListButton", &StageScreen::failListButton),
-                          ScreenField("countdownPanel", &StageScreen::countdownPanel),
-                          ScreenField("stageTitle", &StageScreen::stageTitle),
-                          ScreenField("stageTitleShadow", &StageScreen::stageTitleShadow),
-                          ScreenField("countdownText", &StageScreen::countdownText),
-                          ScreenField("jumpKeyCap", &StageScreen::jumpKeyCap),
-                          ScreenField("attackKeyCap", &StageScreen::attackKeyCap),
-                          ScreenField("crouchKeyCap", &StageScreen::crouchKeyCap),
-                          ScreenField("hideKeyCap", &StageScreen::hideKeyCap),
-                          ScreenField("pauseKeyCap", &StageScreen::pauseKeyCap),
-                          ScreenField("hintKeyCap", &StageScreen::hintKeyCap));
+}  // namespace
 
 namespace {
 
@@ -218,6 +189,10 @@ void PlayManager::SetUp() {
   auto current = PlayInfo::GetCurrentStage();
   if (current == nullptr) throw std::runtime_error("no current stage");
   const int stageNumber = current->stageNumber;
+
+  // 0. Screen objects removed since the load count as missing.
+  engine::GameObject** const own[] = {&sceneChanger};
+  ForgetRemoved(scene(), own);
 
   // 1. Camera; a full-screen advert starts loading for when the player leaves (the
   // advert rules decide whether one is asked for at all).

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <span>
+
 namespace engine {
 class GameObject;
+class Scene;
 class Text;
 }  // namespace engine
 
@@ -10,6 +13,23 @@ class Text;
 // on "PlayManager" under these names (the objects of "Canvas_Stage" in the comments); the
 // set-up refuses to start without the ones it needs.
 struct StageScreen {
+  // Each member under its field name, for the registry and for ForgetRemoved.
+  struct ObjectSlot {
+    const char* field;
+    engine::GameObject* StageScreen::*member;
+  };
+  struct TextSlot {
+    const char* field;
+    engine::Text* StageScreen::*member;
+  };
+  static std::span<const ObjectSlot> ObjectSlots();
+  static std::span<const TextSlot> TextSlots();
+
+  // Drops the objects no longer in `scene` (destroyed since the load), these and `more`
+  // of the owner's own, so that a set-up meets them as missing instead of touching freed
+  // ones.
+  void ForgetRemoved(const engine::Scene& scene, std::span<engine::GameObject** const> more = {});
+
   engine::GameObject* pauseButton = nullptr;    // "Button_Pause"
   engine::GameObject* failPopup = nullptr;      // "Panel_Fail"
   engine::GameObject* failBox = nullptr;        // "Panel_Fail_Box", grows open
