@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/application.h"
 #include "engine/ui/event_trigger.h"
+#include "stage/clear_screen.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
 
@@ -135,7 +136,8 @@ void StageReport::OnFrame() {
 
 bool StageReport::ClearScreenReady() const {
   // The clear screen's list button takes clicks once the stars are lit and saved.
-  engine::GameObject* button = scene().Find("Button_Clear_List");
+  const ClearScreen* screen = playManager_ != nullptr ? playManager_->clearScreen() : nullptr;
+  engine::GameObject* button = screen != nullptr ? screen->listButton : nullptr;
   if (button == nullptr) return false;
   auto* trigger = button->GetComponent<engine::EventTrigger>();
   return trigger != nullptr && !trigger->triggers.empty();

@@ -22,7 +22,9 @@ ENGINE_REGISTER_COMPONENT(Boss,
     Field("lanchHeight", &Boss::lanchHeight),
     Field("extraSpeed", &Boss::extraSpeed),
     Field("jumpPower", &Boss::jumpPower),
-    Field("detectRange", &Boss::detectRange));
+    Field("detectRange", &Boss::detectRange),
+    Field("launcher", &Boss::launcher),
+    Field("bearPosition", &Boss::bearPosition));
 
 namespace {
 // Equal positions, as a vector comparison with the engine's tolerance.
@@ -35,7 +37,6 @@ void Boss::OnCreate() {
   }
   rgbody = GetComponent<engine::Rigidbody2D>();
   animator = GetComponent<engine::Animator>();
-  if (engine::GameObject* child = gameObject().FindChild("Launcher")) launcher = &child->transform();
   player = scene().Find("Player");
 
   // Obstacles stay invisible until thrown.
@@ -78,7 +79,7 @@ void Boss::OnPhysicsStep() {
 
 void Boss::LookForObstacles() {
   if (launcher == nullptr) return;
-  const engine::Vec3 from = launcher->position();
+  const engine::Vec3 from = launcher->transform().position();
   const auto found = scene().physics().OverlapBox(from.xy(), detectRange, 0.0f,
                                                   scene().physicsLayers().LayerMask({"Trap"}));
   for (engine::Collider2D* collider : found) {
@@ -133,7 +134,6 @@ engine::Sequence Boss::DoDie() {
   }
   if (auto* box = GetComponent<engine::BoxCollider2D>()) box->SetEnabled(false);
   engine::GameObject* bear = scene().Find("Bear");
-  engine::GameObject* bearPosition = gameObject().FindChild("BearPosition");
   if (bear != nullptr && bearPosition != nullptr) bear->transform().SetPosition(bearPosition->transform().position());
 
   // 4.–5. Slide ahead, easing out. Far from the origin the float steps get coarser than

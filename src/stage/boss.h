@@ -31,7 +31,8 @@ class Boss : public engine::Component {
   bool isPrepare = true;      // stands still until the stage starts
   bool isDepart = true;       // still overtaking the cat after the start
   engine::GameObject* player = nullptr;
-  engine::Transform* launcher = nullptr;
+  engine::GameObject* launcher = nullptr;      // "Launcher": obstacles fly from here
+  engine::GameObject* bearPosition = nullptr;  // "BearPosition": the carried bear drops here
   PlayManager* playManager = nullptr;
   engine::Rigidbody2D* rgbody = nullptr;
   engine::Animator* animator = nullptr;

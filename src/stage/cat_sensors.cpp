@@ -4,15 +4,13 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
 
 namespace {
 
-engine::Transform* MarkerChild(engine::GameObject& cat, const char* name) {
-  engine::GameObject* child = cat.FindDescendant(name);
+engine::Transform* MarkerChild(engine::GameObject* child, const char* name) {
   if (child == nullptr) {
     engine::Log::Error(std::string("Player: marker child \"") + name + "\" missing");
     return nullptr;
@@ -22,15 +20,15 @@ engine::Transform* MarkerChild(engine::GameObject& cat, const char* name) {
 
 }  // namespace
 
-void CatSensors::Attach(engine::GameObject& cat) {
-  ceilingCheck = MarkerChild(cat, "CeilingCheck");
-  groundCheck = MarkerChild(cat, "GroundCheck");
-  returnCheckTop = MarkerChild(cat, "ReturnCheckTop");
-  returnCheckBottom = MarkerChild(cat, "ReturnCheckBottom");
-  returnCheckTopBack = MarkerChild(cat, "ReturnCheckTopBack");
-  returnCheckBottomBack = MarkerChild(cat, "ReturnCheckBottomBack");
-  groundMask_ = cat.scene().physicsLayers().LayerMask({"Ground"});
-  trapMask_ = cat.scene().physicsLayers().LayerMask({"Trap"});
+void CatSensors::Attach(const CatMarkers& markers, const engine::PhysicsLayers& layers) {
+  ceilingCheck = MarkerChild(markers.ceilingCheck, "CeilingCheck");
+  groundCheck = MarkerChild(markers.groundCheck, "GroundCheck");
+  returnCheckTop = MarkerChild(markers.returnCheckTop, "ReturnCheckTop");
+  returnCheckBottom = MarkerChild(markers.returnCheckBottom, "ReturnCheckBottom");
+  returnCheckTopBack = MarkerChild(markers.returnCheckTopBack, "ReturnCheckTopBack");
+  returnCheckBottomBack = MarkerChild(markers.returnCheckBottomBack, "ReturnCheckBottomBack");
+  groundMask_ = layers.LayerMask({"Ground"});
+  trapMask_ = layers.LayerMask({"Trap"});
 }
 
 bool CatSensors::OnGround(engine::PhysicsWorld& physics) const {

@@ -6,9 +6,20 @@
 
 namespace engine {
 class GameObject;
+class PhysicsLayers;
 class PhysicsWorld;
 class Transform;
 }  // namespace engine
+
+// The cat's marker children the sensors test at, as its template sets them.
+struct CatMarkers {
+  engine::GameObject* ceilingCheck = nullptr;           // "CeilingCheck"
+  engine::GameObject* groundCheck = nullptr;            // "GroundCheck"
+  engine::GameObject* returnCheckTop = nullptr;         // "ReturnCheckTop"
+  engine::GameObject* returnCheckBottom = nullptr;      // "ReturnCheckBottom"
+  engine::GameObject* returnCheckTopBack = nullptr;     // "ReturnCheckTopBack"
+  engine::GameObject* returnCheckBottomBack = nullptr;  // "ReturnCheckBottomBack"
+};
 
 // The overlap tests the cat decides by, at its marker children, against the physics
 // layers "Ground" and "Trap". A missing marker is logged once at start and its tests
@@ -18,8 +29,8 @@ class CatSensors {
   static constexpr float kGroundCheckRadius = 0.2f;  // units
   static constexpr float kReturnCheckRadius = 0.1f;  // units
 
-  // Finds the six markers among the cat's descendants and the layer masks.
-  void Attach(engine::GameObject& cat);
+  // Takes the six markers and the layer masks.
+  void Attach(const CatMarkers& markers, const engine::PhysicsLayers& layers);
 
   bool OnGround(engine::PhysicsWorld& physics) const;
   // The ceiling box (size `range`, angle 0, at "CeilingCheck") on "Ground" / on "Trap".

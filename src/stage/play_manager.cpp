@@ -39,7 +39,24 @@
 #include "stage/stage_ghost.h"
 #include "stage/stage_recap.h"
 
-ENGINE_REGISTER_COMPONENT(PlayManager, Field("ScaleDuration", &PlayManager::ScaleDuration));
+namespace {
+
+std::vector<engine::FieldBinding> PlayManagerFields() {
+  std::vector<engine::FieldBinding> fields{engine::Field("ScaleDuration", &PlayManager::ScaleDuration),
+                                           engine::Field("sceneChanger", &PlayManager::sceneChanger)};
+  // The screen's objects are members of a part PlayManager derives from.
+  for (const StageScreen::ObjectSlot& slot : StageScreen::ObjectSlots()) {
+    fields.push_back(engine::Field<PlayManager, engine::GameObject*>(slot.field, slot.member));
+  }
+  for (const StageScreen::TextSlot& slot : StageScreen::TextSlots()) {
+    fields.push_back(engine::Field<PlayManager, engine::Text*>(slot.field, slot.member));
+  }
+  return fields;
+}
+
+const engine::ComponentRegistrar<PlayManager> kPlayManagerRegistrar("PlayManager", PlayManagerFields());
+
+}  // namespace
 
 namespace {
 
@@ -142,6 +159,13 @@ engine::GameObject* PlayManager::FindRequired(const char* name) const {
 
 namespace {
 
+// A screen object the scene must set; its name is the object it stands for.
+template <typename T>
+T* Required(T* object, const char* name) {
+  if (object == nullptr) throw std::runtime_error(std::string("scene object not set : ") + name);
+  return object;
+}
+
 engine::GameObject* InstantiateRequired(engine::Scene& scene, const std::string& path,
                                         engine::GameObject* parent = nullptr) {
   engine::GameObject* made = scene.Instantiate(path, parent);
@@ -166,29 +190,31 @@ void PlayManager::SetUp() {
   if (current == nullptr) throw std::runtime_error("no current stage");
   const int stageNumber = current->stageNumber;
 
+  // 0. Screen objects removed since the load count as missing.
+  engine::GameObject** const own[] = {&sceneChanger};
+  ForgetRemoved(scene(), own);
+
   // 1. Camera; a full-screen advert starts loading for when the player leaves (the
   // advert rules decide whether one is asked for at all).
   mainCamera = engine::Camera::Main(scene());
   if (AdMobManager::instance != nullptr) AdMobManager::instance->RequestInterstitial();
   if (mainCamera == nullptr) throw std::runtime_error("no main camera");
 
-  // 2. Scene changer, made from its template when the scene has none.
-  sceneChanger = scene().Find(kSceneChangerName);
+  // 2. Scene changer, made from its template when the scene sets none.
   if (sceneChanger == nullptr) {
     sceneChanger = InstantiateRequired(scene(), kSceneChangerTemplate);
     sceneChanger->SetName(kSceneChangerName);
   }
 
   // 3. Buttons.
-  pauseButton = FindRequired("Button_Pause");
-  pauseButton->SetActive(false);
+  Required(pauseButton, "Button_Pause")->SetActive(false);
   pickupCoins.clear();
-  crouchButton = FindRequired("Button_Crouch");
-  hideButton = FindRequired("Button_Hide");
-  attackButton = FindRequired("Button_Attack");
-  jumpButton = FindRequired("Button_Jump");
-  hintButton = FindRequired("Button_Hint");
-  buttonBlock = FindRequired("Panel_Block");
+  Required(crouchButton, "Button_Crouch");
+  Required(hideButton, "Button_Hide");
+  Required(attackButton, "Button_Attack");
+  Required(jumpButton, "Button_Jump");
+  Required(hintButton, "Button_Hint");
+  Required(buttonBlock, "Panel_Block");
   hintButton->SetActive(false);
   buttonBlock->SetActive(false);
 
@@ -200,7 +226,7 @@ void PlayManager::SetUp() {
   // 6. Target of the flying coins. UI positions are screen pixels once laid out, so lay
   // the canvases out now rather than wait for the first drawn frame.
   engine::UiLayout::LayoutScene(scene(), engine().screenSize());
-  coinCountPos = FindRequired("Image_Coin")->transform().position();
+  coinCountPos = Required(coinIcon, "Image_Coin")->transform().position();
 
   // 7.-8. Layout and the stage after it.
   SetUpStageLayout(stageNumber);
@@ -251,10 +277,9 @@ void PlayManager::SetUp() {
   // 20.-21. Totals and the coin counter.
   stageCoinCount = static_cast<int32_t>(scene().FindObjectsWithTag("Coin").size());
   stageBearCount = static_cast<int32_t>(scene().FindObjectsWithTag("Bear").size());
-  canvasStage = FindRequired("Canvas_Stage");
-  coinCounter = RequireComponent<engine::Text>(FindRequired("Text_Coin"), "Text");
-  RequireComponent<engine::Text>(FindRequired("Text_Total_Coin"), "Text")->text =
-      "/ " + std::to_string(stageCoinCount);
+  Required(canvasStage, "Canvas_Stage");
+  Required(coinCounter, "Text_Coin");
+  Required(totalCoinText, "Text_Total_Coin")->text = "/ " + std::to_string(stageCoinCount);
 
   // 22.-24. Effect pools.
   SetUpPools();
@@ -315,7 +340,7 @@ void PlayManager::SetUpBoss(int stageNumber) {
 }
 
 void PlayManager::SetUpHearts() {
-  heartBox = FindRequired("Panel_Heart");
+  Required(heartBox, "Panel_Heart");
   auto placeIcon = [this](const char* path, int slot) {
     engine::GameObject* icon = InstantiateRequired(scene(), path, heartBox);
     engine::RectTransform& rect = icon->AddRectTransform();
@@ -343,24 +368,20 @@ void PlayManager::SetUpClaw() {
 }
 
 void PlayManager::SetUpPopups() {
-  failBox = FindRequired("Panel_Fail_Box");
-  failPopup = FindRequired("Panel_Fail");
-  failPopup->SetActive(false);
-  pauseBox = FindRequired("Panel_Pause_Box");
-  pausePopup = FindRequired("Panel_Pause");
-  pausePopup->SetActive(false);
-  tutorialBox = FindRequired("Image_Tutorial");
-  tutorialPopup = FindRequired("Panel_Tutorial");
-  tutorialPopup->SetActive(false);
-  rewardBox = FindRequired("Panel_Reward");
-  rewardBox->SetActive(false);
+  Required(failBox, "Panel_Fail_Box");
+  Required(failPopup, "Panel_Fail")->SetActive(false);
+  Required(pauseBox, "Panel_Pause_Box");
+  Required(pausePopup, "Panel_Pause")->SetActive(false);
+  Required(tutorialBox, "Image_Tutorial");
+  Required(tutorialPopup, "Panel_Tutorial")->SetActive(false);
+  Required(rewardBox, "Panel_Reward")->SetActive(false);
 }
 
 void PlayManager::SetUpPools() {
   pickupCoinImages.clear();
   // Flying coins belong to the play, not to the boxes: they go in just above the HUD
   // counters and under the countdown, the buttons, the hints and every panel.
-  engine::GameObject* firstPanel = canvasStage->FindDescendant("Panel_Countdown");
+  engine::GameObject* firstPanel = countdownPanel;
   int coinIndex = firstPanel != nullptr && firstPanel->parent() == canvasStage ? firstPanel->GetSiblingIndex() : 0;
   for (int i = 0; i < kCoinImagePoolSize; ++i) {
     engine::GameObject* coin = InstantiateRequired(scene(), kPickupCoinTemplate, canvasStage);
@@ -571,14 +592,13 @@ engine::Sequence PlayManager::StartStage() {
   constexpr float kCountSeconds = 1.0f;
   constexpr float kGoSeconds = 0.5f;
   constexpr engine::Vec3 kIntroCameraScale{0.75f, 0.75f, 1.0f};
-  auto setLabel = [this](const char* name, const std::string& text) {
-    engine::GameObject* object = scene().Find(name);
-    if (auto* label = object != nullptr ? object->GetComponent<engine::Text>() : nullptr) label->text = text;
+  auto setLabel = [](engine::Text* label, const std::string& text) {
+    if (label != nullptr) label->text = text;
   };
   const int stageNumber = PlayInfo::GetCurrentStage()->stageNumber;
   // The title shows whole from the first frame of the fade-in.
-  setLabel("Text_Stage_Shadow", "STAGE " + std::to_string(stageNumber));
-  setLabel("Text_Stage", "STAGE " + std::to_string(stageNumber));
+  setLabel(stageTitleShadow, "STAGE " + std::to_string(stageNumber));
+  setLabel(stageTitle, "STAGE " + std::to_string(stageNumber));
 
   // 1. Intro.
   mainCamera->transform().SetLocalScale(kIntroCameraScale);
@@ -589,20 +609,20 @@ engine::Sequence PlayManager::StartStage() {
 
   // 3. 3, 2, 1.
   for (int i = 3; i >= 1; --i) {
-    setLabel("Text_Countdown", std::to_string(i));
+    setLabel(countdownText, std::to_string(i));
     co_await engine::Wait(kCountSeconds);
   }
 
   // 4. GO: the cat starts running towards +x.
   StartSequence(CameraScaleStart());
-  setLabel("Text_Countdown", "GO");
+  setLabel(countdownText, "GO");
   player_->runSpeed = Define::CatRunSpeed;
   player_->isPlayStage = true;
   player_->directionValue = -1;
   co_await engine::Wait(kGoSeconds);
 
   // 5. Controls of the running play.
-  if (engine::GameObject* panel = scene().Find("Panel_Countdown")) panel->SetActive(false);
+  if (countdownPanel != nullptr) countdownPanel->SetActive(false);
   pauseButton->SetActive(true);
   if (boss_ != nullptr) boss_->DoPrepare();
 }

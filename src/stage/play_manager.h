@@ -29,6 +29,7 @@ class Transform;
 
 class Boss;
 class CameraController;
+class ClearScreen;
 class Enemy;
 class Player;
 class StageGhost;
@@ -170,6 +171,8 @@ class PlayManager : public engine::Component,
   // Set-up ran to its end / failed (the player is then sent back to the list).
   bool isSetUpDone() const { return flow_.isSetUpDone(); }
   bool isSetUpFailed() const { return flow_.isSetUpFailed(); }
+  // The clear screen once the clear sequence has made it, else null.
+  const ClearScreen* clearScreen() const { return clearScreen_; }
 
   // ---- engine hooks -------------------------------------------------------------------
   void OnStart() override;
@@ -225,8 +228,8 @@ class PlayManager : public engine::Component,
   // or the clear screen builds up, and once the player is leaving, it does nothing.
   void OnBackKey();
 
-  // Lights Star<n> with its stamp.
-  void LightStar(int n, const char* stampName);
+  // Lights star n with the stamp of mission `stamp`.
+  void LightStar(int n, int stamp);
   void AttachClearButtons();
   // Writes the clear screen's labels in the current language and keeps them following it.
   void LocalizeClearScreen();
@@ -242,6 +245,7 @@ class PlayManager : public engine::Component,
   Boss* boss_ = nullptr;
   CameraController* cameraController_ = nullptr;
   engine::GameObject* clearCanvas_ = nullptr;
+  ClearScreen* clearScreen_ = nullptr;
   bool isDragging_ = false;       // one finger sliding between crouch and hide
   bool isPauseBoxOpen_ = false;   // between PauseGame and ResumeGame
   bool isBackKeyRegistered_ = false;

@@ -26,6 +26,7 @@
 #include "flow/audio_manager.h"
 #include "services/achievements.h"
 #include "services/localization_manager.h"
+#include "stage/clear_screen.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
 #include "stage/stage_ghost.h"
@@ -75,7 +76,7 @@ engine::Sequence PlayManager::ClearStage() {
   player_->isPlayStage = false;
   flow_.PlayOver();
   pauseButton->SetActive(false);
-  if (engine::GameObject* controls = scene().Find("Canvas_Button")) controls->SetActive(false);
+  if (controlPanel != nullptr) controlPanel->SetActive(false);
   StartSequence(CameraScaleEnd());
   co_await engine::Wait(kCoastSeconds);
 
@@ -95,6 +96,7 @@ engine::Sequence PlayManager::ClearStage() {
 
   // 3. Clear screen; the missions.
   clearCanvas_ = scene().Instantiate(kClearCanvasTemplate);
+  clearScreen_ = clearCanvas_ != nullptr ? clearCanvas_->GetComponent<ClearScreen>() : nullptr;
   if (recap_ != nullptr) recap_->Show(clearCanvas_, std::nullopt);
   LocalizeClearScreen();
   // Reduced flashing: the stars and stamps without the sparkles around them.
@@ -111,15 +113,15 @@ engine::Sequence PlayManager::ClearStage() {
   int32_t missionClearCount = 0;
   if (isMissionClear2) {
     missionClearCount = 1;
-    LightStar(missionClearCount, "Stamp2");
+    LightStar(missionClearCount, 2);
     co_await engine::Wait(kStarSeconds);
   }
   missionClearCount += 1;
-  LightStar(missionClearCount, "Stamp1");
+  LightStar(missionClearCount, 1);
   co_await engine::Wait(kStarSeconds);
   if (isMissionClear3) {
     missionClearCount += 1;
-    LightStar(missionClearCount, "Stamp3");
+    LightStar(missionClearCount, 3);
   }
 
   // 5. A first clear, decided by the stage's own record before this play writes it: no
@@ -190,18 +192,16 @@ void PlayManager::LocalizeClearScreen() {
   }
 }
 
-void PlayManager::LightStar(int n, const char* stampName) {
-  const std::string star = "Star" + std::to_string(n);
-  PlaySound(star);
-  if (clearCanvas_ == nullptr) return;
-  FireTrigger(clearCanvas_->FindDescendant(star), "StarLightUp");
-  FireTrigger(clearCanvas_->FindDescendant(stampName), "Stamp");
+void PlayManager::LightStar(int n, int stamp) {
+  PlaySound("Star" + std::to_string(n));
+  if (clearScreen_ == nullptr) return;
+  FireTrigger(clearScreen_->Star(n), "StarLightUp");
+  FireTrigger(clearScreen_->Stamp(stamp), "Stamp");
 }
 
 void PlayManager::AttachClearButtons() {
-  if (clearCanvas_ == nullptr) return;
-  auto show = [this](const char* name) -> engine::GameObject* {
-    engine::GameObject* button = clearCanvas_->FindDescendant(name);
+  if (clearScreen_ == nullptr) return;
+  auto show = [](engine::GameObject* button) -> engine::GameObject* {
     if (button == nullptr) return nullptr;
     if (auto* image = button->GetComponent<engine::Image>()) image->color = engine::Color::White();
     // Its caption was hidden along with it.
@@ -214,9 +214,9 @@ void PlayManager::AttachClearButtons() {
     trigger->AddListener(engine::PointerEventType::PointerClick,
                          [this, operation](engine::PointerEventData&) { (this->*operation)(); });
   };
-  if (engine::GameObject* restart = show("Button_Clear_Restart")) onClick(restart, &PlayManager::RestartStage);
-  if (engine::GameObject* list = show("Button_Clear_List")) onClick(list, &PlayManager::GoStageList);
-  if (engine::GameObject* next = show("Button_Next_Stage")) {
+  if (engine::GameObject* restart = show(clearScreen_->restartButton)) onClick(restart, &PlayManager::RestartStage);
+  if (engine::GameObject* list = show(clearScreen_->listButton)) onClick(list, &PlayManager::GoStageList);
+  if (engine::GameObject* next = show(clearScreen_->nextButton)) {
     if (nextStage != nullptr) {
       onClick(next, &PlayManager::GoNextStage);
     } else if (auto* button = next->GetComponent<engine::Button>()) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,18 +120,18 @@ std::string KeyName(const engine::InputBindings& bindings, std::string_view butt
 void PlayManager::SetUpKeyCaptions() {
   const engine::InputBindings& bindings = scene().input().Bindings();
   const struct {
-    engine::GameObject* button;
+    engine::GameObject* cap;
     std::string_view input;
   } kCaptions[] = {
-      {jumpButton, "Jump"},
-      {attackButton, "Attack"},
-      {crouchButton, "Crouch"},
-      {hideButton, "Hide"},
-      {pauseButton, engine::InputBindings::kBack},
-      {hintButton, "Jump"},  // the jump key closes the hints that have no button of their own
+      {jumpKeyCap, "Jump"},
+      {attackKeyCap, "Attack"},
+      {crouchKeyCap, "Crouch"},
+      {hideKeyCap, "Hide"},
+      {pauseKeyCap, engine::InputBindings::kBack},
+      {hintKeyCap, "Jump"},  // the jump key closes the hints that have no button of their own
   };
   for (const auto& caption : kCaptions) {
-    engine::GameObject* cap = caption.button->FindDescendant("Image_Key");
+    engine::GameObject* cap = caption.cap;
     auto* label = cap != nullptr ? cap->GetComponentInChildren<engine::Text>(true) : nullptr;
     if (label == nullptr) continue;
     label->text = KeyName(bindings, caption.input);
@@ -147,18 +148,21 @@ void PlayManager::SetUpKeyCaptions() {
 
 void PlayManager::SetUpScreenButtons() {
   const struct {
+    engine::GameObject* button;
     const char* name;
     void (PlayManager::*operation)();
   } kButtons[] = {
-      {"Button_Pause", &PlayManager::PauseGame},         {"Button_Pause_Resume", &PlayManager::ResumeGame},
-      {"Button_Fail_Restart", &PlayManager::RestartStage}, {"Button_Pause_Restart", &PlayManager::RestartStage},
-      {"Button_Fail_List", &PlayManager::GoStageList},     {"Button_Pause_List", &PlayManager::GoStageList},
+      {pauseButton, "Button_Pause", &PlayManager::PauseGame},
+      {resumeButton, "Button_Pause_Resume", &PlayManager::ResumeGame},
+      {failRestartButton, "Button_Fail_Restart", &PlayManager::RestartStage},
+      {pauseRestartButton, "Button_Pause_Restart", &PlayManager::RestartStage},
+      {failListButton, "Button_Fail_List", &PlayManager::GoStageList},
+      {pauseListButton, "Button_Pause_List", &PlayManager::GoStageList},
   };
   for (const auto& entry : kButtons) {
     auto operation = entry.operation;
-    // The pause button is already hidden until "GO", where Find no longer sees it.
-    engine::GameObject* button = operation == &PlayManager::PauseGame ? pauseButton : FindRequired(entry.name);
-    TriggerOf(*button)
+    if (entry.button == nullptr) throw std::runtime_error(std::string("scene object not set : ") + entry.name);
+    TriggerOf(*entry.button)
         .AddListener(PointerEventType::PointerClick, [this, operation](PointerEventData&) { (this->*operation)(); });
   }
 }

@@ -17,7 +17,13 @@ ENGINE_REGISTER_COMPONENT(Player,
     Field("directionValue", &Player::directionValue),
     Field("crouchDisableCollider", &Player::crouchDisableCollider),
     Field("ceilingCheckRange", &Player::ceilingCheckRange),
-    Field("jumpPower", &Player::jumpPower));
+    Field("jumpPower", &Player::jumpPower),
+    Field("ceilingCheck", &Player::markers, &CatMarkers::ceilingCheck),
+    Field("groundCheck", &Player::markers, &CatMarkers::groundCheck),
+    Field("returnCheckTop", &Player::markers, &CatMarkers::returnCheckTop),
+    Field("returnCheckBottom", &Player::markers, &CatMarkers::returnCheckBottom),
+    Field("returnCheckTopBack", &Player::markers, &CatMarkers::returnCheckTopBack),
+    Field("returnCheckBottomBack", &Player::markers, &CatMarkers::returnCheckBottomBack));
 
 void Player::DoJump(float power) {
   requests_.crouch = false;
@@ -72,7 +78,7 @@ void Player::OnStart() {
   rgbody = GetComponent<engine::Rigidbody2D>();
   animator = GetComponent<engine::Animator>();
 
-  sensors_.Attach(gameObject());
+  sensors_.Attach(markers, scene().physicsLayers());
 
   material = GetComponent<engine::SpriteRenderer>();
 

@@ -75,6 +75,7 @@ class Player : public engine::Component {
   engine::Vec3 lastJumpPosition{};  // only y: y on the previous airborne step (−100 after a jump)
   engine::Vec3 velocity{};          // smooth-damp rate state of the horizontal speed
   float jumpPower = 185.0f;         // base jump power (force = power × 10)
+  CatMarkers markers;               // the marker children, set by the cat's template
   float horizontalMove = 0.0f;      // signed run speed of this step
 
   // ---- the game's flags, as views of the parts ------------------------------------------

@@ -81,6 +81,7 @@ std::set<std::pair<int, int>> Positions(const nlohmann::json& stage, const char*
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(StageRecap);
+ENGINE_REGISTER_COMPONENT(RecapStrip, Field("map", &RecapStrip::map));
 
 std::string StageRecap::FoundFilePath() {
   return engine::DataFolder::Path() + "/Datas/Found_" + PlayInfo::GetPlayerFileKey() + ".json";
@@ -156,7 +157,8 @@ void StageRecap::Show(engine::GameObject* box, std::optional<engine::Vec2> lostA
 
   // 3. The strip: the stage's extent from its ground layers, the ground, then the marks.
   engine::GameObject* strip = scene().Instantiate(kTemplate, box);
-  engine::GameObject* map = strip != nullptr ? strip->FindDescendant("Content_Map") : nullptr;
+  const auto* view = strip != nullptr ? strip->GetComponent<RecapStrip>() : nullptr;
+  engine::GameObject* map = view != nullptr ? view->map : nullptr;
   if (map == nullptr || map->rect() == nullptr || ground_.empty()) {
     engine::Log::Error("StageRecap: no strip template or no ground to draw");
     return;

@@ -13,6 +13,12 @@ class TilemapRenderer;
 }  // namespace engine
 class Item;
 
+// On the strip's template: the area the map is drawn in ("Content_Map").
+class RecapStrip : public engine::Component {
+ public:
+  engine::GameObject* map = nullptr;
+};
+
 // The recap strip of the clear and fail boxes: the whole stage in one line, drawn from its
 // ground tiles, with the coins and bears this run missed (those found in an earlier run
 // paler) and, on a fail, where the cat was lost.
