@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider_2d.h"
@@ -13,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

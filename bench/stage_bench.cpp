@@ -20,22 +20,22 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "autoplay/stage_launcher.h"
 #include "data/common.h"
 #include "data/play_info.h"
 #include "data/player_settings.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless_driver.h"
-#include "engine/input/input.h"
 #include "engine/runtime/input_driver.h"
-#include "engine/physics/physics_layers.h"
-#include "engine/runtime/application.h"
-#include "platform/data_folder.h"
 #include "engine/runtime/presentation.h"
-#include "engine/resources/resources.h"
+#include "goal_report.h"
+#include "platform/data_folder.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
-#include "autoplay/stage_launcher.h"
-#include "goal_report.h"
 
 namespace {
 

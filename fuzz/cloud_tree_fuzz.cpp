@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz_support.h"
 #include "platform/cloud/cloud_tree.h"
 #include "platform/cloud/server_value.h"
-#include "fuzz_support.h"
 
 namespace {
 

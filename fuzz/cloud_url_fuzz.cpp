@@ -2,8 +2,8 @@
 // log: no input may crash, a refusal says why, and redacting twice changes nothing more.
 #include <cstdlib>
 
-#include "platform/cloud/cloud_url.h"
 #include "fuzz_support.h"
+#include "platform/cloud/cloud_url.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::Text(data, size);

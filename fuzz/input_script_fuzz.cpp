@@ -3,9 +3,9 @@
 // recording names a stage number or none (0); the launcher checks that the stage exists.
 #include <cstdlib>
 
+#include "autoplay/stage_launcher.h"
 #include "engine/input/input_script.h"
 #include "fuzz_support.h"
-#include "autoplay/stage_launcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::Text(data, size);

@@ -2,16 +2,16 @@
 #include <iostream>
 
 #include "app/app_options.h"
+#include "autoplay/stage_launcher.h"
 #include "data/common.h"
-#include "engine/runtime/engine.h"
 #include "engine/physics/physics_layers.h"
-#include "platform/data_folder.h"
-#include "engine/runtime/presentation.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/presentation.h"
+#include "platform/data_folder.h"
 #include "services/login.h"
 #include "services/online_services.h"
 #include "stage/play_manager.h"
-#include "autoplay/stage_launcher.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/runtime/engine.h"
+#include "autoplay/autopilot_shared.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -18,7 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/tilemap_renderer.h"
-#include "autoplay/autopilot_shared.h"
+#include "engine/runtime/engine.h"
 #include "stage/enemy.h"
 #include "stage/item.h"
 #include "stage/play_manager.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/runtime/engine.h"
+#include "autoplay/autopilot_shared.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -14,7 +14,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "autoplay/autopilot_shared.h"
+#include "engine/runtime/engine.h"
 #include "stage/enemy.h"
 #include "stage/item.h"
 #include "stage/play_manager.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/tilemap_renderer.h"
 #include "autoplay/autopilot_shared.h"
+#include "engine/render/tilemap_renderer.h"
 
 using namespace autopilot;
 

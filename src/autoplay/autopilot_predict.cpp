@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/autopilot_shared.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/camera.h"
-#include "autoplay/autopilot_shared.h"
 #include "stage/player.h"
 #include "stage/smooth_damp.h"
 

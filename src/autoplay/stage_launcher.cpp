@@ -6,24 +6,24 @@
 #include <sstream>
 #include <string_view>
 
+#include "autoplay/autopilot.h"
+#include "autoplay/stage_report.h"
 #include "data/common.h"
 #include "data/define.h"
 #include "data/goods.h"
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_recording.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 #include "platform/data_folder.h"
 #include "platform/games_service.h"
 #include "platform/local_profile.h"
 #include "platform/random.h"
-#include "engine/resources/resources.h"
 #include "services/login.h"
-#include "autoplay/autopilot.h"
 #include "stage/play_manager.h"
-#include "autoplay/stage_report.h"
 
 namespace {
 

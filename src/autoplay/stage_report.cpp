@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -12,6 +11,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/event_trigger.h"
 #include "stage/clear_screen.h"
 #include "stage/play_manager.h"

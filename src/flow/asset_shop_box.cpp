@@ -1,10 +1,10 @@
 #include "flow/asset_shop_box.h"
 
 #include "data/play_info.h"
+#include "engine/core/game_object.h"
 #include "flow/asset_shop_layout.h"
 #include "flow/audio_manager.h"
 #include "flow/history_manager.h"
-#include "engine/core/game_object.h"
 
 AssetShopBox::PackOffer AssetShopBox::EmeraldPack(int count) {
   const std::string amount = std::to_string(count);

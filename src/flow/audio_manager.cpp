@@ -7,9 +7,9 @@
 #include "data/play_info.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

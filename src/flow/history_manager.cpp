@@ -5,20 +5,20 @@
 
 #include "data/common.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/input_bindings.h"
-#include "platform/advert_panel.h"
-#include "engine/runtime/application.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/text.h"
 #include "flow/audio_manager.h"
 #include "flow/quit_box.h"
 #include "flow/scene_changer.h"
+#include "platform/advert_panel.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "flow/purchase_confirm.h"
 
 #include "data/play_info.h"
-#include "flow/audio_manager.h"
-#include "flow/history_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
+#include "flow/audio_manager.h"
+#include "flow/history_manager.h"
 
 const char* PurchaseConfirm::AssetName(Define::Asset asset) {
   switch (asset) {

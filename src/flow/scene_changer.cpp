@@ -4,11 +4,11 @@
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/runtime/engine.h"
 #include "flow/audio_manager.h"
 #include "flow/history_manager.h"
 

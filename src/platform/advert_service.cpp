@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "platform/advert_panel.h"
 
 namespace engine {

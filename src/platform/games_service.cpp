@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "platform/achievement_views.h"

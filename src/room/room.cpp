@@ -7,18 +7,18 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "room/room_drag.h"
-#include "room/room_item_name.h"
 #include "flow/audio_manager.h"
 #include "flow/history_manager.h"
+#include "room/room_drag.h"
+#include "room/room_item_name.h"
 
 namespace {
 

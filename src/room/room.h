@@ -10,11 +10,11 @@
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
 #include "flow/asset_shop_box.h"
+#include "flow/menu_action.h"
 #include "flow/purchase_confirm.h"
 #include "room/girl_layers.h"
 #include "room/room_menus.h"
 #include "room/room_wardrobe.h"
-#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;

@@ -7,10 +7,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
+#include "flow/history_manager.h"
 #include "room/room.h"
 #include "room/room_item.h"
 #include "room/room_item_name.h"
-#include "flow/history_manager.h"
 
 namespace {
 

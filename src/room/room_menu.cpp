@@ -1,13 +1,13 @@
 // The slide-in menus, the top bar, screenshot mode and the way back to the stage list.
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "flow/slide.h"
-#include "room/room.h"
+#include "engine/runtime/engine.h"
 #include "flow/history_manager.h"
 #include "flow/scene_changer.h"
+#include "flow/slide.h"
+#include "room/room.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "data/common.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/text.h"
 #include "platform/user_folders.h"
 #include "screens/box_controls.h"

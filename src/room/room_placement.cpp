@@ -7,12 +7,12 @@
 
 #include "data/goods.h"
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_layout.h"
 #include "room/room.h"

@@ -10,15 +10,15 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
-#include "platform/cloud/analytics.h"
-#include "platform/cloud/cloud_database.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
+#include "platform/cloud/analytics.h"
+#include "platform/cloud/cloud_database.h"
 #include "room/room.h"
 
-#include "room/room_item_name.h"
 #include "flow/asset_shop_layout.h"
 #include "flow/history_manager.h"
+#include "room/room_item_name.h"
 
 namespace {
 

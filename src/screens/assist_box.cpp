@@ -9,8 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/text.h"
-#include "screens/box_controls.h"
 #include "flow/history_manager.h"
+#include "screens/box_controls.h"
 
 namespace {
 

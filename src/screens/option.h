@@ -11,10 +11,10 @@
 #include "data/play_info.h"
 #include "data/save_record_rules.h"
 #include "engine/core/component.h"
-#include "engine/core/signal.h"
 #include "engine/core/math.h"
-#include "platform/cloud/cloud_location.h"
+#include "engine/core/signal.h"
 #include "flow/menu_action.h"
+#include "platform/cloud/cloud_location.h"
 
 namespace engine {
 class GameObject;

@@ -8,13 +8,13 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/runtime/application.h"
-#include "platform/clock.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/text.h"
+#include "platform/clock.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "data/common.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/text.h"
 
 ENGINE_REGISTER_COMPONENT(LocalizationManager);

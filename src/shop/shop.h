@@ -11,10 +11,10 @@
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
 #include "flow/asset_shop_box.h"
+#include "flow/menu_action.h"
 #include "flow/purchase_confirm.h"
 #include "shop/shop_parts.h"
 #include "shop/shop_tower_zoom.h"
-#include "flow/menu_action.h"
 
 namespace engine {
 class GameObject;

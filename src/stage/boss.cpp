@@ -1,8 +1,8 @@
 #include "stage/boss.h"
 
 #include "data/common.h"
-#include "engine/core/component_registry.h"
 #include "engine/animation/animator.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

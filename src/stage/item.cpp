@@ -2,8 +2,8 @@
 
 #include "data/define.h"
 #include "data/play_info.h"
-#include "engine/core/component_registry.h"
 #include "engine/animation/animator.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"

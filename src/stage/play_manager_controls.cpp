@@ -6,13 +6,13 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/core/rect_transform.h"
 #include "engine/input/input.h"
 #include "engine/input/input_bindings.h"
-#include "engine/ui/text.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/text.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"
 

@@ -1,7 +1,7 @@
 #include "stage/player.h"
 
-#include "engine/core/component_registry.h"
 #include "engine/animation/animator.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"

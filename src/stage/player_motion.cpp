@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime/engine.h"
 #include "stage/camera_controller.h"
 #include "stage/play_manager.h"
 #include "stage/player.h"

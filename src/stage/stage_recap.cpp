@@ -10,17 +10,17 @@
 
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/tilemap_collider_2d.h"
+#include "engine/render/tilemap_renderer.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/image.h"
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
-#include "engine/render/tilemap_renderer.h"
-#include "engine/ui/image.h"
 #include "stage/item.h"
 
 namespace {

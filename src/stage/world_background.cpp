@@ -4,12 +4,12 @@
 
 #include "data/play_info.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 ENGINE_REGISTER_COMPONENT(WorldBackground,
     Field("stagesPerWorld", &WorldBackground::stagesPerWorld),

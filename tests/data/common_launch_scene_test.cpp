@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "data/common.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 
 namespace {
 

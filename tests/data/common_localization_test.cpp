@@ -9,10 +9,10 @@
 #include "data/common.h"
 #include "data/play_info.h"
 #include "engine/core/log.h"
-#include "engine/runtime/engine.h"
-#include "platform/data_folder.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/text_language.h"
+#include "platform/data_folder.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/common.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "data/save_record_rules.h"
 #include "data/save_test_records.h"
 #include "engine/core/log.h"
+#include "engine/resources/nrbf/nrbf_writer.h"
 #include "engine/runtime/engine.h"
 #include "platform/data_folder.h"
-#include "engine/resources/nrbf/nrbf_writer.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "data/play_info.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/silent_audio_backend.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "data/play_info.h"
 #include "engine/audio/audio_source.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/ui/event_system.h"
 #include "flow/audio_manager.h"
 #include "flow/history_manager.h"

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 
 namespace {
 

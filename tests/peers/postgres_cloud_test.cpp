@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "app/cloud_admin/cloud_provisioning.h"
 #include "engine/core/log.h"
 #include "platform/cloud/cloud_database.h"
-#include "app/cloud_admin/cloud_provisioning.h"
 #include "platform/cloud/postgres_cloud_store.h"
 #include "platform/cloud/postgres_connection.h"
 #include "support/cloud_behaviour_cases.h"

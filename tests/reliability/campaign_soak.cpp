@@ -27,22 +27,22 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/stage_launcher.h"
 #include "data/common.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/runtime/input_driver.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
+#include "engine/runtime/input_driver.h"
+#include "engine/runtime/scene_renderer.h"
+#include "engine/ui/event_trigger.h"
 #include "platform/advert_panel.h"
 #include "platform/data_folder.h"
-#include "engine/runtime/scene_renderer.h"
-#include "engine/resources/resources.h"
-#include "engine/ui/event_trigger.h"
 #include "services/online_services.h"
-#include "autoplay/stage_launcher.h"
 
 namespace {
 

@@ -17,21 +17,21 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/runtime/input_driver.h"
-#include "platform/data_folder.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
+#include "flow/history_manager.h"
+#include "platform/data_folder.h"
 #include "room/room.h"
 #include "room/room_item.h"
-#include "flow/history_manager.h"
 
 namespace {
 

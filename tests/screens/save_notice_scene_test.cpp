@@ -13,14 +13,14 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "platform/data_folder.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/ui/text.h"
+#include "platform/data_folder.h"
 
 namespace {
 

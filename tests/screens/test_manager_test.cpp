@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
-#include "engine/runtime/application.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -10,17 +10,17 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
+#include "engine/ui/text.h"
 #include "platform/advert_panel.h"
 #include "platform/advert_service.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
-#include "engine/resources/resources.h"
-#include "engine/ui/text.h"
 #include "services/localization_manager.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/ui/text.h"
 
 namespace {

@@ -10,15 +10,15 @@
 
 #include "data/common.h"
 #include "data/play_info.h"
-#include "engine/runtime/engine.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
+#include "flow/audio_manager.h"
 #include "platform/advert_service.h"
 #include "platform/data_folder.h"
 #include "platform/games_service.h"
-#include "engine/resources/resources.h"
-#include "flow/audio_manager.h"
 #include "services/ad_mob_manager.h"
 
 namespace {

@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 #include "stage/player.h"
 
 class ActorSceneTest : public testing::Test {

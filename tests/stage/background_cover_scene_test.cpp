@@ -13,8 +13,8 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/scene_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime/scene_renderer.h"
 #include "stage/camera_controller.h"
 #include "stage/scrolling_background.h"
 #include "stage/world_background.h"

@@ -15,15 +15,15 @@
 #include <system_error>
 #include <vector>
 
-#include "data/common.h"
-#include "data/play_info.h"
-#include "engine/runtime/engine.h"
-#include "engine/physics/physics_layers.h"
-#include "platform/data_folder.h"
-#include "engine/runtime/presentation.h"
-#include "engine/resources/resources.h"
 #include "autoplay/stage_launcher.h"
 #include "autoplay/stage_report.h"
+#include "data/common.h"
+#include "data/play_info.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/presentation.h"
+#include "platform/data_folder.h"
 
 namespace {
 

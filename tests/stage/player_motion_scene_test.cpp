@@ -6,9 +6,9 @@
 
 #include "actor_fixture.h"
 #include "engine/input/input.h"
-#include "engine/runtime/input_driver.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/runtime/input_driver.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "stage/camera_controller.h"
 #include "stage/player.h"
 #include "stage/scrolling_background.h"

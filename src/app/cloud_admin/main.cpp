@@ -15,8 +15,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/core/log.h"
 #include "app/cloud_admin/cloud_provisioning.h"
+#include "engine/core/log.h"
 #include "platform/cloud/cloud_url.h"
 
 namespace {

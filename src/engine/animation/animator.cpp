@@ -3,10 +3,10 @@
 #include "engine/ui/image.h"
 
 #include "engine/core/component_registry.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 

@@ -1,8 +1,8 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/core/component_registry.h"
-#include "engine/core/scene.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/resources/resources.h"
 
 namespace engine {

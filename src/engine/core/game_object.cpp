@@ -5,9 +5,9 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/component_scheduler.h"
-#include "engine/core/sequence_runner.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/sequence_runner.h"
 
 namespace engine {
 

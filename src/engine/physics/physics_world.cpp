@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
-#include "engine/core/scene.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_world_impl.h"

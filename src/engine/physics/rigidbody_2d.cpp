@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider_2d.h"
-#include "engine/core/component_registry.h"
 #include "engine/physics/physics_world_impl.h"
 
 namespace engine {

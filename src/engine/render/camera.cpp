@@ -1,8 +1,8 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/component_registry.h"
-#include "engine/core/scene.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene.h"
 
 namespace engine {

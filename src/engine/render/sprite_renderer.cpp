@@ -3,8 +3,8 @@
 #include <array>
 
 #include "engine/core/component_registry.h"
-#include "engine/core/scene.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/resources/resources.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/sprite.h"
 #include "engine/render/chunk_cache.h"
 #include "engine/render/sprite_draw.h"
-#include "engine/core/sprite.h"
 
 namespace engine {
 

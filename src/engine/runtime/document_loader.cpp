@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

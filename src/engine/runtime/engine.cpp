@@ -1,15 +1,15 @@
 #include "engine/runtime/engine.h"
 
 #include "engine/audio/silent_audio_backend.h"
-#include "engine/runtime/document_loader.h"
-#include "engine/runtime/frame_input.h"
-#include "engine/runtime/frame_renderer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
-#include "engine/runtime/application.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/document_loader.h"
+#include "engine/runtime/frame_input.h"
+#include "engine/runtime/frame_renderer.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/runtime/input_driver.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/core/scene.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/window.h"
 
 namespace engine {

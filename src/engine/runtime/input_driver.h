@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/runtime/frame_input.h"
 #include "engine/input/input.h"
+#include "engine/runtime/frame_input.h"
 #include "engine/runtime/input_script_runner.h"
 #include "engine/ui/event_system.h"
 

@@ -2,13 +2,13 @@
 
 #include <iostream>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/runtime/application.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"

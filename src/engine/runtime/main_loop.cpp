@@ -11,14 +11,14 @@
 #include <string>
 #include <thread>
 
-#include "engine/runtime/engine.h"
-#include "engine/runtime/frame_pacer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/runtime/input_driver.h"
 #include "engine/runtime/application.h"
-#include "engine/runtime/window.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/frame_pacer.h"
+#include "engine/runtime/input_driver.h"
 #include "engine/runtime/scene_renderer.h"
+#include "engine/runtime/window.h"
 
 namespace engine {
 namespace {

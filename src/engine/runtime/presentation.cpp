@@ -9,17 +9,17 @@
 #include <memory>
 
 #include "engine/audio/sdl_mixer_backend.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/runtime/input_driver.h"
 #include "engine/input/input_script.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/input_driver.h"
 #include "engine/runtime/input_script_runner.h"
 #include "engine/runtime/main_loop.h"
-#include "engine/runtime/window.h"
 #include "engine/runtime/scene_renderer.h"
-#include "engine/resources/resources.h"
+#include "engine/runtime/window.h"
 #include "engine/ui/font_cache.h"
 
 namespace engine {

@@ -13,13 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_draw.h"
-#include "engine/resources/resources.h"
 #include "engine/render/view_fit.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_draw_context.h"
 

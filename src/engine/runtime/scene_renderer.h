@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/frame_renderer.h"
 #include "engine/render/chunk_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/view_fit.h"
 #include "engine/render/world_renderer.h"
+#include "engine/runtime/frame_renderer.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 #include "engine/ui/image.h"
 
 namespace engine {

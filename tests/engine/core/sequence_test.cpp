@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless_driver.h"
 
 namespace engine {
 namespace {

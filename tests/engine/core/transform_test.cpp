@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {

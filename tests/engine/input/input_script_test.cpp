@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/runtime/input_script_runner.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/input_script_runner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"

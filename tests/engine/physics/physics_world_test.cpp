@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider_2d.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/physics/tilemap_collider_2d.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {

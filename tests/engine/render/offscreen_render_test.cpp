@@ -8,16 +8,16 @@
 
 #include <unistd.h>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/scene_renderer.h"
-#include "engine/resources/resources.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/world_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/scene_renderer.h"
 #include "engine/ui/canvas_group.h"
 
 namespace engine {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/test_probe.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "engine/runtime/scene_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/scene_renderer.h"
 
 namespace engine {
 namespace {

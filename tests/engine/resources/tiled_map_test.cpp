@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -13,6 +12,7 @@
 #include "engine/physics/tilemap_collider_2d.h"
 #include "engine/render/tilemap_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/test_probe.h"
 #include "engine/core/component_registry.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/test_probe.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/engine.h"
 
 namespace engine::test {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/runtime/headless_driver.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/runtime/headless_driver.h"
 
 namespace engine {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <unistd.h>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 
 namespace engine {

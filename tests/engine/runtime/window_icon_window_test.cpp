@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/runtime/window.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/window.h"
 
 namespace engine {
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/input_driver.h"
-#include "engine/runtime/window.h"
 #include "engine/runtime/scene_renderer.h"
+#include "engine/runtime/window.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layout.h"
 

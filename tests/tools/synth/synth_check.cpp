@@ -13,8 +13,8 @@
 #include "parse_error.h"
 #include "parser.h"
 #include "renderer.h"
-#include "voice.h"
 #include "sound_writer.h"
+#include "voice.h"
 
 namespace synth {
 namespace {
