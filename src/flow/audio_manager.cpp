@@ -83,6 +83,8 @@ void AudioManager::OnCreate() {
     source->pitch = sound.pitch;
     source->loop = sound.loop;
     sound.source = source;
+    // Music is decoded whole when it loads: started now, its first play does not stall.
+    if (sound.loop) source->Preload();
   }
 }
 

@@ -20,6 +20,9 @@ class AudioBackend {
 
   virtual ~AudioBackend() = default;
 
+  // Starts reading the clip in the background, so its first Play does not stall a
+  // frame (music is decoded whole when it is loaded). The default does nothing.
+  virtual void Preload(const std::filesystem::path& /*file*/) {}
   // Starts a voice from the beginning. Returns 0 when the clip cannot be played.
   virtual VoiceId Play(const PlayRequest& request) = 0;
   virtual void Stop(VoiceId voice) = 0;

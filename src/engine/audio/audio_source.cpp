@@ -11,6 +11,11 @@ namespace {
 constexpr float kMinPitch = 0.01f;  // playback rate floor; 0 would stall the voice forever
 }  // namespace
 
+void AudioSource::Preload() {
+  if (clip.empty()) return;
+  if (auto file = scene().resources().LocateAudioClip(clip)) scene().audio().Preload(*file);
+}
+
 void AudioSource::Play() {
   Stop();
   if (clip.empty()) return;

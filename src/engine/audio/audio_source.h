@@ -20,6 +20,9 @@ class AudioSource : public Component {
 
   // Starts the clip from the beginning (stopping a voice already playing). Logs
   // "Sound clip not found: <path>" and does nothing when no file matches.
+  // Starts reading the clip in the background (for music, so its first Play does not
+  // stall a frame).
+  void Preload();
   void Play();
   void Stop();
   void Pause();

@@ -59,6 +59,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Create() {
 SdlMixerBackend::~SdlMixerBackend() {
   if (muted_) return;
   Mix_HaltChannel(-1);
+  for (auto& [file, pending] : loading_) {
+    if (Mix_Chunk* chunk = pending.get()) Mix_FreeChunk(chunk);
+  }
   for (auto& [key, chunk] : chunks_) {
     if (chunk == nullptr) continue;
     // Resampled copies were made with QuickLoad: their buffer is ours to free.
@@ -77,8 +80,15 @@ Mix_Chunk* SdlMixerBackend::Chunk(const std::string& file, float pitch) {
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* chunk = nullptr;
   if (steps == kPitchSteps) {
-    chunk = Mix_LoadWAV(file.c_str());
-    if (chunk == nullptr) Log::Error("Audio : cannot load " + file + ": " + Mix_GetError());
+    if (auto pending = loading_.find(file); pending != loading_.end()) {
+      chunk = pending->second.get();
+      loading_.erase(pending);
+      // The loading thread's error text stayed on that thread.
+      if (chunk == nullptr) Log::Error("Audio : cannot load " + file);
+    } else {
+      chunk = Mix_LoadWAV(file.c_str());
+      if (chunk == nullptr) Log::Error("Audio : cannot load " + file + ": " + Mix_GetError());
+    }
   } else if (Mix_Chunk* base = Chunk(file, 1.0f)) {
     int frequency = 0;
     int channels = 0;
@@ -88,6 +98,17 @@ Mix_Chunk* SdlMixerBackend::Chunk(const std::string& file, float pitch) {
   }
   chunks_.emplace(key, chunk);
   return chunk;
+}
+
+void SdlMixerBackend::Preload(const std::filesystem::path& file) {
+  if (muted_) return;
+  const std::string path = file.string();
+  if (chunks_.count(std::make_pair(path, kPitchSteps)) != 0 || loading_.count(path) != 0) return;
+  // One decode at a time, in the order asked: the machine's other cores stay for the game.
+  loading_.emplace(path, std::async(std::launch::async, [path, order = loadOrder_] {
+                     std::lock_guard<std::mutex> one(*order);
+                     return Mix_LoadWAV(path.c_str());
+                   }));
 }
 
 int SdlMixerBackend::ChannelOf(VoiceId voice) const {

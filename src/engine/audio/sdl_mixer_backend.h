@@ -1,7 +1,9 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -37,6 +39,8 @@ class SdlMixerBackend : public AudioBackend {
 
   bool muted() const { return muted_; }
 
+  // Decodes the clip on a thread of its own; Play waits for it only if it is not done.
+  void Preload(const std::filesystem::path& file) override;
   VoiceId Play(const PlayRequest& request) override;
   void Stop(VoiceId voice) override;
   void Pause(VoiceId voice) override;
@@ -58,6 +62,8 @@ class SdlMixerBackend : public AudioBackend {
   std::map<VoiceId, int> channels_;      // live voice -> channel
   std::map<int, VoiceId> owners_;        // channel -> voice
   std::map<VoiceId, float> pitches_;
+  std::map<std::string, std::future<Mix_Chunk*>> loading_;  // preloads not yet collected
+  std::shared_ptr<std::mutex> loadOrder_ = std::make_shared<std::mutex>();
   std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;  // (file, pitch ‰) -> chunk
 };
 

@@ -109,6 +109,20 @@ TEST_F(MixerBackend, OggVorbisClipPlaysAndEnds) {
   EXPECT_FALSE(backend->IsPlaying(voice));
 }
 
+// Music is read in the background before its first play.
+TEST_F(MixerBackend, PreloadedClipPlaysAndAMissingOneGivesNoVoice) {
+  auto music = WriteTone("catdash_preloaded.ogg", 1.0);
+  backend->Preload(music);
+  backend->Preload(music);  // asked twice, read once
+  auto voice = backend->Play({music, 1.0f, 1.0f, true});
+  ASSERT_NE(voice, 0u);
+  EXPECT_TRUE(backend->IsPlaying(voice));
+  LogCapture log;
+  backend->Preload("/nonexistent/music.ogg");
+  EXPECT_EQ(backend->Play({"/nonexistent/music.ogg", 1.0f, 1.0f, true}), 0u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot load /nonexistent/music.ogg"));
+}
+
 TEST_F(MixerBackend, MissingFileGivesNoVoice) {
   LogCapture log;
   EXPECT_EQ(backend->Play({"/nonexistent/clip.wav", 1.0f, 1.0f, false}), 0u);
