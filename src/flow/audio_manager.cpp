@@ -83,8 +83,6 @@ void AudioManager::OnCreate() {
     source->pitch = sound.pitch;
     source->loop = sound.loop;
     sound.source = source;
-    // Music is decoded whole when it loads: started now, its first play does not stall.
-    if (sound.loop) source->Preload();
   }
 }
 
@@ -108,6 +106,11 @@ void AudioManager::Play(std::string_view name, bool isBGM) {
     return;
   }
   sound->source->Play();
+}
+
+void AudioManager::Preload(std::string_view name) {
+  Sound* sound = FindSound(name);
+  if (sound != nullptr && sound->source != nullptr) sound->source->Preload();
 }
 
 void AudioManager::Stop(std::string_view name) {

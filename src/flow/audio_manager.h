@@ -34,6 +34,9 @@ class AudioManager : public engine::Component {
   static void PlayEffect(std::string_view name) {
     if (instance != nullptr) instance->Play(name, false);
   }
+  // Starts reading the named sound in the background (music is decoded whole when it
+  // loads, so its first play would stall a frame); unknown names are ignored.
+  void Preload(std::string_view name);
   // Stops the named sound; unknown names log like Play.
   void Stop(std::string_view name);
   // Sets the named sound's volume (0..1); unknown or empty names are ignored.

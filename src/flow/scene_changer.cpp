@@ -31,12 +31,20 @@ std::string SceneChanger::MusicName(std::string_view sceneName, int stageNumber)
   return std::string(sceneName);
 }
 
+void SceneChanger::PreloadMusic(std::string_view sceneName) {
+  if (!PlayInfo::GetBGM() || AudioManager::instance == nullptr) return;
+  const auto stage = PlayInfo::GetCurrentStage();
+  AudioManager::instance->Preload(MusicName(sceneName, stage != nullptr ? stage->stageNumber : 0));
+}
+
 void SceneChanger::OnStart() {
-  // The title plays its own intro; elsewhere the scene opens with the fade-in.
+  // The title plays its own intro; elsewhere the scene opens with the fade-in, and its
+  // music, played when that ends, is read meanwhile.
   if (scene().name() == kTitleScene) {
     gameObject().SetActive(false);
     return;
   }
+  PreloadMusic(scene().name());
   StartSequence(FadeIn());
 }
 
@@ -68,6 +76,7 @@ void SceneChanger::FadeTo(std::string_view scene) {
   gameObject().SetActive(true);
   // The next scene's pictures are made while this one fades out.
   engine().PrepareScene(scene);
+  PreloadMusic(scene);
   StartSequence(FadeOut(std::string(scene)));
 }
 

@@ -43,5 +43,7 @@ class SceneChanger : public engine::Component {
   void OnStart() override;
 
  private:
+  // Starts reading the music `sceneName` plays, when the player has music on.
+  static void PreloadMusic(std::string_view sceneName);
   bool isLeaving_ = false;
 };

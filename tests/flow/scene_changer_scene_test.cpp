@@ -1,11 +1,15 @@
 #include "flow/scene_changer.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "data/play_info.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/silent_audio_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
@@ -66,6 +70,35 @@ TEST_F(SceneChangerTest, MusicNames) {
                         {"Stage", 11, "Stage"},     {"Stage", 5, "Stage"},      {"StageList", 10, "StageList"},
                         {"Room", 20, "Room"}};
   for (const auto& c : cases) EXPECT_EQ(SceneChanger::MusicName(c.scene, c.stage), c.music) << c.scene << c.stage;
+}
+
+// What the fader asks to be read ahead, and nothing else changed.
+class PreloadRecorder : public engine::SilentAudioBackend {
+ public:
+  void Preload(const std::filesystem::path& file) override { preloaded.push_back(file.filename().string()); }
+  std::vector<std::string> preloaded;
+};
+
+// Music is decoded whole when it loads; the fader has it read while it fades, so the
+// frame that starts it does not wait for the decode.
+TEST_F(SceneChangerTest, TheMusicToComeIsReadDuringTheFade) {
+  auto recorder = std::make_unique<PreloadRecorder>();
+  PreloadRecorder* audioBackend = recorder.get();
+  eng.SetAudioBackend(std::move(recorder));
+  audio->FindSound("Room")->source->clip = "Sounds/Missing";  // a clip not found is not read
+  Load("StageList");
+  frames.RunSeconds(engine::Time::kFixedDeltaTime);
+  EXPECT_EQ(audioBackend->preloaded, std::vector<std::string>{"Beep.wav"}) << "this scene's music, at its fade-in";
+  frames.RunSeconds(1.5);
+  changer->FadeTo("Room");
+  EXPECT_EQ(audioBackend->preloaded.size(), 1u) << "the room's clip is missing";
+  audioBackend->preloaded.clear();
+  PlayInfo::SetBGM(false);
+  changer->FadeTo("Stage");
+  EXPECT_TRUE(audioBackend->preloaded.empty()) << "music off: nothing to read";
+  PlayInfo::SetBGM(true);
+  changer->FadeTo("Stage");
+  EXPECT_EQ(audioBackend->preloaded, std::vector<std::string>{"Beep.wav"});
 }
 
 TEST_F(SceneChangerTest, FadeInLastsOneSecondThenHidesAndStartsTheSceneMusic) {
