@@ -36,10 +36,6 @@ void SetText(engine::Text* label, const std::string& text) {
   if (label != nullptr) label->text = text;
 }
 
-void PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
-}
-
 // The trigger list of a button, made when the template has none.
 engine::EventTrigger* TriggerOf(engine::GameObject& button) {
   if (auto* trigger = button.GetComponent<engine::EventTrigger>()) return trigger;
@@ -75,7 +71,7 @@ MenuAction HistoryManager::CloseQuitBoxAction() {
 }
 
 void HistoryManager::CloseQuitBox() {
-  PlaySound("Button2");
+  AudioManager::PlayEffect("Button2");
   if (quitCanvas != nullptr) quitCanvas->SetActive(false);
   RemoveMenuHistory(CloseQuitBoxAction());
 }
@@ -135,7 +131,7 @@ void HistoryManager::OpenQuitBox() {
   if (Common::assetResources == nullptr) Common::assetResources = &engine().resources();
   if (!PrepareQuitBox()) return;
   // 3. Opened like any box, so the back key closes it again.
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   isBackDisable = true;
   AddMenuHistory(CloseQuitBoxAction());
   quitCanvas->SetActive(true);

@@ -293,7 +293,7 @@ void Room::BindClick(engine::GameObject* control, std::string_view what, std::fu
 }
 
 void Room::PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+  AudioManager::PlayEffect(name);
 }
 
 engine::SpritePtr Room::SheetFrame(std::string_view sheet, int index) {

@@ -35,7 +35,7 @@ void Show(engine::GameObject* obj, bool shown) {
 }
 
 void PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+  AudioManager::PlayEffect(name);
 }
 
 }  // namespace box_controls

@@ -30,7 +30,6 @@
 
 namespace {
 
-
 struct LanguageEntry {
   std::string_view code;
   Define::Language language;
@@ -41,10 +40,6 @@ constexpr std::array<LanguageEntry, 5> kLanguages{{{"EN", Define::Language::EN},
                                                   {"JP", Define::Language::JP},
                                                   {"TC", Define::Language::TC},
                                                   {"SC", Define::Language::SC}}};
-
-void PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
-}
 
 void Show(engine::GameObject* obj, bool shown) {
   if (obj != nullptr) obj->SetActive(shown);
@@ -155,7 +150,7 @@ void Option::Tint(engine::GameObject* obj, bool on) const {
 }
 
 void Option::OpenOptionBox() {
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseOptionBoxAction());
   Show(languageBox, false);
@@ -164,7 +159,7 @@ void Option::OpenOptionBox() {
 }
 
 void Option::CloseOptionBox() {
-  PlaySound("Button2");
+  AudioManager::PlayEffect("Button2");
   Show(languageBox, false);
   Show(optionBox, false);
   HistoryManager::RemoveMenuHistory(CloseOptionBoxAction());
@@ -180,14 +175,14 @@ void Option::ToggleMusic() {
   // 2.-3. The music of a scene is the sound named after it.
   const std::string& music = scene().name();
   if (PlayInfo::GetBGM()) {
-    PlaySound("Button1");
+    AudioManager::PlayEffect("Button1");
     Tint(musicButton, true);
     if (AudioManager::instance != nullptr) {
       AudioManager::instance->Volume(music, 1.0f);
       AudioManager::instance->Play(music, true);
     }
   } else {
-    PlaySound("Button2");
+    AudioManager::PlayEffect("Button2");
     Tint(musicButton, false);
     if (AudioManager::instance != nullptr) AudioManager::instance->Stop(music);
   }
@@ -198,7 +193,7 @@ void Option::ToggleSound() {
   PlayInfo::SetSFX(!PlayInfo::GetSFX());
   PlayInfo::SaveData();
   if (PlayInfo::GetSFX()) {
-    PlaySound("Button1");  // audible: effects are on now
+    AudioManager::PlayEffect("Button1");  // audible: effects are on now
     Tint(soundButton, true);
   } else {
     Tint(soundButton, false);
@@ -207,14 +202,14 @@ void Option::ToggleSound() {
 
 void Option::ToggleLanguage() {
   const bool shown = languageBox != nullptr && languageBox->activeSelf();
-  PlaySound(shown ? "Button2" : "Button1");
+  AudioManager::PlayEffect(shown ? "Button2" : "Button1");
   Show(languageBox, !shown);
 }
 
 void Option::SetLanguage(std::string_view lan) {
   // 1.
   ResetOptionUI();
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   // 2.
   const LanguageEntry* chosen = nullptr;
   for (const LanguageEntry& entry : kLanguages) {
@@ -268,7 +263,7 @@ void Option::ChangeData(bool value) {
 }
 
 void Option::DisplayCredit() {
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(HideCreditAction());
   Show(creditBox, true);
@@ -282,7 +277,7 @@ void Option::HideCredit() {
 
 void Option::DisplayOptionConfirm(std::string_view confirmName) {
   // 1.
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(OptionConfirmCancelAction());
   Show(confirmBox, true);
@@ -301,7 +296,7 @@ void Option::DisplayOptionConfirm(std::string_view confirmName) {
 }
 
 void Option::OptionConfirmOk() {
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   if (confirm == Define::Confirm::LOAD) {
     LoadDataIntoCloud();
   } else if (confirm == Define::Confirm::SAVE) {
@@ -311,7 +306,7 @@ void Option::OptionConfirmOk() {
 }
 
 void Option::OptionConfirmCancel() {
-  PlaySound("Button2");
+  AudioManager::PlayEffect("Button2");
   confirm = Define::Confirm::NONE;
   SetMessage(confirmMessage, "");
   Show(confirmBox, false);

@@ -21,7 +21,6 @@
 #include "flow/scene_changer.h"
 #include "screens/stage_list.h"
 
-
 ENGINE_REGISTER_COMPONENT(Ready, Field("stage", &Ready::stage), Field("readyBox", &Ready::readyBox),
                           Field("stageText", &Ready::stageText), Field("shieldButton", &Ready::shieldButton),
                           Field("clawButton", &Ready::clawButton), Field("startButton", &Ready::startButton),
@@ -31,10 +30,6 @@ namespace {
 
 constexpr const char* kStageScene = "Stage";
 constexpr const char* kTextTag = "Text";
-
-void PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
-}
 
 // Appends a pointer-down reaction to the button's trigger list (made when missing).
 void OnPointerDown(engine::GameObject* button, std::function<void()> action) {
@@ -80,7 +75,7 @@ void Ready::OnCreate() {
 void Ready::OpenReadyBox() {
   if (readyBox == nullptr) return;
   // 1.-3.
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(CloseAction());
   readyBox->SetActive(true);
@@ -107,7 +102,7 @@ void Ready::ResetReadyBox() {
 
 void Ready::CloseReadyBox() {
   ResetReadyBox();
-  PlaySound("Button2");
+  AudioManager::PlayEffect("Button2");
   if (readyBox != nullptr) readyBox->SetActive(false);
   if (stage != nullptr) stage->DisplayAssetInfo(false);
   HistoryManager::RemoveMenuHistory(CloseAction());
@@ -118,7 +113,7 @@ void Ready::ToggleShield() { ToggleItem(isUseShield, shieldButton, kShieldOff, k
 void Ready::ToggleClaw() { ToggleItem(isUseClaw, clawButton, kClawOff, kClawOn); }
 
 void Ready::ToggleItem(bool& isUse, engine::GameObject* button, int offSprite, int onSprite) {
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   // 2. Unchoosing gives the reservation back at once.
   if (isUse) {
     isUse = false;

@@ -31,7 +31,6 @@
 #include "screens/scroll_snap_rect.h"
 #include "services/ad_mob_manager.h"
 
-
 ENGINE_REGISTER_COMPONENT(Stage, Field("messageBox", &Stage::messageBox), Field("blockBox", &Stage::blockBox),
                           Field("ready", &Stage::ready), Field("sceneChanger", &Stage::sceneChanger),
                           Field("textAd", &Stage::textAd), Field("assetInfo", &Stage::assetInfo),
@@ -51,10 +50,6 @@ constexpr const char* kStageTag = "Stage";
 constexpr const char* kRoomScene = "Room";
 constexpr const char* kRewardDiamond = "DIAMOND";  // Define::Asset names
 constexpr const char* kRewardEmerald = "EMERALD";
-
-void PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
-}
 
 void SetShown(engine::GameObject* obj, bool shown) {
   if (obj != nullptr && obj->activeSelf() != shown) obj->SetActive(shown);
@@ -108,7 +103,7 @@ void Stage::OnStart() {
 
   // 3. The rewarded advert.
   OnClick(adButton, [] {
-    PlaySound("Button1");
+    AudioManager::PlayEffect("Button1");
     if (AdMobManager::instance != nullptr) AdMobManager::instance->RequestRewardedAd();
   });
 
@@ -166,7 +161,7 @@ void Stage::AddStarImage(engine::GameObject& button, int stars) {
 }
 
 void Stage::SelectStage(engine::GameObject& button) {
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   button.transform().SetLocalScale({1.0f, 1.0f, 1.0f});
   PlayInfo::SetCurrentStage(button.name());
   if (ready != nullptr) ready->OpenReadyBox();
@@ -267,7 +262,7 @@ void Stage::DisplayMessage(std::string_view msg) { DisplayMessage(msg, nullptr);
 
 void Stage::DisplayMessage(std::string_view msg, std::function<void()> then) {
   afterMessage_ = std::move(then);
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   HistoryManager::isBackDisable = true;
   HistoryManager::AddMenuHistory(HideMessageAction());
   SetShown(messageBox, true);
@@ -291,7 +286,7 @@ SceneChanger* Stage::GetFader() const {
 }
 
 void Stage::GoMyRoom() {
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   if (SceneChanger* fader = GetFader()) fader->FadeTo(kRoomScene);
 }
 

@@ -57,7 +57,7 @@ void Shop::OnStart() {
 }
 
 void Shop::PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+  AudioManager::PlayEffect(name);
 }
 
 void Shop::BindClick(engine::GameObject* control, std::string_view what, std::function<void()> action) {

@@ -36,10 +36,6 @@ namespace {
 
 constexpr const char* kFireTemplate = "Prefabs/Effects/Fire";
 
-void PlayEffect(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
-}
-
 // The action taught on a stage; only the stages that introduce one have a hint.
 Define::Action ActionOfStage(int stageNumber) {
   using Stage = Define::ActionStage;
@@ -80,26 +76,26 @@ void Item::OnTriggerContact(engine::Collider2D& other) {
         if (playManager != nullptr) playManager->DoClearStage();
         break;
       case Status::BEAR:
-        PlayEffect("EnemyDamage");
+        AudioManager::PlayEffect("EnemyDamage");
         StartSequence(PickupBear());
         break;
       case Status::COIN:
-        PlayEffect("Coin");
+        AudioManager::PlayEffect("Coin");
         StartSequence(PickupCoin());
         break;
       case Status::HINT: {
-        PlayEffect("Button1");
+        AudioManager::PlayEffect("Button1");
         const auto stage = PlayInfo::GetCurrentStage();
         const Define::Action action = ActionOfStage(stage != nullptr ? stage->stageNumber : 0);
         if (playManager != nullptr) StartSequence(playManager->DisplayActionHint(action, &gameObject()));
         break;
       }
       case Status::CANNON:
-        PlayEffect("Explode");
+        AudioManager::PlayEffect("Explode");
         if (playManager != nullptr) playManager->DoBossRunaway();
         break;
       case Status::BLUE_MUSHROOM:
-        PlayEffect("SuperJump");
+        AudioManager::PlayEffect("SuperJump");
         DoSuperJump();
         break;
       case Status::STAIR:

@@ -56,10 +56,6 @@ std::vector<engine::FieldBinding> PlayManagerFields() {
 
 const engine::ComponentRegistrar<PlayManager> kPlayManagerRegistrar("PlayManager", PlayManagerFields());
 
-}  // namespace
-
-namespace {
-
 // Every lerp of the stage clamps its factor, and (1 - t) a + t b lands exactly on b at 1,
 // so the zoom's "size reached" test cannot miss by a rounding error.
 float ClampedLerp(float a, float b, float t) {
@@ -104,10 +100,6 @@ double ShortestDecimal(float value) {
   double out = static_cast<double>(value);
   std::from_chars(text, written.ptr, out);
   return out;
-}
-
-void PlaySound(const char* name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
 }
 
 }  // namespace
@@ -633,7 +625,7 @@ void PlayManager::PauseGame() {
   // Without a finished set-up there is no pause box to open.
   if (isPauseBoxOpen_ || !flow_.isSetUpDone()) return;
   isPauseBoxOpen_ = true;
-  PlaySound("Pause");
+  AudioManager::PlayEffect("Pause");
   StartSequence(DisplayPauseBox(true));
   SetMusicPaused(true);
   HistoryManager::AddMenuHistory(MenuAction::Bind(this, &PlayManager::ResumeGame, "ResumeGame"));
@@ -642,7 +634,7 @@ void PlayManager::PauseGame() {
 void PlayManager::ResumeGame() {
   if (!isPauseBoxOpen_) return;
   isPauseBoxOpen_ = false;
-  PlaySound("Resume");
+  AudioManager::PlayEffect("Resume");
   StartSequence(DisplayPauseBox(false));
   SetMusicPaused(false);
   HistoryManager::RemoveMenuHistory(MenuAction::Bind(this, &PlayManager::ResumeGame, "ResumeGame"));
@@ -679,19 +671,19 @@ float PlayManager::PlayTimeScale() { return PlayerSettings::Current().TimeScale(
 
 void PlayManager::RestartStage() {
   engine().time().SetTimeScale(1.0f);
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   LeaveStage(scene().name());
 }
 
 void PlayManager::GoStageList() {
   engine().time().SetTimeScale(1.0f);
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   LeaveStage("StageList");
 }
 
 void PlayManager::GoNextStage() {
   if (nextStage == nullptr) return;
-  PlaySound("Button1");
+  AudioManager::PlayEffect("Button1");
   PlayInfo::SetCurrentStage(nextStage->stageName);
   LeaveStage(scene().name());
 }

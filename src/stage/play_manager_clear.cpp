@@ -40,10 +40,6 @@ constexpr const char* kStageClearEvent = "stage_clear";
 constexpr const char* kStageClearParameterPrefix = "stage_";
 constexpr std::int64_t kStageClearValue = 1;
 
-void PlaySound(const std::string& name) {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
-}
-
 void FireTrigger(engine::GameObject* object, const char* trigger) {
   if (object == nullptr) return;
   if (auto* animator = object->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
@@ -72,7 +68,7 @@ engine::Sequence PlayManager::ClearStage() {
   constexpr float kBeforeButtonsSeconds = 1.0f;
 
   // 1. Play is over.
-  PlaySound("StageClear");
+  AudioManager::PlayEffect("StageClear");
   player_->isPlayStage = false;
   flow_.PlayOver();
   pauseButton->SetActive(false);
@@ -193,7 +189,7 @@ void PlayManager::LocalizeClearScreen() {
 }
 
 void PlayManager::LightStar(int n, int stamp) {
-  PlaySound("Star" + std::to_string(n));
+  AudioManager::PlayEffect("Star" + std::to_string(n));
   if (clearScreen_ == nullptr) return;
   FireTrigger(clearScreen_->Star(n), "StarLightUp");
   FireTrigger(clearScreen_->Stamp(stamp), "Stamp");
@@ -292,7 +288,7 @@ engine::Sequence PlayManager::FailStage() {
 
   // 2. The fail box grows open. The sound starts once: restarting it on every frame of
   // the animation would only make it stutter.
-  PlaySound("StageFail");
+  AudioManager::PlayEffect("StageFail");
   float elapsed = 0.0f;
   while (elapsed < kOpenSeconds) {
     co_await engine::NextFrame();

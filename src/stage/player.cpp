@@ -106,7 +106,7 @@ void Player::OnInput() {
 }
 
 void Player::PlaySound(const char* name) const {
-  if (AudioManager::instance != nullptr) AudioManager::instance->Play(name, false);
+  AudioManager::PlayEffect(name);
 }
 
 void Player::SetHideValue(float value) {
