@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/opaque_texture.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -72,13 +73,12 @@ bool ChunkCache::Build(SDL_Renderer* renderer, const std::string& key, SDL_Surfa
       Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
       if (!anyShown) continue;
       cell.kind = allOpaque ? CellKind::Opaque : CellKind::Mixed;
-      cell.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      const auto* start = static_cast<const Uint8*>(surface->pixels) + y0 * surface->pitch + x0 * 4;
+      cell.texture = CreateArgbTexture(renderer, start, surface->pitch, w, h, allOpaque);
       if (cell.texture == nullptr) {
         Free(picture);
         return false;
       }
-      const auto* start = static_cast<const Uint8*>(surface->pixels) + y0 * surface->pitch + x0 * 4;
-      SDL_UpdateTexture(cell.texture, nullptr, start, surface->pitch);
       SDL_SetTextureScaleMode(cell.texture, SDL_ScaleModeLinear);
       picture.bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
     }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/render/opaque_texture.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -145,7 +146,10 @@ TextureCache::Entry& TextureCache::Store(File& file, int bucket, Raster raster) 
       file.nativeWidth = static_cast<float>(raster.surface->w);
       file.nativeHeight = static_cast<float>(raster.surface->h);
     }
-    t.texture = SDL_CreateTextureFromSurface(renderer_, raster.surface);
+    t.texture = raster.surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                    ? CreateArgbTexture(renderer_, raster.surface->pixels, raster.surface->pitch, raster.surface->w,
+                                        raster.surface->h, raster.opaque)
+                    : SDL_CreateTextureFromSurface(renderer_, raster.surface);
     t.pixelWidth = raster.surface->w;
     t.pixelHeight = raster.surface->h;
     t.nativeWidth = file.nativeWidth;

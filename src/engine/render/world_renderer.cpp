@@ -78,11 +78,23 @@ float WorldRenderer::HideAlpha(float hideValue) {
 }
 
 void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene& scene, Resources& resources,
-                         TextureCache& textures, float interpolation, ChunkCache* chunks) {
+                         TextureCache& textures, float interpolation, ChunkCache* chunks,
+                         const SDL_Color* background) {
   drawn_ = 0;
   hidden_ = 0;
+  fillSkipped_ = false;
+  auto fill = [&] {
+    if (background == nullptr) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, background->r, background->g, background->b, 255);
+    SDL_RenderFillRect(renderer, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  };
   Camera* camera = Camera::Main(scene);
-  if (camera == nullptr || camera->orthographicSize <= 0) return;
+  if (camera == nullptr || camera->orthographicSize <= 0) {
+    fill();
+    return;
+  }
   items_.clear();
   Affine2 worldToSdl = WorldToSdl(*camera, viewport);
   float worldPpu = worldToSdl.a;
@@ -282,6 +294,8 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
   }
   if (chunks != nullptr) chunks->SetSink(nullptr);
   HideCovered(viewport);
+  fillSkipped_ = background != nullptr && covered_.Full();
+  if (!fillSkipped_) fill();
   hidden_ = 0;
   for (const Op& op : ops_) {
     if (op.hidden) {
@@ -298,51 +312,17 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
 }
 
 void WorldRenderer::HideCovered(const SDL_Rect& viewport) {
-  // Front to back: a cell every block of which an opaque cell in front of it covers is
-  // never seen. Blocks of kCoverBlock pixels; a block counts as covered only when an
-  // opaque cell covers all of it (inside the viewport).
-  const int columns = (viewport.w + kCoverBlock - 1) / kCoverBlock;
-  const int rows = (viewport.h + kCoverBlock - 1) / kCoverBlock;
-  if (columns <= 0 || rows <= 0) return;
-  covered_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-  auto blockEdge = [&](int index, int origin, int limit) { return std::min(origin + index * kCoverBlock, limit); };
+  // Front to back: a cell whose every pixel an opaque cell in front of it covers is
+  // never seen.
+  covered_.Reset(viewport.w, viewport.h);
   for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
     if (!it->isCell) continue;
-    SDL_Rect r = it->cell.to;
-    int x0 = std::max(r.x, viewport.x) - viewport.x;
-    int y0 = std::max(r.y, viewport.y) - viewport.y;
-    int x1 = std::min(r.x + r.w, viewport.x + viewport.w) - viewport.x;
-    int y1 = std::min(r.y + r.h, viewport.y + viewport.h) - viewport.y;
-    if (x1 <= x0 || y1 <= y0) {
+    const SDL_Rect r{it->cell.to.x - viewport.x, it->cell.to.y - viewport.y, it->cell.to.w, it->cell.to.h};
+    if (covered_.Covers(r)) {
       it->hidden = true;
       continue;
     }
-    // Blocks the cell touches: hidden when all are covered already.
-    bool allCovered = true;
-    for (int by = y0 / kCoverBlock; by <= (y1 - 1) / kCoverBlock && allCovered; ++by) {
-      for (int bx = x0 / kCoverBlock; bx <= (x1 - 1) / kCoverBlock; ++bx) {
-        if (covered_[static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)] == 0) {
-          allCovered = false;
-          break;
-        }
-      }
-    }
-    if (allCovered) {
-      it->hidden = true;
-      continue;
-    }
-    if (!it->cell.replace) continue;
-    // Blocks wholly inside this opaque cell (a block clipped by the viewport's edge
-    // counts by its visible part).
-    const int w = viewport.w;
-    const int h = viewport.h;
-    for (int by = (y0 + kCoverBlock - 1) / kCoverBlock; by < rows; ++by) {
-      if (blockEdge(by + 1, 0, h) > y1) break;
-      for (int bx = (x0 + kCoverBlock - 1) / kCoverBlock; bx < columns; ++bx) {
-        if (blockEdge(bx + 1, 0, w) > x1) break;
-        covered_[static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)] = 1;
-      }
-    }
+    if (it->cell.replace) covered_.Add(r);
   }
 }
 

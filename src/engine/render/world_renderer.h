@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
 #include "engine/render/chunk_cache.h"
+#include "engine/render/cover_mask.h"
 #include "engine/render/sprite_draw.h"
 
 namespace engine {
@@ -37,9 +38,12 @@ class WorldRenderer {
  public:
   // Renders into `viewport` (drawable pixels) of the renderer's current target.
   // With `chunks`, large upright whole-file sprites (background tiles) and tile maps are
-  // drawn from pictures pre-composed at their drawn size (ChunkCache).
+  // drawn from pictures pre-composed at their drawn size (ChunkCache). With `background`
+  // the viewport is filled with it first, unless the frame's opaque cells cover all of
+  // it (a stage's sky does: the fill would be a whole screen written for nothing).
   void Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene& scene, Resources& resources,
-            TextureCache& textures, float interpolation, ChunkCache* chunks = nullptr);
+            TextureCache& textures, float interpolation, ChunkCache* chunks = nullptr,
+            const SDL_Color* background = nullptr);
   // Tiles per side of a tile-map block composed as one picture.
   static constexpr int kTilesPerBlock = 8;
 
@@ -49,6 +53,8 @@ class WorldRenderer {
   int lastDrawnCount() const { return drawn_; }
   // Cells the last Draw dropped because opaque cells in front hid them.
   int lastHiddenCount() const { return hidden_; }
+  // Whether the last Draw left out the background fill, its opaque cells covering all.
+  bool lastFillSkipped() const { return fillSkipped_; }
 
  private:
   struct Item {
@@ -75,13 +81,13 @@ class WorldRenderer {
     bool flipX = false;
     bool flipY = false;
   };
-  static constexpr int kCoverBlock = 16;  // px
   void HideCovered(const SDL_Rect& viewport);
   std::vector<Op> ops_;
   std::vector<ChunkCache::CellDraw> cells_;
-  std::vector<uint8_t> covered_;
+  CoverMask covered_;
   int drawn_ = 0;
   int hidden_ = 0;
+  bool fillSkipped_ = false;
 };
 
 }  // namespace engine

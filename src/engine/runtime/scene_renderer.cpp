@@ -40,22 +40,17 @@ void SceneRenderer::Render(Engine& engine, float interpolation) {
   SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
   SDL_RenderSetViewport(renderer_, nullptr);
   // Opaque fills without blending: a blended full-screen fill costs milliseconds in
-  // the software renderer.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  bool bars = view.x != 0 || view.y != 0 || view.w != outputW || view.h != outputH;
-  if (bars) {
+  // the software renderer. The view itself is filled by the world's drawing, which
+  // leaves that out when opaque pictures cover it.
+  if (view.x != 0 || view.y != 0 || view.w != outputW || view.h != outputH) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, ViewFit::kBarColor.r, ViewFit::kBarColor.g, ViewFit::kBarColor.b, 255);
     SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &view);
-  } else {
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetViewport(renderer_, &view);
   SDL_Rect local{0, 0, view.w, view.h};
-  world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation, &chunks_);
+  world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation, &chunks_, &bg);
   DrawUi(engine);
   SDL_RenderSetViewport(renderer_, nullptr);
   // Run the queued drawing now: an offscreen target is never presented, and a window's

@@ -158,10 +158,26 @@ TEST_F(OffscreenRender, CellsBehindOpaqueCellsInFrontAreNotDrawn) {
   add("Front", 1, Color{1, 1, 1, 1});
   engine.RunFrame(1.0f / 60.0f);
   EXPECT_GT(renderer->world().lastHiddenCount(), 0);
+  EXPECT_TRUE(renderer->world().lastFillSkipped()) << "the pictures cover the screen: no background fill";
   // Blue-tinted, the back picture would show as blue only.
   SDL_Color c = PixelAt(target->surface(), kWidth / 2, kHeight / 4);
   EXPECT_GT(c.r, 80);
   EXPECT_GT(c.g, 80);
+}
+
+// Nothing opaque covers the view: it is filled with the camera's background colour.
+TEST_F(OffscreenRender, AnUncoveredViewShowsTheCameraBackground) {
+  Scene& scene = engine.scene();
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  auto* camera = cam.AddComponent<Camera>();
+  camera->orthographicSize = 3.0f;
+  camera->backgroundColor = Color{0, 1, 0, 1};
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_FALSE(renderer->world().lastFillSkipped());
+  SDL_Color c = PixelAt(target->surface(), 2, 2);
+  EXPECT_LT(c.r, 10);
+  EXPECT_GT(c.g, 245);
 }
 
 // The scene's and its templates' art is found for prewarming, UI art apart from the world's.
