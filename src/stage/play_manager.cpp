@@ -433,7 +433,8 @@ std::vector<std::string> PlayManager::PreparedResources() {
                                  kHeartTemplate,       kShieldTemplate,
                                  kClawTemplate,        kTigerClawTemplate,
                                  kPickupCoinTemplate,  kDustTemplate,
-                                 kWarningTemplate,     kSceneChangerTemplate};
+                                 kWarningTemplate,     kSceneChangerTemplate,
+                                 kHandTemplate};
   const auto current = PlayInfo::GetCurrentStage();
   if (current != nullptr && current->stageName) {
     paths.push_back(kStageTemplatePrefix + *current->stageName);

@@ -74,6 +74,7 @@ class PlayManager : public engine::Component,
   static constexpr int kCoinImagePoolSize = 20;
   static constexpr int kDustPoolSize = 5;
   static constexpr int kWarningPoolSize = 15;
+  static constexpr const char* kHandTemplate = "Prefabs/Items/Hand";  // the tutorial hint's hand
 
   // The templates and sheets the set-up instantiates for the current stage (the stage
   // map, the cat and its sheet, the goal, the pools, a boss): the scene "Stage"'s list

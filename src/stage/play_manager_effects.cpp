@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kHandTemplate = "Prefabs/Items/Hand";
 constexpr const char* kTutorialSheet = "Sprites/Stage/tutorials";
 constexpr float kHintDelaySeconds = 0.1f;  // game time, so it ends before the freeze
 constexpr int kHintButtonSiblingIndex = 10;  // above the blocking panel

@@ -39,8 +39,16 @@ Raster RasterWorker::Rasterise(const std::string& bytes, bool svg, int width, in
       }
     }
   }
+  const Uint32 first = converted->w > 0 && converted->h > 0 ? *static_cast<const Uint32*>(converted->pixels) : 0;
+  bool uniform = converted->w > 0 && converted->h > 0;
+  for (int y = 0; y < converted->h && uniform; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(converted->pixels) + y * converted->pitch);
+    uniform = std::all_of(row, row + converted->w, [first](Uint32 pixel) { return pixel == first; });
+  }
   out.surface = converted;
   out.opaque = opaque;
+  out.uniform = uniform;
+  out.uniformPixel = first;
   return out;
 }
 

@@ -18,6 +18,8 @@ namespace engine {
 struct Raster {
   SDL_Surface* surface = nullptr;  // null when the bytes could not be read as an image
   bool opaque = false;             // every pixel has alpha 255: drawn without blending
+  bool uniform = false;            // every pixel the same (a dimming panel): drawn as a fill
+  Uint32 uniformPixel = 0;         // that pixel, ARGB8888
 };
 
 // Rasterises image files on a thread of its own, so the textures a scene is about to need

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/render/opaque_texture.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -19,7 +21,7 @@ SDL_Vertex Vertex(const Affine2& m, Vec2 p, SDL_Color c, float u, float v) {
 // the software renderer blits such copies far faster than it fills triangles.
 // Returns false (nothing drawn) for a sheared map.
 bool CopyRotated(SDL_Renderer* renderer, const SpriteDraw::Source& from, const Affine2& m, const Rect& local,
-                 SDL_Color color, bool flipX, bool flipY) {
+                 SDL_Color color, bool flipX, bool flipY, bool tiled) {
   SDL_Texture* texture = from.texture;
   const SDL_FRect& src = from.rect;
   float sx = std::sqrt(m.a * m.a + m.b * m.b);
@@ -49,8 +51,13 @@ bool CopyRotated(SDL_Renderer* renderer, const SpriteDraw::Source& from, const A
     // on the software renderer's fast path).
     SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                    static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
-    if (std::abs(whole.w - source.w) <= 1) whole.w = source.w;
-    if (std::abs(whole.h - source.h) <= 1) whole.h = source.h;
+    if (tiled) {
+      whole.w = static_cast<int>(std::lround(dst.x + dst.w)) - whole.x;
+      whole.h = static_cast<int>(std::lround(dst.y + dst.h)) - whole.y;
+    } else {
+      if (std::abs(whole.w - source.w) <= 1) whole.w = source.w;
+      if (std::abs(whole.h - source.h) <= 1) whole.h = source.h;
+    }
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(renderer, texture, &source, &whole);
     } else {
@@ -92,9 +99,9 @@ SpriteDraw::Source SpriteDraw::Resolve(TextureCache& textures, Resources& resour
 }
 
 void SpriteDraw::Quad(SDL_Renderer* renderer, const Source& source, const Affine2& toScreen, const Rect& local,
-                      SDL_Color color, bool flipX, bool flipY) {
+                      SDL_Color color, bool flipX, bool flipY, bool tiled) {
   if (source.texture == nullptr) return;
-  if (CopyRotated(renderer, source, toScreen, local, color, flipX, flipY)) return;
+  if (CopyRotated(renderer, source, toScreen, local, color, flipX, flipY, tiled)) return;
   SetBlend(source, false, color.a);
   int tw = 0;
   int th = 0;
@@ -130,6 +137,42 @@ void SpriteDraw::Solid(SDL_Renderer* renderer, const Affine2& toScreen, const Re
                      Vertex(toScreen, {local.x + local.width, local.y + local.height}, color, 0, 0),
                      Vertex(toScreen, {local.x, local.y + local.height}, color, 0, 0)};
   SDL_RenderGeometry(renderer, nullptr, v, 4, kQuadIndices, 6);
+}
+
+void SpriteDraw::Solid(SDL_Renderer* renderer, TextureCache& textures, const void* owner, const Affine2& toScreen,
+                       const Rect& local, SDL_Color color) {
+  constexpr int kTile = 256;  // px
+  if (color.a == 255 || !IsAxisAligned(toScreen) || OpaqueTextureFormat(renderer) != SDL_PIXELFORMAT_RGB888) {
+    Solid(renderer, toScreen, local, color);
+    return;
+  }
+  const uint64_t key = uint64_t{color.r} << 16 | uint64_t{color.g} << 8 | color.b;
+  SDL_Texture* tile = textures.FindBaked(owner, key);
+  if (tile == nullptr) {
+    std::vector<Uint32> pixels(kTile * kTile, 0xFF000000u | static_cast<Uint32>(key));
+    tile = CreateArgbTexture(renderer, pixels.data(), kTile * 4, kTile, kTile, true);
+    if (tile == nullptr) {
+      Solid(renderer, toScreen, local, color);
+      return;
+    }
+    textures.StoreBaked(owner, key, tile);
+  }
+  SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tile, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tile, color.a);
+  Vec2 p0 = toScreen.Apply(local.min());
+  Vec2 p1 = toScreen.Apply(local.max());
+  const int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x)));
+  const int x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x)));
+  const int y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y)));
+  const int y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+  for (int y = y0; y < y1; y += kTile) {
+    for (int x = x0; x < x1; x += kTile) {
+      const SDL_Rect part{x, y, std::min(kTile, x1 - x), std::min(kTile, y1 - y)};
+      const SDL_Rect from{0, 0, part.w, part.h};
+      SDL_RenderCopy(renderer, tile, &from, &part);
+    }
+  }
 }
 
 void SpriteDraw::Sliced(SDL_Renderer* renderer, const Source& source, const Affine2& toScreen, const Rect& local,

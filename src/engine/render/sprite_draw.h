@@ -31,8 +31,12 @@ class SpriteDraw {
   static Source Resolve(TextureCache& textures, Resources& resources, const Sprite& sprite,
                         float screenPixelsPerSpritePixel);
 
+  // `tiled`: the quad meets others edge to edge (tile-map cells), so an upright copy
+  // covers the pixels between its rounded edges, instead of a rounded position and size
+  // (snapped to the texture's own when within a pixel), which can leave a pixel between
+  // two neighbours.
   static void Quad(SDL_Renderer* renderer, const Source& source, const Affine2& toScreen,
-                   const Rect& local, SDL_Color color, bool flipX = false, bool flipY = false);
+                   const Rect& local, SDL_Color color, bool flipX = false, bool flipY = false, bool tiled = false);
   // Nine-slice: the corners keep their size, edges stretch along, the centre both ways.
   // `border` (left, bottom, right, top) is in local units; borders wider than the quad
   // shrink in proportion.
@@ -41,6 +45,12 @@ class SpriteDraw {
                      SDL_Color color);
   // An untextured quad.
   static void Solid(SDL_Renderer* renderer, const Affine2& toScreen, const Rect& local, SDL_Color color);
+  // The same, for a see-through colour: in a window (XRGB8888) as copies of a tile of
+  // the colour kept under `owner` in `textures`, blended with a constant alpha. The
+  // software renderer blends a fill a pixel at a time, seven times slower: a dimmed
+  // full screen behind a panel took 7 ms a frame.
+  static void Solid(SDL_Renderer* renderer, TextureCache& textures, const void* owner, const Affine2& toScreen,
+                    const Rect& local, SDL_Color color);
 
   static SDL_Color ToSdl(const Color& color, float alphaScale = 1.0f);
   // Blending only where it shows: an opaque texture copied upright at full alpha

@@ -155,6 +155,9 @@ TextureCache::Entry& TextureCache::Store(File& file, int bucket, Raster raster) 
     t.nativeWidth = file.nativeWidth;
     t.nativeHeight = file.nativeHeight;
     t.opaque = raster.opaque;
+    file.uniform = raster.uniform;
+    file.uniformColor = SDL_Color{static_cast<Uint8>(raster.uniformPixel >> 16), static_cast<Uint8>(raster.uniformPixel >> 8),
+                                  static_cast<Uint8>(raster.uniformPixel), static_cast<Uint8>(raster.uniformPixel >> 24)};
     entry.bytes = SurfaceBytes(raster.surface);
     SDL_FreeSurface(raster.surface);
     if (t.texture == nullptr) {
@@ -221,6 +224,13 @@ void TextureCache::Prewarm(const std::string& filePath, float scale) {
     return;
   }
   SubmitToWorker(*file, bucket);
+}
+
+const SDL_Color* TextureCache::UniformColor(Resources& resources, const std::string& texturePath) {
+  const std::string& path = FileOf(resources, texturePath);
+  if (path.empty()) return nullptr;
+  const File* file = FileFor(path);
+  return file != nullptr && file->uniform ? &file->uniformColor : nullptr;
 }
 
 const std::string& TextureCache::FileOf(Resources& resources, const std::string& texturePath) {

@@ -86,6 +86,11 @@ class TextureCache {
   // True when an SVG file can be read (its size known).
   bool IsSvgFile(const std::string& filePath);
 
+  // The one colour of a texture resource every pixel of which has it (a dimming panel),
+  // known once any raster of its file was made; null otherwise. Such a picture is drawn
+  // as a fill: the same pixels, without stretching a picture.
+  const SDL_Color* UniformColor(Resources& resources, const std::string& texturePath);
+
   // The image's own size (SVG: from its root tag, without rasterising).
   std::pair<float, float> NativeSize(const std::string& filePath);
 
@@ -131,6 +136,8 @@ class TextureCache {
     std::shared_ptr<const std::string> bytes;
     float nativeWidth = 0.0f;
     float nativeHeight = 0.0f;
+    bool uniform = false;  // a raster of it had every pixel uniformColor
+    SDL_Color uniformColor{0, 0, 0, 0};
   };
   struct Entry {
     CachedTexture texture;

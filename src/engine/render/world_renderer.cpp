@@ -143,7 +143,7 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
   cells_.clear();
   if (chunks != nullptr) chunks->SetSink(&cells_);
   auto AddQuad = [this](const SpriteDraw::Source& source, const Affine2& to, const Rect& local, SDL_Color color,
-                        bool flipX, bool flipY) {
+                        bool flipX, bool flipY, bool tiled = false) {
     Op op;
     op.source = source;
     op.toScreen = to;
@@ -151,6 +151,7 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
     op.color = color;
     op.flipX = flipX;
     op.flipY = flipY;
+    op.tiled = tiled;
     ops_.push_back(op);
   };
   auto TakeCells = [this] {
@@ -237,9 +238,9 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
           float bottom = std::floor(source.rect.y + source.rect.h + 0.01f);
           if (right > left && bottom > top) source.rect = SDL_FRect{left, top, right - left, bottom - top};
           if (now) {
-            SpriteDraw::Quad(renderer, source, to, cell, color);
+            SpriteDraw::Quad(renderer, source, to, cell, color, false, false, true);
           } else {
-            AddQuad(source, to, cell, color, false, false);
+            AddQuad(source, to, cell, color, false, false, true);
           }
           ++drawn_;
         }
@@ -272,11 +273,19 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
                    map.origin.y - static_cast<float>(ty1 + 1) * map.cellSize.y,
                    static_cast<float>(tx1 - tx0 + 1) * map.cellSize.x, static_cast<float>(ty1 - ty0 + 1) * map.cellSize.y};
         SDL_FRect bounds = ScreenBounds(toScreen, block);
-        int w = static_cast<int>(std::lround(block.width * toScreen.a));
-        int h = static_cast<int>(std::lround(block.height * -toScreen.d));
+        // A pixel wider and taller than the block, its tiles stretched to fill it: blocks
+        // placed at rounded positions then overlap by up to two pixels where a block of
+        // the exact size could leave a one-pixel gap (a seam of sky through the ground).
+        // The size stays the same from frame to frame, so the picture is made once.
+        const float exactW = block.width * toScreen.a;
+        const float exactH = block.height * -toScreen.d;
+        int w = static_cast<int>(std::lround(exactW)) + 1;
+        int h = static_cast<int>(std::lround(exactH)) + 1;
         SDL_Rect dst{static_cast<int>(std::lround(bounds.x)), static_cast<int>(std::lround(bounds.y)), w, h};
         // Composed with the block's top left on the picture's first pixel.
-        Affine2 toPicture = Affine2{1.0f, 0.0f, 0.0f, 1.0f, -bounds.x, -bounds.y} * toScreen;
+        const float sx = static_cast<float>(w) / exactW;
+        const float sy = static_cast<float>(h) / exactH;
+        Affine2 toPicture = Affine2{sx, 0.0f, 0.0f, sy, -bounds.x * sx, -bounds.y * sy} * toScreen;
         const int part = by * ((map.width + kBlock - 1) / kBlock) + bx;
         bool composed = chunks->DrawComposed(renderer, &map, part, content, dst, color, viewport, [&](SDL_Renderer*) {
           SDL_Color white{255, 255, 255, 255};
@@ -305,7 +314,7 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
     if (op.isCell) {
       ChunkCache::Emit(renderer, op.cell);
     } else {
-      SpriteDraw::Quad(renderer, op.source, op.toScreen, op.local, op.color, op.flipX, op.flipY);
+      SpriteDraw::Quad(renderer, op.source, op.toScreen, op.local, op.color, op.flipX, op.flipY, op.tiled);
     }
   }
   SDL_RenderSetClipRect(renderer, nullptr);

@@ -80,6 +80,7 @@ class WorldRenderer {
     SDL_Color color{255, 255, 255, 255};
     bool flipX = false;
     bool flipY = false;
+    bool tiled = false;  // a tile-map cell (SpriteDraw::Quad)
   };
   void HideCovered(const SDL_Rect& viewport);
   std::vector<Op> ops_;

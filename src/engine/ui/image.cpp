@@ -104,7 +104,11 @@ void Image::Draw(UiDrawContext& context) {
   float ppu = std::sqrt(std::fabs(toScreen.Determinant()));
   const SpritePtr& shown = activeSprite();
   if (!shown) {
-    SpriteDraw::Solid(context.renderer, toScreen, local, tint);
+    if (context.textures != nullptr) {
+      SpriteDraw::Solid(context.renderer, *context.textures, this, toScreen, local, tint);
+    } else {
+      SpriteDraw::Solid(context.renderer, toScreen, local, tint);
+    }
     return;
   }
   if (coverAspect && type == Type::Simple && shown->pixelRect.width > 0 && shown->pixelRect.height > 0 &&
@@ -117,6 +121,15 @@ void Image::Draw(UiDrawContext& context) {
     } else {
       float w = local.height * aspect;
       local = {local.x - (w - local.width) * pivot.x, local.y, w, local.height};
+    }
+  }
+  if (!preserveAspect && context.textures != nullptr) {
+    // One colour all over (a dimming panel): a fill of it, not a stretched picture.
+    if (const SDL_Color* one = context.textures->UniformColor(*context.resources, shown->texturePath)) {
+      auto times = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+      const SDL_Color fill{times(one->r, tint.r), times(one->g, tint.g), times(one->b, tint.b), times(one->a, tint.a)};
+      if (fill.a != 0) SpriteDraw::Solid(context.renderer, *context.textures, this, toScreen, local, fill);
+      return;
     }
   }
   if (!preserveAspect && DrawBaked(context, *shown, toScreen, local, tint, ppu)) return;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/render/chunk_cache.h"
+#include "engine/resources/resources.h"
 #include "engine/runtime/scene_renderer.h"
 
 namespace engine {
@@ -90,6 +91,24 @@ TEST_F(TextureCacheTest, OpaqueArtIsMarkedForCopiesWithoutBlending) {
   EXPECT_FALSE(half.opaque);
   EXPECT_EQ(full.pixelWidth, 200);
   EXPECT_FLOAT_EQ(full.nativeWidth, 200.0f);
+}
+
+// A picture of one colour all over (the dimming panel) is known as that colour once a
+// raster of it exists, so it can be drawn as a fill; a picture with two colours is not.
+TEST_F(TextureCacheTest, APictureOfOneColourIsKnownAsThatColour) {
+  Resources resources;
+  resources.SetRoots(Resources::DefaultRoots());
+  EXPECT_EQ(cache->UniformColor(resources, "Sprites/Stage/UI/dim"), nullptr) << "not rasterised yet";
+  ASSERT_NE(cache->GetResource(resources, "Sprites/Stage/UI/dim", 3.0f).texture, nullptr);
+  const SDL_Color* dim = cache->UniformColor(resources, "Sprites/Stage/UI/dim");
+  ASSERT_NE(dim, nullptr);
+  EXPECT_NEAR(dim->r, 0x2a, 1);  // fill="#2a1f1a" fill-opacity="0.55", unpremultiplied
+  EXPECT_NEAR(dim->g, 0x1f, 1);
+  EXPECT_NEAR(dim->b, 0x1a, 1);
+  EXPECT_NEAR(dim->a, 140, 1);
+  ASSERT_NE(cache->GetResource(resources, "Sprites/Demo/panel", 1.0f).texture, nullptr);
+  EXPECT_EQ(cache->UniformColor(resources, "Sprites/Demo/panel"), nullptr);
+  EXPECT_EQ(cache->UniformColor(resources, "Sprites/No/such"), nullptr);
 }
 
 TEST_F(TextureCacheTest, StaysWithinItsBudgetLeastRecentlyUsedFirst) {

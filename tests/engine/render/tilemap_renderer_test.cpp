@@ -96,6 +96,45 @@ TEST(TilemapRenderer, CellsOutsideTheViewAreSkipped) {
   EXPECT_LT(renderer.world().lastDrawnCount(), 100);
 }
 
+// A wide map of one solid tile, drawn from composed blocks at scales and camera
+// positions that put block edges between pixels: no column of the background may show
+// between two blocks.
+TEST(TilemapRenderer, BlocksMeetWithoutASeam) {
+  Engine engine;
+  engine.resources().AddRoot(MakeTileset());
+  auto target = OffscreenTarget::Create(1280, 720);
+  SceneRenderer renderer(target->renderer(), [&] { return target->viewport(); });
+  GameObject& cam = engine.scene().CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  auto* camera = cam.AddComponent<Camera>();
+  camera->backgroundColor = Color{0, 1, 0, 1};
+  GameObject& ground = engine.scene().CreateObject("Ground");
+  auto* map = ground.AddComponent<TilemapRenderer>();
+  map->tileset = engine.resources().LoadSpriteSheet("Tiles/solid");
+  map->width = 200;
+  map->height = 2;
+  map->tiles.assign(400, 0);
+  map->origin = {-100.0f, 0.5f};  // rows from y 0.5 down to -1.5
+  for (float size : {4.0f, 3.97f, 4.013f}) {
+    for (float x : {0.0f, 0.37f, 1.113f, 2.5f, 5.071f}) {
+      camera->orthographicSize = size;
+      cam.transform().SetPosition({x, 0.0f, -10.0f});
+      for (int frame = 0; frame < 8; ++frame) renderer.Render(engine, 1.0f);
+      SDL_Surface* s = target->surface();
+      const int y = 360 + static_cast<int>(360.0f / size * 0.5f);  // inside the first row
+      int seams = 0;
+      int at = -1;
+      for (int px = 0; px < 1280; ++px) {
+        if (PixelAt(s, px, y).g > 128) {
+          ++seams;
+          at = px;
+        }
+      }
+      EXPECT_EQ(seams, 0) << "size " << size << ", camera x " << x << ", at " << at;
+    }
+  }
+}
+
 TEST(TilemapRenderer, TileAccessClampsToTheGrid) {
   TilemapRenderer map;
   map.width = 2;
