@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -75,52 +76,49 @@ TEST(TilemapRenderer, DrawsEachCellWhereTheColliderPutsIt) {
   EXPECT_EQ(renderer.world().lastDrawnCount(), 4);
 }
 
-TEST(TilemapRenderer, CellsOutsideTheViewAreSkipped) {
+// A 1280 x 720 picture of a map of red cells, `width` x `height` from `origin`.
+struct RedMap {
+  RedMap(int width, int height, Vec2 origin) {
+    engine.resources().AddRoot(MakeTileset());
+    GameObject& cam = engine.scene().CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    camera = cam.AddComponent<Camera>();
+    GameObject& ground = engine.scene().CreateObject("Ground");
+    map = ground.AddComponent<TilemapRenderer>();
+    map->tileset = engine.resources().LoadSpriteSheet("Tiles/solid");
+    map->width = width;
+    map->height = height;
+    map->tiles.assign(static_cast<size_t>(width * height), 0);
+    map->origin = origin;
+  }
   Engine engine;
-  engine.resources().AddRoot(MakeTileset());
-  auto target = OffscreenTarget::Create(1280, 720);
-  SceneRenderer renderer(target->renderer(), [&] { return target->viewport(); });
-  GameObject& cam = engine.scene().CreateObject("Main Camera");
-  cam.SetTag("MainCamera");
-  cam.AddComponent<Camera>()->orthographicSize = 5.0f;
-  GameObject& ground = engine.scene().CreateObject("Ground");
-  auto* map = ground.AddComponent<TilemapRenderer>();
-  map->tileset = engine.resources().LoadSpriteSheet("Tiles/solid");
-  map->width = 1000;
-  map->height = 4;
-  map->tiles.assign(4000, 0);
-  map->origin = {-20.0f, 0.0f};
-  renderer.Render(engine, 1.0f);
+  std::unique_ptr<OffscreenTarget> target = OffscreenTarget::Create(1280, 720);
+  SceneRenderer renderer{target->renderer(), [this] { return target->viewport(); }};
+  Camera* camera = nullptr;
+  TilemapRenderer* map = nullptr;
+};
+
+TEST(TilemapRenderer, CellsOutsideTheViewAreSkipped) {
+  RedMap scene(1000, 4, {-20.0f, 0.0f});
+  scene.camera->orthographicSize = 5.0f;
+  scene.renderer.Render(scene.engine, 1.0f);
   // The view is about 17.8 x 10 units: some 18 columns of 4 rows, not 4000 cells.
-  EXPECT_GT(renderer.world().lastDrawnCount(), 60);
-  EXPECT_LT(renderer.world().lastDrawnCount(), 100);
+  EXPECT_GT(scene.renderer.world().lastDrawnCount(), 60);
+  EXPECT_LT(scene.renderer.world().lastDrawnCount(), 100);
 }
 
 // A wide map of one solid tile, drawn from composed blocks at scales and camera
 // positions that put block edges between pixels: no column of the background may show
 // between two blocks.
 TEST(TilemapRenderer, BlocksMeetWithoutASeam) {
-  Engine engine;
-  engine.resources().AddRoot(MakeTileset());
-  auto target = OffscreenTarget::Create(1280, 720);
-  SceneRenderer renderer(target->renderer(), [&] { return target->viewport(); });
-  GameObject& cam = engine.scene().CreateObject("Main Camera");
-  cam.SetTag("MainCamera");
-  auto* camera = cam.AddComponent<Camera>();
-  camera->backgroundColor = Color{0, 1, 0, 1};
-  GameObject& ground = engine.scene().CreateObject("Ground");
-  auto* map = ground.AddComponent<TilemapRenderer>();
-  map->tileset = engine.resources().LoadSpriteSheet("Tiles/solid");
-  map->width = 200;
-  map->height = 2;
-  map->tiles.assign(400, 0);
-  map->origin = {-100.0f, 0.5f};  // rows from y 0.5 down to -1.5
+  RedMap scene(200, 2, {-100.0f, 0.5f});  // rows from y 0.5 down to -1.5
+  scene.camera->backgroundColor = Color{0, 1, 0, 1};
   for (float size : {4.0f, 3.97f, 4.013f}) {
     for (float x : {0.0f, 0.37f, 1.113f, 2.5f, 5.071f}) {
-      camera->orthographicSize = size;
-      cam.transform().SetPosition({x, 0.0f, -10.0f});
-      for (int frame = 0; frame < 8; ++frame) renderer.Render(engine, 1.0f);
-      SDL_Surface* s = target->surface();
+      scene.camera->orthographicSize = size;
+      scene.camera->transform().SetPosition({x, 0.0f, -10.0f});
+      for (int frame = 0; frame < 8; ++frame) scene.renderer.Render(scene.engine, 1.0f);
+      SDL_Surface* s = scene.target->surface();
       const int y = 360 + static_cast<int>(360.0f / size * 0.5f);  // inside the first row
       int seams = 0;
       int at = -1;
