@@ -67,6 +67,7 @@ void SceneRenderer::DrawUi(Engine& engine) {
   UiDrawContext context;
   context.renderer = renderer_;
   context.textures = &textures_;
+  context.chunks = &chunks_;
   context.resources = &engine.resources();
   context.viewHeight = size.y;
   bool clipping = false;

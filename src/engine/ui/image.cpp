@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/core/component_registry.h"
+#include "engine/render/chunk_cache.h"
+#include "engine/render/opaque_texture.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/render/texture_cache.h"
 #include "engine/ui/ui_layout.h"
@@ -51,21 +53,13 @@ bool Image::DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2
   key = Mix(key, reinterpret_cast<uintptr_t>(source.texture));
   key = Mix(key, static_cast<uint64_t>(w) << 32 | static_cast<uint64_t>(h));
   key = Mix(key, sliced ? 1 : 2);
-  SDL_Texture* baked = context.textures->FindBaked(this, key);
-  if (baked == nullptr) {
-    SDL_Renderer* r = context.renderer;
-    baked = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (baked == nullptr) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    SDL_SetRenderTarget(r, baked);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-    // Copy the pieces as they are (alpha included) instead of blending onto nothing.
+  // The pieces drawn into a transparent target of w x h, copied as they are (alpha
+  // included) instead of blended onto nothing.
+  auto drawPieces = [&](SDL_Renderer* r) {
     SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(source.texture, &sourceBlend);
-    source.opaque = true;  // SpriteDraw then copies without blending
-
+    SpriteDraw::Source copied = source;
+    copied.opaque = true;  // SpriteDraw then copies without blending
     float sx = static_cast<float>(w) / local.width;
     float sy = static_cast<float>(h) / local.height;
     Affine2 toBaked{sx, 0.0f, 0.0f, -sy, -local.x * sx, (local.y + local.height) * sy};
@@ -74,22 +68,52 @@ bool Image::DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2
       float border[4] = {shown.borderLeft * unitsPerPixel, shown.borderBottom * unitsPerPixel,
                          shown.borderRight * unitsPerPixel, shown.borderTop * unitsPerPixel};
       float sourceBorder[4] = {shown.borderLeft, shown.borderBottom, shown.borderRight, shown.borderTop};
-      SpriteDraw::Sliced(r, source, toBaked, local, border, sourceBorder, white);
+      SpriteDraw::Sliced(r, copied, toBaked, local, border, sourceBorder, white);
     } else {
-      SpriteDraw::Quad(r, source, toBaked, local, white);
+      SpriteDraw::Quad(r, copied, toBaked, local, white);
     }
     SDL_SetTextureBlendMode(source.texture, sourceBlend);
-    SDL_SetRenderTarget(r, previous);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(baked, SDL_BLENDMODE_BLEND);
-    context.textures->StoreBaked(this, key, baked);
-  }
-  SDL_SetTextureColorMod(baked, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(baked, tint.a);
+  };
   SDL_Rect dst{x0, y0, w, h};
   int flip = SDL_FLIP_NONE;
   if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
   if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
+  if (context.chunks != nullptr && flip == SDL_FLIP_NONE && ChunkCache::Suits(w, h)) {
+    // Large pictures (a room's wall, a full-screen frame) as cells: the empty ones are
+    // skipped and the opaque ones copied, where one baked texture is blended whole.
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_RenderGetClipRect(context.renderer, &clip);
+    if (SDL_RectEmpty(&clip)) {
+      SDL_Rect viewport{0, 0, 0, 0};
+      SDL_RenderGetViewport(context.renderer, &viewport);
+      clip = SDL_Rect{0, 0, viewport.w, viewport.h};
+    }
+    if (context.chunks->DrawComposed(context.renderer, this, 0, key, dst, tint, clip, drawPieces)) return true;
+  }
+  SDL_Texture* baked = context.textures->FindBaked(this, key);
+  if (baked == nullptr) {
+    SDL_Renderer* r = context.renderer;
+    // An opaque picture stays opaque stretched or sliced: baked in the window's format
+    // (see OpaqueTextureFormat), it is then copied, not blended a pixel at a time.
+    const Uint32 format = source.opaque ? OpaqueTextureFormat(r) : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    baked = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (baked == nullptr) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, baked);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    drawPieces(r);
+    SDL_SetRenderTarget(r, previous);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    context.textures->StoreBaked(this, key, baked);
+  }
+  Uint32 bakedFormat = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(baked, &bakedFormat, nullptr, nullptr, nullptr);
+  const bool opaque = bakedFormat != SDL_PIXELFORMAT_ARGB8888;
+  SDL_SetTextureBlendMode(baked, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(baked, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(baked, tint.a);
   SDL_RenderCopyEx(context.renderer, baked, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
 }

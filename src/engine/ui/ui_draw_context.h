@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class ChunkCache;
 class Resources;
 class TextureCache;
 
@@ -14,6 +15,7 @@ class TextureCache;
 struct UiDrawContext {
   SDL_Renderer* renderer = nullptr;
   TextureCache* textures = nullptr;
+  ChunkCache* chunks = nullptr;  // large pictures drawn as cells, when set
   Resources* resources = nullptr;
   float viewHeight = 720.0f;  // pixels
   float alpha = 1.0f;         // product of the canvas groups above the graphic

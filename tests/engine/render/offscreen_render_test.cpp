@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/ui_test_scene.h"
 
 namespace engine {
 namespace {
@@ -100,6 +102,38 @@ TEST_F(OffscreenRender, CanvasGroupAlphaFadesItsSubtree) {
   SDL_Color after = PixelAt(target->surface(), kWidth / 2 + 300, kHeight / 2 + 60);
   EXPECT_NE(before.g, after.g);
   EXPECT_NEAR(after.r, 0x8f, 3) << "the sky shows through";
+}
+
+// A full-screen UI picture, its left half opaque and its right half empty, is drawn as
+// cells: the empty ones skipped, the opaque ones copied, and the camera's background
+// shows through the empty half.
+TEST_F(OffscreenRender, ALargeUiPictureIsDrawnAsCells) {
+  const auto root = std::filesystem::temp_directory_path() / ("catdash_ui_cells_" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "Art");
+  std::ofstream(root / "Art" / "half.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+                                               "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ff0000\"/></svg>";
+  engine.resources().AddRoot(root);
+  Scene& scene = engine.scene();
+  GameObject& cam = scene.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  auto* camera = cam.AddComponent<Camera>();
+  camera->backgroundColor = Color{0, 0, 1, 1};
+  GameObject& canvas = test::MakeCanvas(scene);
+  GameObject& picture = test::MakeRect(scene, canvas, "Picture", {0.0f, 0.0f}, {480.0f, 270.0f});
+  test::AddImage(picture).sprite = engine.resources().LoadSprite("Art/half");
+  engine.RunFrame(1.0f / 60.0f);
+  renderer->chunks().ResetCounts();
+  engine.RunFrame(1.0f / 60.0f);
+  const ChunkCache::Counts counts = renderer->chunks().counts();
+  EXPECT_GT(counts.opaque, 0);
+  EXPECT_GT(counts.skipped, 0);
+  SDL_Color left = PixelAt(target->surface(), kWidth / 4, kHeight / 2);
+  SDL_Color right = PixelAt(target->surface(), kWidth * 3 / 4, kHeight / 2);
+  EXPECT_GT(left.r, 245);
+  EXPECT_LT(left.b, 10);
+  EXPECT_LT(right.r, 10);
+  EXPECT_GT(right.b, 245);
+  std::filesystem::remove_all(root);
 }
 
 struct HideCase {
