@@ -93,17 +93,24 @@ bool TextLayout::Build(const TextLayoutRequest& request) {
     float units = span.absoluteSize > 0.0f ? span.absoluteSize * style.sizeScale : baseUnits * span.sizeScale;
     int px = FontCache::ClampSize(units * Ppu());
     TTF_Font* primary = FontCache::Get(face, px);
-    TTF_Font* backup = FontCache::Get(fallback, px);
     TTF_Font* primaryRim = outline_ > 0 ? FontCache::Get(face, px, outline_) : nullptr;
-    TTF_Font* backupRim = outline_ > 0 ? FontCache::Get(fallback, px, outline_) : nullptr;
+    // The fallback face (a large CJK collection) is opened at this size only when a
+    // character needs it: opening one costs milliseconds, and most labels never do.
+    TTF_Font* backup = nullptr;
+    bool backupOpen = false;
+    auto Backup = [&]() {
+      if (!backupOpen) backup = FontCache::Get(fallback, px);
+      backupOpen = true;
+      return backup;
+    };
     for (char32_t c : Utf8::Decode(span.text)) {
       TTF_Font* font = primary;
-      if (c != U'\n' && primary != nullptr && backup != nullptr && TTF_GlyphIsProvided32(primary, c) == 0 &&
+      if (c != U'\n' && primary != nullptr && TTF_GlyphIsProvided32(primary, c) == 0 && Backup() != nullptr &&
           TTF_GlyphIsProvided32(backup, c) != 0) {
         font = backup;
       }
-      if (font == nullptr) font = backup;
-      TTF_Font* rim = font == primary ? primaryRim : backupRim;
+      if (font == nullptr) font = Backup();
+      TTF_Font* rim = font == primary ? primaryRim : (outline_ > 0 ? FontCache::Get(fallback, px, outline_) : nullptr);
       const char* script = ScriptOf(c);
       size_t index = text_.size();
       text_.push_back(c);

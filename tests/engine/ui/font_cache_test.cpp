@@ -32,5 +32,26 @@ TEST(FontCacheTest, ShutdownClosesEveryFontAndLaterTextOpensThemAgain) {
   EXPECT_FALSE(layout.Build(request)) << "laid out again once, then unchanged";
 }
 
+// An English label opens its own face only; the fallback (the CJK collection) is opened
+// for a character the face lacks, and then that character is drawn with it.
+TEST(FontCacheTest, TheFallbackFaceOpensOnlyForCharactersThatNeedIt) {
+  FontCache::Clear();
+  TextLayoutRequest request;
+  request.text = "STAGE 12";
+  request.fontSize = 17.0f;
+  request.language = TextLanguage::EN;
+  TextLayout latin;
+  latin.Build(request);
+  const std::size_t latinFonts = FontCache::OpenCount();
+  EXPECT_GE(latinFonts, 1u);
+  const std::string& fallback = FontLibrary::Fallback(TextLanguage::EN).file;
+  ASSERT_NE(fallback, FontLibrary::Find(TextLanguage::EN, FontRole::Body).file) << "no separate fallback to test";
+  request.text = "STAGE 12 ねこ";
+  TextLayout mixed;
+  mixed.Build(request);
+  EXPECT_GT(FontCache::OpenCount(), latinFonts) << "the kana need the fallback face";
+  EXPECT_GT(mixed.pixelWidth(), latin.pixelWidth());
+}
+
 }  // namespace
 }  // namespace engine
