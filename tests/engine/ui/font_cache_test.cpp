@@ -8,15 +8,20 @@
 namespace engine {
 namespace {
 
+TextLayoutRequest Request(const std::string& text, float fontSize, TextLanguage language) {
+  TextLayoutRequest request;
+  request.text = text;
+  request.fontSize = fontSize;
+  request.language = language;
+  return request;
+}
+
 // The end of a run closes every font and SDL_ttf; text laid out before still draws
 // afterwards, with fonts opened anew, instead of reaching for closed ones.
 TEST(FontCacheTest, ShutdownClosesEveryFontAndLaterTextOpensThemAgain) {
   const FontFace& face = FontLibrary::Find(TextLanguage::JP, FontRole::Body);
   ASSERT_NE(FontCache::Get(face, 16), nullptr) << face.file;
-  TextLayoutRequest request;
-  request.text = "ゲームを終了しますか？";
-  request.fontSize = 14.0f;
-  request.language = TextLanguage::JP;
+  const TextLayoutRequest request = Request("ゲームを終了しますか？", 14.0f, TextLanguage::JP);
   TextLayout layout;
   layout.Build(request);
   ASSERT_GT(FontCache::OpenCount(), 0u);
@@ -36,10 +41,7 @@ TEST(FontCacheTest, ShutdownClosesEveryFontAndLaterTextOpensThemAgain) {
 // for a character the face lacks, and then that character is drawn with it.
 TEST(FontCacheTest, TheFallbackFaceOpensOnlyForCharactersThatNeedIt) {
   FontCache::Clear();
-  TextLayoutRequest request;
-  request.text = "STAGE 12";
-  request.fontSize = 17.0f;
-  request.language = TextLanguage::EN;
+  TextLayoutRequest request = Request("STAGE 12", 17.0f, TextLanguage::EN);
   TextLayout latin;
   latin.Build(request);
   const std::size_t latinFonts = FontCache::OpenCount();
