@@ -27,7 +27,7 @@ void LogControllerError(const std::string& text) { Log::Error("Animator controll
 bool Animator::Load() {
   machine_.reset();
   sheet_.reset();
-  frameIndices_.clear();
+  frameSprites_.clear();
   appliedState_ = -1;
   tracksApplied_ = false;
   if (controller.empty()) return false;
@@ -54,7 +54,7 @@ bool Animator::Load() {
   }
   // Resolve every frame to a sheet index once, so a bad name fails at load, not in play.
   for (const auto& state : shared->States()) {
-    std::vector<int> indices;
+    std::vector<SpritePtr> sprites;
     for (const auto& frame : state.frames) {
       int index = frame.index;
       if (!frame.name.empty() && sheet_ != nullptr) {
@@ -71,9 +71,9 @@ bool Animator::Load() {
                            (sheet_ == nullptr ? " needs a \"sheet\"" : " is not in the sheet"));
         return false;
       }
-      indices.push_back(index);
+      sprites.push_back(sheet_->frames[static_cast<size_t>(index)]);
     }
-    frameIndices_.push_back(std::move(indices));
+    frameSprites_.push_back(std::move(sprites));
   }
   machine_ = std::make_unique<AnimatorStateMachine>(std::move(shared));
   renderer_ = GetComponent<SpriteRenderer>();
@@ -130,13 +130,10 @@ void Animator::EnterState() {
 void Animator::Apply() {
   const int slot = machine_->CurrentFrameSlot();
   if (slot >= 0 && sheet_ != nullptr) {
-    const auto& indices = frameIndices_[static_cast<size_t>(machine_->CurrentStateIndex())];
-    // The renderer maps this index into its "_Sprite_Sheet" when one is set. Most frames
+    // The renderer maps this frame into its "_Sprite_Sheet" when one is set. Most frames
     // show the sprite already there: compare before touching the reference counts.
-    const int index = indices[static_cast<size_t>(slot)];
-    static const SpritePtr kNone;
     const SpritePtr& frame =
-        index >= 0 && index < static_cast<int>(sheet_->frames.size()) ? sheet_->frames[static_cast<size_t>(index)] : kNone;
+        frameSprites_[static_cast<size_t>(machine_->CurrentStateIndex())][static_cast<size_t>(slot)];
     if (renderer_ != nullptr) {
       if (renderer_->sprite != frame) renderer_->sprite = frame;
     } else if (image_ != nullptr) {
