@@ -1,5 +1,9 @@
 #include "engine/animation/animator.h"
 
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
 #include "engine/ui/image.h"
 
 #include "engine/core/component_registry.h"
@@ -22,6 +26,40 @@ using Property = AnimatorController::TrackProperty;
 
 void LogControllerError(const std::string& text) { Log::Error("Animator controller error: " + text); }
 
+// Parsed controllers, shared by every animator of the process: a stage has hundreds of
+// animators (each coin one) over a dozen controllers. An entry serves only the same
+// resource path with the same bytes, so a rewritten file or another root's different
+// copy is parsed afresh (the parse depends on nothing but the text and the path).
+// Failures are not kept: they are logged at every load, as before.
+class ParsedControllers {
+ public:
+  std::shared_ptr<const AnimatorController> Get(const std::string& file, const std::string& text,
+                                                std::string* error) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(file); it != entries_.end() && it->second.text == text) return it->second.parsed;
+    std::optional<AnimatorController> parsed = AnimatorController::Parse(text, file, error);
+    if (!parsed) return nullptr;
+    auto shared = std::make_shared<const AnimatorController>(std::move(*parsed));
+    if (entries_.size() >= kMaxEntries) entries_.clear();  // a bound far above the content
+    entries_[file] = {text, shared};
+    return shared;
+  }
+
+  static ParsedControllers& Process() {
+    static ParsedControllers controllers;
+    return controllers;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 512;
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const AnimatorController> parsed;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
 }  // namespace
 
 bool Animator::Load() {
@@ -39,12 +77,11 @@ bool Animator::Load() {
     return false;
   }
   std::string error;
-  std::optional<AnimatorController> parsed = AnimatorController::Parse(*text, file, &error);
-  if (!parsed) {
+  std::shared_ptr<const AnimatorController> shared = ParsedControllers::Process().Get(file, *text, &error);
+  if (shared == nullptr) {
     LogControllerError(error);
     return false;
   }
-  auto shared = std::make_shared<const AnimatorController>(std::move(*parsed));
   if (!shared->Sheet().empty()) {
     sheet_ = resources.LoadSpriteSheet(shared->Sheet());
     if (sheet_ == nullptr) {
