@@ -1,13 +1,12 @@
 #include "engine/render/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/render/sdl_image_library.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
