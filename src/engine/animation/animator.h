@@ -25,7 +25,7 @@ class SpriteRenderer;
 // Leaving a state that had tracks puts the animated values back as they were at entry.
 // A controller that fails to load is logged with its file name; the animator then does
 // nothing and IsCurrentState is false for every name.
-class Animator : public Component {
+class Animator final : public Component {
  public:
   // Resource path of the controller, without ".json" ("Animations/Cat").
   std::string controller;
