@@ -16,7 +16,7 @@ class PlayManager;
 // A ground enemy (the small dog): waits in place watching a box in front of itself,
 // leaps at the cat that enters it, hurts the cat on contact once per watching period,
 // and is knocked out of the stage when the claw has taken its hit points.
-class Enemy : public engine::Component {
+class Enemy final : public engine::Component {
  public:
   enum class Status : int32_t { SMALL_DOG = 1 };
 

@@ -15,7 +15,7 @@ class PlayManager;
 // Every pick-up, marker and interactive prop of a stage, told apart by itemStatus.
 // Acts once on the first contact with the cat (isFirst); cannons and arrow signs are
 // worked once by the claw (isComplete). Reports to PlayManager only.
-class Item : public engine::Component {
+class Item final : public engine::Component {
  public:
   enum class Status : int32_t {
     START = 1,

@@ -61,7 +61,7 @@ class StageRecap;
 // Files: play_manager.cpp (set-up, physics step, operations), play_manager_controls.cpp
 // (button, keyboard and focus events), play_manager_clear.cpp (clear, fail, rewards),
 // play_manager_effects.cpp (hints, pause box, dust, warnings, bullets, zoom).
-class PlayManager : public engine::Component,
+class PlayManager final : public engine::Component,
                     public StageScreen,
                     public StageScore,
                     public StageEffectPools {

@@ -52,7 +52,7 @@ class PlayManager;
 // (crouchDisableCollider): stands 1.1 units, crouches 0.6, so a passage one unit high
 // needs crouching; CeilingCheck at 0.95 reaches such a ceiling and keeps the cat down.
 // ---------------------------------------------------------------------------------------
-class Player : public engine::Component {
+class Player final : public engine::Component {
  public:
   using DamagePhase = CatDamageState::Phase;
 

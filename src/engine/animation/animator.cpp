@@ -1,5 +1,9 @@
 #include "engine/animation/animator.h"
 
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
 #include "engine/ui/image.h"
 
 #include "engine/core/component_registry.h"
@@ -22,12 +26,46 @@ using Property = AnimatorController::TrackProperty;
 
 void LogControllerError(const std::string& text) { Log::Error("Animator controller error: " + text); }
 
+// Parsed controllers, shared by every animator of the process: a stage has hundreds of
+// animators (each coin one) over a dozen controllers. An entry serves only the same
+// resource path with the same bytes, so a rewritten file or another root's different
+// copy is parsed afresh (the parse depends on nothing but the text and the path).
+// Failures are not kept: they are logged at every load, as before.
+class ParsedControllers {
+ public:
+  std::shared_ptr<const AnimatorController> Get(const std::string& file, const std::string& text,
+                                                std::string* error) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(file); it != entries_.end() && it->second.text == text) return it->second.parsed;
+    std::optional<AnimatorController> parsed = AnimatorController::Parse(text, file, error);
+    if (!parsed) return nullptr;
+    auto shared = std::make_shared<const AnimatorController>(std::move(*parsed));
+    if (entries_.size() >= kMaxEntries) entries_.clear();  // a bound far above the content
+    entries_[file] = {text, shared};
+    return shared;
+  }
+
+  static ParsedControllers& Process() {
+    static ParsedControllers controllers;
+    return controllers;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 512;
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const AnimatorController> parsed;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
 }  // namespace
 
 bool Animator::Load() {
   machine_.reset();
   sheet_.reset();
-  frameIndices_.clear();
+  frameSprites_.clear();
   appliedState_ = -1;
   tracksApplied_ = false;
   if (controller.empty()) return false;
@@ -39,12 +77,11 @@ bool Animator::Load() {
     return false;
   }
   std::string error;
-  std::optional<AnimatorController> parsed = AnimatorController::Parse(*text, file, &error);
-  if (!parsed) {
+  std::shared_ptr<const AnimatorController> shared = ParsedControllers::Process().Get(file, *text, &error);
+  if (shared == nullptr) {
     LogControllerError(error);
     return false;
   }
-  auto shared = std::make_shared<const AnimatorController>(std::move(*parsed));
   if (!shared->Sheet().empty()) {
     sheet_ = resources.LoadSpriteSheet(shared->Sheet());
     if (sheet_ == nullptr) {
@@ -54,7 +91,7 @@ bool Animator::Load() {
   }
   // Resolve every frame to a sheet index once, so a bad name fails at load, not in play.
   for (const auto& state : shared->States()) {
-    std::vector<int> indices;
+    std::vector<SpritePtr> sprites;
     for (const auto& frame : state.frames) {
       int index = frame.index;
       if (!frame.name.empty() && sheet_ != nullptr) {
@@ -71,9 +108,9 @@ bool Animator::Load() {
                            (sheet_ == nullptr ? " needs a \"sheet\"" : " is not in the sheet"));
         return false;
       }
-      indices.push_back(index);
+      sprites.push_back(sheet_->frames[static_cast<size_t>(index)]);
     }
-    frameIndices_.push_back(std::move(indices));
+    frameSprites_.push_back(std::move(sprites));
   }
   machine_ = std::make_unique<AnimatorStateMachine>(std::move(shared));
   renderer_ = GetComponent<SpriteRenderer>();
@@ -130,13 +167,10 @@ void Animator::EnterState() {
 void Animator::Apply() {
   const int slot = machine_->CurrentFrameSlot();
   if (slot >= 0 && sheet_ != nullptr) {
-    const auto& indices = frameIndices_[static_cast<size_t>(machine_->CurrentStateIndex())];
-    // The renderer maps this index into its "_Sprite_Sheet" when one is set. Most frames
+    // The renderer maps this frame into its "_Sprite_Sheet" when one is set. Most frames
     // show the sprite already there: compare before touching the reference counts.
-    const int index = indices[static_cast<size_t>(slot)];
-    static const SpritePtr kNone;
     const SpritePtr& frame =
-        index >= 0 && index < static_cast<int>(sheet_->frames.size()) ? sheet_->frames[static_cast<size_t>(index)] : kNone;
+        frameSprites_[static_cast<size_t>(machine_->CurrentStateIndex())][static_cast<size_t>(slot)];
     if (renderer_ != nullptr) {
       if (renderer_->sprite != frame) renderer_->sprite = frame;
     } else if (image_ != nullptr) {

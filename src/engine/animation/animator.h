@@ -25,7 +25,7 @@ class SpriteRenderer;
 // Leaving a state that had tracks puts the animated values back as they were at entry.
 // A controller that fails to load is logged with its file name; the animator then does
 // nothing and IsCurrentState is false for every name.
-class Animator : public Component {
+class Animator final : public Component {
  public:
   // Resource path of the controller, without ".json" ("Animations/Cat").
   std::string controller;
@@ -69,7 +69,8 @@ class Animator : public Component {
 
   std::unique_ptr<AnimatorStateMachine> machine_;
   SpriteSheetPtr sheet_;
-  std::vector<std::vector<int>> frameIndices_;  // per state: sheet index of each frame
+  // Per state: the controller sheet's sprite of each frame, resolved at load.
+  std::vector<std::vector<SpritePtr>> frameSprites_;
   // What the animator drives: a world sprite, or else a UI image (faders, the hint hand).
   SpriteRenderer* renderer_ = nullptr;
   Image* image_ = nullptr;

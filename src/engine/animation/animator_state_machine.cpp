@@ -28,7 +28,8 @@ AnimatorStateMachine::AnimatorStateMachine(std::shared_ptr<const AnimatorControl
     : controller_(std::move(controller)) {
   assert(controller_ != nullptr && !controller_->States().empty());
   for (const auto& parameter : controller_->Parameters()) values_.push_back(parameter.defaultValue);
-  state_ = controller_->DefaultState();
+  hasTransitions_ = !controller_->Transitions().empty();
+  Enter(controller_->DefaultState());
 }
 
 int AnimatorStateMachine::Index(std::string_view name, AnimatorParameterType type) const {
@@ -98,18 +99,6 @@ bool AnimatorStateMachine::IsCurrentState(std::string_view name) const {
 
 float AnimatorStateMachine::NormalizedTime() const { return time_ / CurrentState().length; }
 
-int AnimatorStateMachine::CurrentFrameSlot() const {
-  const auto& state = CurrentState();
-  if (state.frames.empty()) return -1;
-  const long long count = static_cast<long long>(state.frames.size());
-  // A hair of slack so that exactly n / frameRate seconds shows frame n, not n - 1.
-  constexpr double kSlack = 1e-4;
-  const long long step =
-      static_cast<long long>(std::floor(static_cast<double>(time_) * state.frameRate + kSlack));
-  if (state.loop) return static_cast<int>(step % count);
-  return static_cast<int>(std::clamp(step, 0LL, count - 1));
-}
-
 bool AnimatorStateMachine::TrackValue(AnimatorController::TrackProperty property,
                                       float* value) const {
   const auto& state = CurrentState();
@@ -166,13 +155,11 @@ bool AnimatorStateMachine::Holds(const AnimatorController::Transition& transitio
 
 void AnimatorStateMachine::Enter(int state) {
   state_ = state;
+  current_ = &controller_->States()[static_cast<size_t>(state)];
   time_ = 0.0f;
 }
 
-bool AnimatorStateMachine::Advance(float dt) {
-  const float previousTime = time_;
-  time_ += std::max(dt, 0.0f) * CurrentState().speed * std::max(speed, 0.0f);
-  if (controller_->Transitions().empty()) return false;  // a lone looping state (coins)
+bool AnimatorStateMachine::FireTransition(float previousTime) {
   for (int pass = 0; pass < 2; ++pass) {
     const bool anyPass = pass == 0;
     for (const auto& transition : controller_->Transitions()) {

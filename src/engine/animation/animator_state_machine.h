@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -38,15 +39,18 @@ class AnimatorStateMachine {
   int GetInteger(std::string_view name) const;
   bool HasParameter(std::string_view name, AnimatorParameterType type) const;
 
-  // Returns true when the state changed.
-  bool Advance(float dt);
+  // Returns true when the state changed. Inline: most animators (coins) are one looping
+  // state without transitions, run every frame.
+  bool Advance(float dt) {
+    const float previousTime = time_;
+    time_ += std::max(dt, 0.0f) * current_->speed * std::max(speed, 0.0f);
+    return hasTransitions_ && FireTransition(previousTime);
+  }
   // Jumps to a state at time 0 (no conditions); false for an unknown name.
   bool Play(std::string_view stateName);
 
   int CurrentStateIndex() const { return state_; }
-  const AnimatorController::State& CurrentState() const {
-    return controller_->States()[static_cast<size_t>(state_)];
-  }
+  const AnimatorController::State& CurrentState() const { return *current_; }
   bool IsCurrentState(std::string_view name) const;
   // Seconds since the state was entered, scaled by the speeds.
   float StateTime() const { return time_; }
@@ -54,7 +58,19 @@ class AnimatorStateMachine {
   // looping state repeats (and held at ≥ 1 by a finished non-looping state).
   float NormalizedTime() const;
   // Index into the current state's frames at this time, -1 when it has none.
-  int CurrentFrameSlot() const;
+  int CurrentFrameSlot() const {
+    const auto& state = *current_;
+    if (state.frames.empty()) return -1;
+    const long long count = static_cast<long long>(state.frames.size());
+    // A hair of slack so that exactly n / frameRate seconds shows frame n, not n - 1.
+    constexpr double kSlack = 1e-4;
+    const double position = static_cast<double>(time_) * state.frameRate + kSlack;
+    // floor without the library call: truncation, one down for negative fractions.
+    long long step = static_cast<long long>(position);
+    if (static_cast<double>(step) > position) --step;
+    if (state.loop) return static_cast<int>(step % count);
+    return static_cast<int>(std::clamp(step, 0LL, count - 1));
+  }
   // Value of the current state's track for `property` at this time; false when the
   // state has no such track.
   bool TrackValue(AnimatorController::TrackProperty property, float* value) const;
@@ -65,11 +81,15 @@ class AnimatorStateMachine {
  private:
   int Index(std::string_view name, AnimatorParameterType type) const;
   bool Holds(const AnimatorController::Transition& transition, float previousTime) const;
+  // The first transition that holds fires (see the class comment).
+  bool FireTransition(float previousTime);
   void Enter(int state);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<float> values_;  // one per parameter; flags as 0/1
   int state_ = 0;
+  const AnimatorController::State* current_ = nullptr;  // States()[state_]
+  bool hasTransitions_ = false;
   float time_ = 0.0f;
 };
 

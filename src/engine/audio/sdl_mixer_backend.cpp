@@ -1,12 +1,12 @@
 #include "engine/audio/sdl_mixer_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "engine/audio/sdl_mixer_library.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 
@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 
 constexpr int kPitchSteps = 1000;  // pitches are cached in thousandths
+
+// Loaded by Create before any backend that plays exists (a muted one never calls it).
+const SdlMixerLibrary& Mixer() { return *SdlMixerLibrary::Get(nullptr); }
 
 int VolumeOf(float volume) { return static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)); }
 
@@ -37,40 +40,45 @@ Mix_Chunk* Resample(const Mix_Chunk* chunk, float pitch, int channels) {
       out[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<Sint16>(std::lround(a + (b - a) * t));
     }
   }
-  return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(bytes));
+  return Mixer().Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(bytes));
 }
 
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Create() {
+  std::string missing;
+  if (SdlMixerLibrary::Get(&missing) == nullptr) {
+    Log::Error("Audio : no sound mixer, sound is muted: " + missing);
+    return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(true));
+  }
   bool ok = SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (ok) {
-    Mix_Init(MIX_INIT_OGG);
-    ok = Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) == 0;
+    Mixer().Mix_Init(MIX_INIT_OGG);
+    ok = Mixer().Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) == 0;
   }
   if (!ok) {
     Log::Error(std::string("Audio : no audio device, sound is muted: ") + SDL_GetError());
     return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(true));
   }
-  Mix_AllocateChannels(kChannels);
+  Mixer().Mix_AllocateChannels(kChannels);
   return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(false));
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
   if (muted_) return;
-  Mix_HaltChannel(-1);
+  Mixer().Mix_HaltChannel(-1);
   for (auto& [file, pending] : loading_) {
-    if (Mix_Chunk* chunk = pending.get()) Mix_FreeChunk(chunk);
+    if (Mix_Chunk* chunk = pending.get()) Mixer().Mix_FreeChunk(chunk);
   }
   for (auto& [key, chunk] : chunks_) {
     if (chunk == nullptr) continue;
     // Resampled copies were made with QuickLoad: their buffer is ours to free.
     Uint8* buffer = key.second != kPitchSteps ? chunk->abuf : nullptr;
-    Mix_FreeChunk(chunk);
+    Mixer().Mix_FreeChunk(chunk);
     if (buffer != nullptr) SDL_free(buffer);
   }
-  Mix_CloseAudio();
-  Mix_Quit();
+  Mixer().Mix_CloseAudio();
+  Mixer().Mix_Quit();
 }
 
 Mix_Chunk* SdlMixerBackend::Chunk(const std::string& file, float pitch) {
@@ -86,14 +94,14 @@ Mix_Chunk* SdlMixerBackend::Chunk(const std::string& file, float pitch) {
       // The loading thread's error text stayed on that thread.
       if (chunk == nullptr) Log::Error("Audio : cannot load " + file);
     } else {
-      chunk = Mix_LoadWAV(file.c_str());
+      chunk = Mixer().Mix_LoadWAV(file.c_str());
       if (chunk == nullptr) Log::Error("Audio : cannot load " + file + ": " + Mix_GetError());
     }
   } else if (Mix_Chunk* base = Chunk(file, 1.0f)) {
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    Mixer().Mix_QuerySpec(&frequency, &format, &channels);
     chunk = Resample(base, static_cast<float>(steps) / kPitchSteps, channels);
   }
   chunks_.emplace(key, chunk);
@@ -107,7 +115,7 @@ void SdlMixerBackend::Preload(const std::filesystem::path& file) {
   // One decode at a time, in the order asked: the machine's other cores stay for the game.
   loading_.emplace(path, std::async(std::launch::async, [path, order = loadOrder_] {
                      std::lock_guard<std::mutex> one(*order);
-                     return Mix_LoadWAV(path.c_str());
+                     return Mixer().Mix_LoadWAV(path.c_str());
                    }));
 }
 
@@ -121,13 +129,13 @@ AudioBackend::VoiceId SdlMixerBackend::Play(const PlayRequest& request) {
   float pitch = request.pitch > 0 ? request.pitch : 1.0f;
   Mix_Chunk* chunk = Chunk(request.file.string(), pitch);
   if (chunk == nullptr) return 0;
-  int channel = Mix_PlayChannel(-1, chunk, request.loop ? -1 : 0);
+  int channel = Mixer().Mix_PlayChannel(-1, chunk, request.loop ? -1 : 0);
   if (channel < 0) {
     // Every channel busy: cut the oldest voice (the lowest id) and take its channel.
     if (channels_.empty()) return 0;
     int oldest = channels_.begin()->second;
-    Mix_HaltChannel(oldest);
-    channel = Mix_PlayChannel(oldest, chunk, request.loop ? -1 : 0);
+    Mixer().Mix_HaltChannel(oldest);
+    channel = Mixer().Mix_PlayChannel(oldest, chunk, request.loop ? -1 : 0);
     if (channel < 0) return 0;
   }
   auto previous = owners_.find(channel);
@@ -136,7 +144,7 @@ AudioBackend::VoiceId SdlMixerBackend::Play(const PlayRequest& request) {
   channels_[id] = channel;
   owners_[channel] = id;
   pitches_[id] = pitch;
-  Mix_Volume(channel, VolumeOf(request.volume));
+  Mixer().Mix_Volume(channel, VolumeOf(request.volume));
   return id;
 }
 
@@ -144,7 +152,7 @@ void SdlMixerBackend::Stop(VoiceId voice) {
   if (muted_) return silent_.Stop(voice);
   int channel = ChannelOf(voice);
   if (channel < 0) return;
-  Mix_HaltChannel(channel);
+  Mixer().Mix_HaltChannel(channel);
   channels_.erase(voice);
   owners_.erase(channel);
   pitches_.erase(voice);
@@ -153,31 +161,31 @@ void SdlMixerBackend::Stop(VoiceId voice) {
 void SdlMixerBackend::Pause(VoiceId voice) {
   if (muted_) return silent_.Pause(voice);
   int channel = ChannelOf(voice);
-  if (channel >= 0) Mix_Pause(channel);
+  if (channel >= 0) Mixer().Mix_Pause(channel);
 }
 
 void SdlMixerBackend::Resume(VoiceId voice) {
   if (muted_) return silent_.Resume(voice);
   int channel = ChannelOf(voice);
-  if (channel >= 0) Mix_Resume(channel);
+  if (channel >= 0) Mixer().Mix_Resume(channel);
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
   if (muted_) return silent_.IsPlaying(voice);
   int channel = ChannelOf(voice);
-  return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+  return channel >= 0 && Mixer().Mix_Playing(channel) != 0 && Mixer().Mix_Paused(channel) == 0;
 }
 
 bool SdlMixerBackend::IsPaused(VoiceId voice) const {
   if (muted_) return silent_.IsPaused(voice);
   int channel = ChannelOf(voice);
-  return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) != 0;
+  return channel >= 0 && Mixer().Mix_Playing(channel) != 0 && Mixer().Mix_Paused(channel) != 0;
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
   if (muted_) return silent_.SetVolume(voice, volume);
   int channel = ChannelOf(voice);
-  if (channel >= 0) Mix_Volume(channel, VolumeOf(volume));
+  if (channel >= 0) Mixer().Mix_Volume(channel, VolumeOf(volume));
 }
 
 void SdlMixerBackend::SetPitch(VoiceId voice, float pitch) {
@@ -191,7 +199,7 @@ void SdlMixerBackend::Update(float unscaledSeconds) {
   if (muted_) return silent_.Update(unscaledSeconds);
   // Finished voices free their channel for bookkeeping.
   for (auto it = channels_.begin(); it != channels_.end();) {
-    if (Mix_Playing(it->second) == 0) {
+    if (Mixer().Mix_Playing(it->second) == 0) {
       owners_.erase(it->second);
       pitches_.erase(it->first);
       it = channels_.erase(it);

@@ -4,12 +4,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 
 namespace engine {
+
+// `component` as a T, or null. For a final T the exact type test gives dynamic_cast's
+// answer for a compare instead of a walk of the class hierarchy (component lookups run
+// every frame in the cat's, the camera's and the autopilot's code).
+template <typename T>
+T* ComponentCast(Component* component) {
+  if constexpr (std::is_final_v<T>) {
+    return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+  } else {
+    return dynamic_cast<T*>(component);
+  }
+}
 
 class Collider2D;
 class Scene;
@@ -101,7 +115,7 @@ class GameObject {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->isDestroyRequested()) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+      if (auto* typed = ComponentCast<T>(c.get())) return typed;
     }
     return nullptr;
   }
@@ -110,7 +124,7 @@ class GameObject {
     std::vector<T*> out;
     for (const auto& c : components_) {
       if (c->isDestroyRequested()) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+      if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);
     }
     return out;
   }
@@ -164,7 +178,7 @@ class GameObject {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
       if (c->isDestroyRequested()) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+      if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);
     }
     for (const auto& child : children_) child->CollectInChildren<T>(includeInactive, out);
   }

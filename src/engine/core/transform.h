@@ -12,7 +12,9 @@ class GameObject;
 // Position, scale and z rotation of a GameObject relative to its parent.
 //
 // Local values are stored; world values are composed on demand by walking the parent
-// chain (cost O(depth), typically < 6). Rotation is about z in degrees, counter-clockwise.
+// chain and kept until this transform or an ancestor changes (a read costs one walk
+// up the chain comparing stamps, O(depth), typically < 6; a recomposition after a change
+// the same walk with the matrix products). Rotation is about z in degrees, counter-clockwise.
 // World composition: position = parent matrix * local position (xy), z adds parent z plus
 // local z times the parent's z scale; rotation adds (mirrored when the parent's xy scale
 // flips handedness); world ("lossy") scale is the component-wise product of the chain.
@@ -26,7 +28,7 @@ class GameObject;
 // physics sync when physics components live in its subtree.
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  explicit Transform(GameObject& owner) : owner_(&owner) { Restamp(); }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -71,6 +73,19 @@ class Transform {
   // What descendants add to their own count for this transform.
   uint32_t ChainCount() const;
 
+  // The world pose, composed through the parents.
+  struct WorldPose {
+    Affine2 matrix;
+    float z = 0.0f;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    float rotation = 0.0f;
+  };
+  const WorldPose& Pose() const;
+  // Any change of the local values or of the parent takes a new stamp from one clock of
+  // the process, so a pose is current while no stamp on its chain is newer than it.
+  void Restamp();
+  uint64_t ChainStamp() const;
+
   GameObject* owner_;
   Vec3 localPosition_{};
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
@@ -78,6 +93,9 @@ class Transform {
   uint32_t ownChanges_ = 0;
   uint32_t physicsMoves_ = 0;
   bool physicsWrite_ = false;  // inside SetWorldPoseFromPhysics
+  uint64_t stamp_ = 0;
+  mutable uint64_t poseStamp_ = 0;  // of pose_; 0 never matches (stamps start at 1)
+  mutable WorldPose pose_;
 };
 
 }  // namespace engine

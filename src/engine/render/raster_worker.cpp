@@ -1,8 +1,8 @@
 #include "engine/render/raster_worker.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
+
+#include "engine/render/sdl_image_library.h"
 
 namespace engine {
 
@@ -23,7 +23,10 @@ Raster RasterWorker::Rasterise(const std::string& bytes, bool svg, int width, in
   Raster out;
   SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (in == nullptr) return out;
-  SDL_Surface* loaded = svg ? IMG_LoadSizedSVG_RW(in, std::max(1, width), std::max(1, height)) : IMG_Load_RW(in, 0);
+  const SdlImageLibrary* images = SdlImageLibrary::Get();
+  SDL_Surface* loaded = images == nullptr ? nullptr
+                        : svg    ? images->IMG_LoadSizedSVG_RW(in, std::max(1, width), std::max(1, height))
+                                 : images->IMG_Load_RW(in, 0);
   SDL_RWclose(in);
   if (loaded == nullptr) return out;
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -18,7 +18,7 @@ namespace engine {
 // The texture property "_Sprite_Sheet" swaps the sheet: the renderer then shows frame k
 // of that sheet wherever `sprite` is frame k of its own sheet, so an animator that
 // drives frames of the template's sheet animates any look.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   static constexpr float kShownHideValue = 0.7f;
   static constexpr std::string_view kHideValue = "_Hide_Value";

@@ -1,7 +1,5 @@
 #include "engine/render/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/opaque_texture.h"
+#include "engine/render/sdl_image_library.h"
 #include "engine/resources/resources.h"
 
 namespace engine {

@@ -14,7 +14,7 @@ namespace engine {
 // in [origin.x + x·w, origin.x + (x+1)·w] and y in [origin.y − (y+1)·h, origin.y − y·h]
 // for cellSize (w, h). A cell holds a frame index of `tileset`, or kEmpty.
 // Only cells inside the camera's view are drawn, so long stages cost what is on screen.
-class TilemapRenderer : public Component {
+class TilemapRenderer final : public Component {
  public:
   static constexpr int kEmpty = -1;
 

@@ -177,7 +177,7 @@ std::shared_ptr<const json> Converter::Run(const json& map, std::string& error) 
                          ", found " + std::to_string(marker.found)));
     }
   }
-  auto document = std::make_shared<json>(json{{"name", Stem(path_)}, {"tag", TiledMap::kRootTag}, {"children", children}});
+  auto document = std::make_shared<json>(json{{"name", Stem(path_)}, {"tag", TiledMap::kRootTag}, {"children", std::move(children)}});
   return document;
 }
 
@@ -333,14 +333,14 @@ bool Converter::ConvertLayer(const json& layer, const std::string& parentWhere, 
     std::map<std::string, json> properties;
     if (!ReadProperties(layer, where, properties)) return false;
     if (!properties.empty()) return Fail(where + "object layers take no properties (set them on the objects)");
-    out = json{{"name", name}, {"children", children}};
+    out = json{{"name", name}, {"children", std::move(children)}};
   } else if (type == "group") {
     if (depth >= TiledMap::kMaxGroupDepth) return Fail(where + "groups nested too deep");
     json children = json::array();
     const auto layers = layer.find("layers");
     if (layers != layer.end() && !layers->is_array()) return Fail(where + "\"layers\" must be a list");
     if (layers != layer.end() && !ConvertLayers(*layers, where, depth + 1, children)) return false;
-    out = json{{"name", name}, {"transform", {{"position", {offset.x, offset.y}}}}, {"children", children}};
+    out = json{{"name", name}, {"transform", {{"position", {offset.x, offset.y}}}}, {"children", std::move(children)}};
   } else if (type == "imagelayer") {
     return Fail(where + "image layers are not supported (backgrounds come with the stage scene)");
   } else {
@@ -433,19 +433,19 @@ bool Converter::ConvertTileLayer(const json& layer, const std::string& where, js
   json renderer = {{"type", "TilemapRenderer"},
                    {"width", w},
                    {"height", h},
-                   {"tiles", tiles},
+                   {"tiles", std::move(tiles)},
                    {"cellSize", {tileWidth_ / TiledMap::kPixelsPerUnit, tileHeight_ / TiledMap::kPixelsPerUnit}},
                    {"origin", {0, 0}},
                    {"color", {1, 1, 1, opacity}},
                    {"sortingLayer", sortingLayer},
                    {"sortingOrder", sortingOrder}};
   if (used != nullptr) renderer["tileset"] = used->sheet;
-  json components = json::array({renderer});
+  json components = json::array({std::move(renderer)});
   if (collision) {
     components.push_back({{"type", "TilemapCollider2D"}, {"layerName", physicsLayer}});
     components.push_back({{"type", "TileLayerCollision"}, {"isTrigger", trigger}});
   }
-  out = json{{"name", name}, {"transform", {{"position", {unitsX, unitsTop}}}}, {"components", components}};
+  out = json{{"name", name}, {"transform", {{"position", {unitsX, unitsTop}}}}, {"components", std::move(components)}};
   if (!templatePath.empty()) {
     if (!resources_.Exists(templatePath, ".json")) return Fail(where + "template " + templatePath + " not found");
     out["template"] = templatePath;  // which must carry the components above
@@ -514,7 +514,7 @@ bool Converter::ConvertObject(const json& object, const std::string& layerWhere,
     if (!marker->second.name.empty()) name = marker->second.name;
     if (templatePath.empty()) {
       if (!properties.empty()) return Fail(where + "marker " + Quote(cls) + " takes no properties");
-      out = json{{"name", !name.empty() ? name : cls}, {"transform", transform}};
+      out = json{{"name", !name.empty() ? name : cls}, {"transform", std::move(transform)}};
     }
   } else if (cls.find('/') != std::string::npos) {
     templatePath = cls;
@@ -530,9 +530,9 @@ bool Converter::ConvertObject(const json& object, const std::string& layerWhere,
     }
     json components = json::array();
     if (!PropertiesToComponents(properties, templatePath, where, components)) return false;
-    out = json{{"template", templatePath}, {"transform", transform}};
+    out = json{{"template", templatePath}, {"transform", std::move(transform)}};
     if (!name.empty()) out["name"] = name;
-    if (!components.empty()) out["components"] = components;
+    if (!components.empty()) out["components"] = std::move(components);
   }
   if (marker != markers_.end() && !marker->second.tag.empty()) out["tag"] = marker->second.tag;
   if (!object.value("visible", true)) out["active"] = false;

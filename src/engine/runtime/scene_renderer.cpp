@@ -1,7 +1,5 @@
 #include "engine/runtime/scene_renderer.h"
 
-#include <SDL_image.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/sdl_image_library.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/render/view_fit.h"
 #include "engine/resources/resources.h"
@@ -232,7 +231,8 @@ bool SceneRenderer::SaveScreenshot(const std::string& path) {
       Uint32* row = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(pixels) + y * shot->pitch);
       for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000u;
     }
-    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    const SdlImageLibrary* images = SdlImageLibrary::Get();
+    ok = images != nullptr && images->IMG_SavePNG(shot, path.c_str()) == 0;
   }
   if (!ok) Log::Error("Screenshot : could not write " + Log::Escaped(path) + ": " + SDL_GetError());
   SDL_FreeSurface(shot);
@@ -258,7 +258,10 @@ std::string SceneRenderer::SaveWholeOutput(const std::string& path) {
     }
     // Written beside its name and renamed: a picture is whole or absent.
     const std::string partial = path + ".part";
-    if (IMG_SavePNG(shot, partial.c_str()) != 0) {
+    const SdlImageLibrary* images = SdlImageLibrary::Get(&error);
+    if (images == nullptr) {
+      error = "cannot write " + Log::Escaped(partial) + ": " + error;
+    } else if (images->IMG_SavePNG(shot, partial.c_str()) != 0) {
       error = "cannot write " + Log::Escaped(partial) + ": " + SDL_GetError();
       std::remove(partial.c_str());
     } else if (std::rename(partial.c_str(), path.c_str()) != 0) {

@@ -1,13 +1,12 @@
 #include "engine/runtime/window.h"
 
-#include <SDL_image.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/sdl_image_library.h"
 #include "engine/render/view_fit.h"
 
 namespace engine {
@@ -105,7 +104,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
   std::unique_ptr<Window> result(new Window(window, renderer));
   if (!settings.iconFile.empty()) {
     // SDL copies the pixels, so the surface goes right away.
-    if (SDL_Surface* icon = IMG_Load(settings.iconFile.c_str())) {
+    const SdlImageLibrary* images = SdlImageLibrary::Get();
+    if (SDL_Surface* icon = images != nullptr ? images->IMG_Load(settings.iconFile.c_str()) : nullptr) {
       SDL_SetWindowIcon(window, icon);
       SDL_FreeSurface(icon);
       result->hasIcon_ = true;

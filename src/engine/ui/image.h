@@ -9,7 +9,7 @@ namespace engine {
 // fills the rectangle with the colour (plain panels, dimming and blocking layers).
 // Sliced: a nine-slice sprite keeps its border at its own size (border pixels ×
 // kReferencePixelsPerUnit / sprite.pixelsPerUnit canvas units) and stretches the rest.
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   enum class Type { Simple, Sliced };
   // Canvas units per sprite pixel of a sprite with 100 pixels per unit.

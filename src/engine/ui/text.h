@@ -17,7 +17,7 @@ namespace engine {
 //
 // Cost: the layout is redone only when the text, a field, the language or the pixel
 // scale changed; otherwise a frame costs one request comparison and one texture draw.
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   static constexpr float kDefaultFontSize = 14.0f;  // canvas units
 

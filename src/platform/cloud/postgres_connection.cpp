@@ -1,6 +1,5 @@
 #include "platform/cloud/postgres_connection.h"
 
-#include <libpq-fe.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "platform/cloud/cloud_url.h"
+#include "platform/cloud/libpq_library.h"
 
 namespace engine {
 namespace {
@@ -22,8 +22,12 @@ constexpr long kMinConnectTimeoutSeconds = 2;
 
 using Clock = std::chrono::steady_clock;
 
+// The client library; only called once Connect has loaded it (every path with a
+// connection or a result went through Connect).
+const LibPq& Pq() { return *LibPq::Get(nullptr); }
+
 struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
+  void operator()(PGresult* result) const { Pq().PQclear(result); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -38,7 +42,7 @@ bool WaitSocket(PGconn* conn, short events, Clock::time_point deadline) {
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
-    pollfd fd{PQsocket(conn), events, 0};
+    pollfd fd{Pq().PQsocket(conn), events, 0};
     int rc = ::poll(&fd, 1, static_cast<int>(left.count()));
     if (rc > 0) return true;
     if (rc == 0) return false;
@@ -59,23 +63,25 @@ std::string PostgresConnection::Describe() const {
 }
 
 void PostgresConnection::Close() {
-  if (conn_) PQfinish(conn_);
+  if (conn_) Pq().PQfinish(conn_);
   conn_ = nullptr;
 }
 
 CloudStatus PostgresConnection::Failure(const std::string& what) {
   std::string text = Describe() + ": " + what;
   if (conn_) {
-    std::string detail = Trimmed(PQerrorMessage(conn_));
+    std::string detail = Trimmed(Pq().PQerrorMessage(conn_));
     if (!detail.empty()) text += ": " + detail;
-    if (PQstatus(conn_) != CONNECTION_OK) Close();
+    if (Pq().PQstatus(conn_) != CONNECTION_OK) Close();
   }
   return CloudStatus::Failure(text);
 }
 
 CloudStatus PostgresConnection::Connect() {
-  if (conn_ && PQstatus(conn_) == CONNECTION_OK) return CloudStatus::Success();
+  if (conn_ && Pq().PQstatus(conn_) == CONNECTION_OK) return CloudStatus::Success();
   Close();
+  std::string missing;
+  if (LibPq::Get(&missing) == nullptr) return CloudStatus::Failure(Describe() + ": " + missing);
   const std::string timeout =
       std::to_string(std::max<long>(kMinConnectTimeoutSeconds, config_.connectTimeout.count()));
   std::vector<const char*> keys{"dbname", "connect_timeout", "application_name", "keepalives",
@@ -92,17 +98,17 @@ CloudStatus PostgresConnection::Connect() {
   }
   keys.push_back(nullptr);
   values.push_back(nullptr);
-  conn_ = PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/1);
+  conn_ = Pq().PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/1);
   if (!conn_) return CloudStatus::Failure(Describe() + ": out of memory");
-  if (PQstatus(conn_) != CONNECTION_OK) {
+  if (Pq().PQstatus(conn_) != CONNECTION_OK) {
     CloudStatus status = Failure("cannot connect");
     Close();
     return status;
   }
   // Writes must never block the worker on a stalled server.
-  PQsetnonblocking(conn_, 1);
+  Pq().PQsetnonblocking(conn_, 1);
   // Server notices ("relation exists, skipping") are not errors and must not reach stderr.
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  Pq().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   // The limits are integers of ours, not outside input.
   const std::string limits =
       "SET statement_timeout = " + std::to_string(config_.statementTimeout.count()) +
@@ -127,22 +133,22 @@ PostgresConnection::Result PostgresConnection::Exec(const std::string& sql, cons
   const auto deadline = Clock::now() + config_.statementTimeout + kClientMargin;
 
   // Without parameters the text is one of our own fixed statements (possibly several).
-  int sent = params.empty() ? PQsendQuery(conn_, sql.c_str())
-                 : PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+  int sent = params.empty() ? Pq().PQsendQuery(conn_, sql.c_str())
+                 : Pq().PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
                                      values.data(), nullptr, nullptr, 0);
   if (!sent) {
     result.status = Failure("sending a statement");
     return result;
   }
   for (;;) {
-    int flushed = PQflush(conn_);
+    int flushed = Pq().PQflush(conn_);
     if (flushed == 0) break;
     if (flushed < 0 || !WaitSocket(conn_, POLLOUT | POLLIN, deadline)) {
       result.status = Failure(flushed < 0 ? "sending a statement" : "timed out sending a statement");
       Close();
       return result;
     }
-    if (!PQconsumeInput(conn_)) {
+    if (!Pq().PQconsumeInput(conn_)) {
       result.status = Failure("connection lost");
       return result;
     }
@@ -150,7 +156,7 @@ PostgresConnection::Result PostgresConnection::Exec(const std::string& sql, cons
 
   ResultPtr last;
   for (;;) {
-    while (PQisBusy(conn_)) {
+    while (Pq().PQisBusy(conn_)) {
       if (!WaitSocket(conn_, POLLIN, deadline)) {
         result.status = CloudStatus::Failure(Describe() + ": no answer within " +
                                              std::to_string((config_.statementTimeout + kClientMargin).count()) +
@@ -158,41 +164,41 @@ PostgresConnection::Result PostgresConnection::Exec(const std::string& sql, cons
         Close();  // the half-read answer makes this connection unusable
         return result;
       }
-      if (!PQconsumeInput(conn_)) {
+      if (!Pq().PQconsumeInput(conn_)) {
         result.status = Failure("connection lost");
         return result;
       }
     }
-    ResultPtr next(PQgetResult(conn_));
+    ResultPtr next(Pq().PQgetResult(conn_));
     if (!next) break;
-    ExecStatusType status = PQresultStatus(next.get());
+    ExecStatusType status = Pq().PQresultStatus(next.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       if (result.status.ok) {
-        result.sqlState = Trimmed(PQresultErrorField(next.get(), PG_DIAG_SQLSTATE));
+        result.sqlState = Trimmed(Pq().PQresultErrorField(next.get(), PG_DIAG_SQLSTATE));
         result.status = CloudStatus::Failure(Describe() + ": " +
-                                             Trimmed(PQresultErrorMessage(next.get())));
+                                             Trimmed(Pq().PQresultErrorMessage(next.get())));
       }
       continue;  // drain the remaining results
     }
     last = std::move(next);
   }
   if (!result.status.ok) {
-    if (PQstatus(conn_) != CONNECTION_OK) Close();
+    if (Pq().PQstatus(conn_) != CONNECTION_OK) Close();
     return result;
   }
-  if (last && PQresultStatus(last.get()) == PGRES_TUPLES_OK) {
-    const int rows = PQntuples(last.get());
-    const int columns = PQnfields(last.get());
+  if (last && Pq().PQresultStatus(last.get()) == PGRES_TUPLES_OK) {
+    const int rows = Pq().PQntuples(last.get());
+    const int columns = Pq().PQnfields(last.get());
     result.rows.resize(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
       auto& row = result.rows[static_cast<std::size_t>(r)];
       row.reserve(static_cast<std::size_t>(columns));
       for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(last.get(), r, c)) {
+        if (Pq().PQgetisnull(last.get(), r, c)) {
           row.emplace_back(std::nullopt);
         } else {
-          row.emplace_back(std::string(PQgetvalue(last.get(), r, c),
-                                       static_cast<std::size_t>(PQgetlength(last.get(), r, c))));
+          row.emplace_back(std::string(Pq().PQgetvalue(last.get(), r, c),
+                                       static_cast<std::size_t>(Pq().PQgetlength(last.get(), r, c))));
         }
       }
     }
@@ -202,29 +208,29 @@ PostgresConnection::Result PostgresConnection::Exec(const std::string& sql, cons
 
 std::optional<std::string> PostgresConnection::QuoteIdentifier(const std::string& name) {
   if (!Connect().ok) return std::nullopt;
-  char* quoted = PQescapeIdentifier(conn_, name.c_str(), name.size());
+  char* quoted = Pq().PQescapeIdentifier(conn_, name.c_str(), name.size());
   if (!quoted) return std::nullopt;
   std::string out = quoted;
-  PQfreemem(quoted);
+  Pq().PQfreemem(quoted);
   return out;
 }
 
 std::optional<std::string> PostgresConnection::QuoteLiteral(const std::string& text) {
   if (!Connect().ok) return std::nullopt;
-  char* quoted = PQescapeLiteral(conn_, text.c_str(), text.size());
+  char* quoted = Pq().PQescapeLiteral(conn_, text.c_str(), text.size());
   if (!quoted) return std::nullopt;
   std::string out = quoted;
-  PQfreemem(quoted);
+  Pq().PQfreemem(quoted);
   return out;
 }
 
 std::optional<std::string> PostgresConnection::PasswordVerifier(const std::string& password,
                                                                 const std::string& role) {
   if (!Connect().ok) return std::nullopt;
-  char* verifier = PQencryptPasswordConn(conn_, password.c_str(), role.c_str(), "scram-sha-256");
+  char* verifier = Pq().PQencryptPasswordConn(conn_, password.c_str(), role.c_str(), "scram-sha-256");
   if (!verifier) return std::nullopt;
   std::string out = verifier;
-  PQfreemem(verifier);
+  Pq().PQfreemem(verifier);
   return out;
 }
 

@@ -100,6 +100,35 @@ TEST_F(AnimatorTest, DrivesTheRendererFramesAndTriggersChangeState) {
   EXPECT_NEAR(renderer_->color.a, 0.5f, 1e-4f);  // alpha track halfway
 }
 
+// Parsed controllers are shared within the process: a controller rewritten on disk, or
+// the same path under another root, must be read afresh by the next load.
+TEST_F(AnimatorTest, AChangedOrOtherRootControllerIsNotServedFromAnEarlierLoad) {
+  Write(root_ / "Animations" / "Swap.json", R"({"sheet": "Sprites/plain", "states": [{"name": "First", "frames": [0]}]})");
+  EXPECT_TRUE(Make("Animations/Swap").IsCurrentState("First"));
+
+  Write(root_ / "Animations" / "Swap.json", R"({"sheet": "Sprites/plain", "states": [{"name": "Second", "frames": [1]}]})");
+  engine_.resources().ClearCache();
+  Animator& rewritten = Make("Animations/Swap");
+  EXPECT_TRUE(rewritten.IsCurrentState("Second"));
+  EXPECT_EQ(renderer_->sprite->frameIndex, 1);
+
+  const std::filesystem::path other = root_.string() + "_other";
+  Write(other / "Animations" / "Swap.json", R"({"sheet": "Sprites/plain", "states": [{"name": "Third", "frames": [2]}]})");
+  std::filesystem::copy(root_ / "Sprites", other / "Sprites");
+  Engine second;
+  second.resources().SetRoots({other});
+  GameObject& object = second.scene().CreateObject("Heart");
+  auto* renderer = object.AddComponent<SpriteRenderer>();
+  auto* animator = object.AddComponent<Animator>();
+  animator->controller = "Animations/Swap";
+  animator->Load();
+  EXPECT_TRUE(animator->IsCurrentState("Third"));
+  EXPECT_EQ(renderer->sprite->frameIndex, 2);
+  // The first root's animators still get their own.
+  EXPECT_TRUE(Make("Animations/Swap").IsCurrentState("Second"));
+  std::filesystem::remove_all(other);
+}
+
 TEST_F(AnimatorTest, DrivesAUiImageWhenThereIsNoSpriteRenderer) {
   GameObject& object = engine_.scene().CreateObject("Fader");
   object.AddRectTransform();

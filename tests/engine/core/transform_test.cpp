@@ -76,6 +76,51 @@ TEST(TransformTest, ChangeCountSeesOwnParentAndPhysicsMoves) {
   EXPECT_NEAR(body.transform().rotation(), 45, 1e-4f);
 }
 
+// World values are kept between reads: each change on the chain must show at the next
+// read of a descendant that was read (and so kept) just before.
+TEST(TransformTest, KeptWorldValuesFollowEveryChangeOnTheChain) {
+  Engine engine;
+  GameObject& root = engine.scene().CreateObject("Root");
+  GameObject& body = engine.scene().CreateObject("Body", &root);
+  GameObject& marker = engine.scene().CreateObject("Marker", &body);
+  GameObject& other = engine.scene().CreateObject("Other");
+  other.transform().SetLocalPosition({100, 0, 0});
+  marker.transform().SetLocalPosition({1, 0, 0});
+
+  struct Step {
+    const char* name;
+    void (*act)(GameObject& root, GameObject& body, GameObject& marker, GameObject& other);
+    Vec3 markerPosition;
+    float markerRotation;
+  };
+  const Step steps[] = {
+      {"root moved", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalPosition({10, 0, 0}); },
+       {11, 0, 0}, 0},
+      {"root turned", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalRotation(90); },
+       {10, 1, 0}, 90},
+      {"body scaled", [](GameObject&, GameObject& b, GameObject&, GameObject&) { b.transform().SetLocalScale({2, 2, 1}); },
+       {10, 2, 0}, 90},
+      {"physics moved the body",
+       [](GameObject&, GameObject& b, GameObject&, GameObject&) { b.transform().SetWorldPoseFromPhysics({5, 5}, 90); },
+       {5, 7, 0}, 90},
+      {"own move", [](GameObject&, GameObject&, GameObject& m, GameObject&) { m.transform().SetLocalPosition({0, 1, 0}); },
+       {3, 5, 0}, 90},
+      {"body re-parented", [](GameObject&, GameObject& b, GameObject&, GameObject& o) { b.SetParent(&o, false); },
+       {105, 7, 0}, 0},
+      {"new parent moved", [](GameObject&, GameObject&, GameObject&, GameObject& o) { o.transform().SetLocalPosition({0, 0, 3}); },
+       {5, 7, 3}, 0},
+      {"nothing on the chain", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform().SetLocalPosition({-50, 0, 0}); },
+       {5, 7, 3}, 0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    (void)marker.transform().position();  // kept now
+    s.act(root, body, marker, other);
+    ExpectNear(marker.transform().position(), s.markerPosition);
+    EXPECT_NEAR(marker.transform().rotation(), s.markerRotation, 1e-4f);
+  }
+}
+
 TEST(TransformTest, RectInParentFollowsAnchorsAndPivot) {
   RectTransform r;
   r.SetAnchorMin({0, 1});

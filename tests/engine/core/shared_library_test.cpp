@@ -1,0 +1,36 @@
+#include "engine/core/shared_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+TEST(SharedLibrary, BindsAFunctionThatWorks) {
+  std::string error;
+  auto library = SharedLibrary::Open("libm.so.6", &error);
+  ASSERT_NE(library, nullptr) << error;
+  double (*cosine)(double) = nullptr;
+  ASSERT_TRUE(library->Bind(&cosine, "cos", &error)) << error;
+  EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+}
+
+TEST(SharedLibrary, AMissingSymbolIsNamed) {
+  std::string error;
+  auto library = SharedLibrary::Open("libm.so.6", &error);
+  ASSERT_NE(library, nullptr) << error;
+  void (*missing)() = nullptr;
+  EXPECT_FALSE(library->Bind(&missing, "catdash_no_such_function", &error));
+  EXPECT_EQ(missing, nullptr);
+  EXPECT_NE(error.find("catdash_no_such_function"), std::string::npos) << error;
+}
+
+TEST(SharedLibrary, AMissingLibraryGivesNullAndAReason) {
+  std::string error;
+  EXPECT_EQ(SharedLibrary::Open("libcatdash-no-such-library.so.1", &error), nullptr);
+  EXPECT_NE(error.find("libcatdash-no-such-library.so.1"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace engine
