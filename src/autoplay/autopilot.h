@@ -226,8 +226,19 @@ class Autopilot : public engine::Component {
   bool InBlock(float x, float y) const;
   // A tile of the ground (or, with `trap`, of water and spikes) at world (x, y).
   bool Tile(float worldX, float y, bool trap) const;
-  bool SolidBox(const Box& box) const;
-  bool TrapBox(const Box& box, float t, bool hiding) const;
+  // A box's probe points, three across and three up, and the drawn cells they fall in
+  // (-1 outside them): found once for the tests that share them.
+  struct BoxProbes {
+    float xs[3];
+    float ys[3];
+    int cols[3];
+    int rows[3];
+  };
+  BoxProbes Probes(const Box& box) const;
+  bool SolidBox(const BoxProbes& probes) const;
+  // Water, spikes and traps in the box (its bottom and top probes), planes at time t.
+  bool TrapBox(const Box& box, const BoxProbes& probes, float t, bool hiding) const;
+  bool TrapBox(const Box& box, float t, bool hiding) const { return TrapBox(box, Probes(box), t, hiding); }
   // A box of the world in the running direction's frame (x grows ahead of the cat).
   Box Mirror(const Box& b) const {
     return sign_ > 0 ? b : Box{-b.x1, b.y0, -b.x0, b.y1};

@@ -77,15 +77,16 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     const float f = face;
     // The heights several probes share: under the feet, at the head.
     const ProbeRow feet = Row(y - 0.05f);
-    const ProbeRow head = Row(y + 1.02f);
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
       grounded = Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet);
     }
-    // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
+    // 2. The planned jump, the reflex jumps after it, a mushroom's throw. What is over
+    // the head matters only on the ground: in the air it is not probed.
     bool jump = false;
     float power = jumpPower_;
-    const bool ceiling = Solid(x - 0.3f, head) || Solid(x + 0.3f, head);
+    const ProbeRow head = grounded ? Row(y + 1.02f) : ProbeRow{};
+    const bool ceiling = grounded && (Solid(x - 0.3f, head) || Solid(x + 0.3f, head));
     if (grounded && i == jumpAt) {
       jump = !ceiling;
       out.takeOffX = x;
@@ -103,8 +104,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       pendingPower = -1.0f;
     }
     // 3. Crouching under a ceiling (or while the autopilot holds it).
-    const bool lowAhead = Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head);
-    const bool crouch = !jump && grounded && (ceiling || lowAhead || holdCrouch);
+    const bool crouch = !jump && grounded &&
+                        (ceiling || holdCrouch || Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head));
     const float height = crouch ? kCrouchHeight : kHeight;
     // 4. A wall in front of a grounded cat turns it round on its next grounded step; a
     // wall it could have jumped (a step up) counts against the run.
@@ -151,23 +152,33 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     x += f * vx * kDt;
     y += vy * kDt;
     // 6. Solids: land on a top, anything else is a bump.
+    // The body's probes serve the solid test and the harm test below.
     Box body{x - kHalfWidth, y, x + kHalfWidth, y + height};
-    if (SolidBox(body)) {
+    BoxProbes probes = Probes(body);
+    if (SolidBox(probes)) {
       float top = std::floor(y + 0.5f);
       for (const Box& b : view_.solids) {
         if (b.y1 > y - 0.01f && b.y1 < y + 0.5f && b.x0 < body.x1 && body.x0 < b.x1) top = std::max(top, b.y1);
       }
       const Box landed{body.x0, top, body.x1, top + height};
-      if (vy <= 0.0f && top >= y && top - y < 0.5f && !SolidBox(landed)) {
+      bool lands = vy <= 0.0f && top >= y && top - y < 0.5f;
+      BoxProbes landedProbes{};
+      if (lands) {
+        landedProbes = Probes(landed);
+        lands = !SolidBox(landedProbes);
+      }
+      if (lands) {
         y = top;
         vy = 0.0f;
         grounded = true;
         body = landed;
+        probes = landedProbes;
       } else if (!grounded && vy <= 0.0f) {
         // Falling against a wall: it slides down it.
         x -= f * vx * kDt;
         body = {x - kHalfWidth, y, x + kHalfWidth, y + height};
-        if (SolidBox(body)) {
+        probes = Probes(body);
+        if (SolidBox(probes)) {
           out.surviveSteps = i;
           out.endX = x;
           break;
@@ -186,7 +197,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // Falling past the bottom of a view that does not reach the map's bottom (the camera
     // is up on a ledge): what lies below is not known yet.
     if (inPit && view_.rect.y0 > 0.5f) break;
-    if (TrapBox(body, t, hiding) || y < -1.0f || inPit) {
+    if (TrapBox(body, probes, t, hiding) || y < -1.0f || inPit) {
       out.surviveSteps = i;
       out.endX = x;
       break;
