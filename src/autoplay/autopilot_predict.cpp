@@ -91,12 +91,16 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       jump = !ceiling;
       out.takeOffX = x;
     } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
-      const bool pitAhead = !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet);
-      const bool wallAhead = (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) &&
-                             !Solid(x + f * 1.2f, y + kJumpClear);
-      const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
-      const bool ceilingAhead = Solid(x + f * 0.9f, head);
-      jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t, hiding));
+      // Each test only while the ones before leave the answer open.
+      const auto pitAhead = [&] { return !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet); };
+      const auto wallAhead = [&] {
+        return (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) && !Solid(x + f * 1.2f, y + kJumpClear);
+      };
+      const auto trapAhead = [&] {
+        const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
+        return TrapBox(front, t, hiding);
+      };
+      jump = !Solid(x + f * 0.9f, head) && (pitAhead() || wallAhead() || trapAhead());
     }
     if (pendingPower >= 0.0f) {
       jump = true;
