@@ -233,11 +233,18 @@ class Autopilot : public engine::Component {
     float ys[3];
     int cols[3];
     int rows[3];
+    bool inside;      // all nine in the drawn cells
+    bool trapInside;  // the six the harm test probes
   };
+  // The look-ups inside the drawn cells are inline (autopilot_shared.h); the rest, and
+  // the cells a block reaches into, go to the *Slow forms.
   BoxProbes Probes(const Box& box) const;
   bool SolidBox(const BoxProbes& probes) const;
+  bool SolidBoxSlow(const BoxProbes& probes) const;
   // Water, spikes and traps in the box (its bottom and top probes), planes at time t.
   bool TrapBox(const Box& box, const BoxProbes& probes, float t, bool hiding) const;
+  bool TrapBoxSlow(const Box& box, const BoxProbes& probes, float t, bool hiding) const;
+  bool TrapObjects(const Box& box, float t, bool hiding) const;
   bool TrapBox(const Box& box, float t, bool hiding) const { return TrapBox(box, Probes(box), t, hiding); }
   // A box of the world in the running direction's frame (x grows ahead of the cat).
   Box Mirror(const Box& b) const {

@@ -175,10 +175,10 @@ bool Autopilot::InBlock(float x, float y) const {
   return false;
 }
 
-bool Autopilot::SolidBox(const BoxProbes& p) const {
+bool Autopilot::SolidBoxSlow(const BoxProbes& p) const {
   const int* cols = p.cols;
   const int* rows = p.rows;
-  if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1], rows[2]}) >= 0) {
+  if (p.inside) {
     // Nine look-ups in the drawn cells, or three column masks at once.
     const Occupancy& o = occupancy_;
     if (o.masks) {
@@ -207,12 +207,12 @@ bool Autopilot::SolidBox(const BoxProbes& p) const {
   return false;
 }
 
-bool Autopilot::TrapBox(const Box& box, const BoxProbes& p, float t, bool hiding) const {
+bool Autopilot::TrapBoxSlow(const Box& box, const BoxProbes& p, float t, bool hiding) const {
   // The bottom and the top probes only.
   const int* cols = p.cols;
   const int rows[2] = {p.rows[0], p.rows[2]};
   const Occupancy& o = occupancy_;
-  if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1]}) >= 0) {
+  if (p.trapInside) {
     if (o.masks) {
       const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]);
       const uint64_t m = o.trapRows[static_cast<std::size_t>(cols[0])] | o.trapRows[static_cast<std::size_t>(cols[1])] |
@@ -232,15 +232,7 @@ bool Autopilot::TrapBox(const Box& box, const BoxProbes& p, float t, bool hiding
       }
     }
   }
-  for (const Box& b : view_.traps) {
-    if (box.Overlaps(b)) return true;
-  }
-  if (hiding) return false;  // a plane passes a hidden cat
-  for (const Mover& plane : view_.planes) {
-    const Box at{plane.box.x0 + plane.vx * t, plane.box.y0, plane.box.x1 + plane.vx * t, plane.box.y1};
-    if (box.Overlaps(at)) return true;
-  }
-  return false;
+  return TrapObjects(box, t, hiding);
 }
 
 bool Autopilot::PitBelow(float x, float y) const {

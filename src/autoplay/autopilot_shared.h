@@ -1,7 +1,10 @@
 #pragma once
 
 // Pieces the autopilot's files share: the decision log switch and the cat's own numbers.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "autoplay/autopilot.h"
 #include "engine/core/time.h"
@@ -26,12 +29,56 @@ inline Autopilot::BoxProbes Autopilot::Probes(const Box& box) const {
   BoxProbes p{{box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge},
               {box.y0 + kEdge, 0.5f * (box.y0 + box.y1), box.y1 - kEdge},
               {-1, -1, -1},
-              {-1, -1, -1}};
+              {-1, -1, -1},
+              false,
+              false};
   if (occupancy_.valid) {
     for (int i = 0; i < 3; ++i) {
       p.cols[i] = occupancy_.Col(sign_ * p.xs[i]);
       p.rows[i] = occupancy_.Row(p.ys[i]);
     }
+    // None negative: the sign bit of none is set.
+    const int across = p.cols[0] | p.cols[1] | p.cols[2];
+    p.trapInside = (across | p.rows[0] | p.rows[2]) >= 0;
+    p.inside = p.trapInside && p.rows[1] >= 0;
   }
   return p;
+}
+
+inline bool Autopilot::SolidBox(const BoxProbes& p) const {
+  const Occupancy& o = occupancy_;
+  if (o.masks && p.inside) {
+    const uint64_t probed = (uint64_t{1} << p.rows[0]) | (uint64_t{1} << p.rows[1]) | (uint64_t{1} << p.rows[2]);
+    const auto at = [&](const std::vector<uint64_t>& m) {
+      return (m[static_cast<std::size_t>(p.cols[0])] | m[static_cast<std::size_t>(p.cols[1])] |
+              m[static_cast<std::size_t>(p.cols[2])]) & probed;
+    };
+    if (at(o.solidRows) != 0) return true;
+    if (at(o.blockRows) == 0) return false;
+  }
+  return SolidBoxSlow(p);
+}
+
+inline bool Autopilot::TrapObjects(const Box& box, float t, bool hiding) const {
+  for (const Box& b : view_.traps) {
+    if (box.Overlaps(b)) return true;
+  }
+  if (hiding) return false;  // a plane passes a hidden cat
+  for (const Mover& plane : view_.planes) {
+    const Box at{plane.box.x0 + plane.vx * t, plane.box.y0, plane.box.x1 + plane.vx * t, plane.box.y1};
+    if (box.Overlaps(at)) return true;
+  }
+  return false;
+}
+
+inline bool Autopilot::TrapBox(const Box& box, const BoxProbes& p, float t, bool hiding) const {
+  const Occupancy& o = occupancy_;
+  if (o.masks && p.trapInside) {
+    const uint64_t probed = (uint64_t{1} << p.rows[0]) | (uint64_t{1} << p.rows[2]);
+    const uint64_t m = o.trapRows[static_cast<std::size_t>(p.cols[0])] |
+                       o.trapRows[static_cast<std::size_t>(p.cols[1])] |
+                       o.trapRows[static_cast<std::size_t>(p.cols[2])];
+    return (m & probed) != 0 || TrapObjects(box, t, hiding);
+  }
+  return TrapBoxSlow(box, p, t, hiding);
 }
