@@ -126,7 +126,11 @@ class Autopilot : public engine::Component {
     // Per column, bit r for row r: a ground tile, water or spikes, a block's reach (while
     // the drawn rows fit in 64), so that a box's probes test their columns at once.
     bool masks = false;
+    // Cells are wide enough that a body's probes, and its feet's, reach at most one
+    // column from its middle's (Open relies on it).
+    bool open = false;
     std::vector<uint64_t> solidRows, trapRows, blockRows;
+    std::vector<uint64_t> filledRows;  // the three together
     // The drawn column of world x and row of y, or -1 outside the drawn cells. Inside
     // them the offsets are positive, so truncation is the floor (the same arithmetic as
     // Grid::At: both name the same cell).
@@ -239,6 +243,9 @@ class Autopilot : public engine::Component {
   // The look-ups inside the drawn cells are inline (autopilot_shared.h); the rest, and
   // the cells a block reaches into, go to the *Slow forms.
   BoxProbes Probes(const Box& box) const;
+  // Nothing drawn in the three columns about the box's middle from its top probe down to
+  // where feet standing on its bottom probe: none of its probes, nor theirs, meets a thing.
+  bool Open(const Box& box) const;
   bool SolidBox(const BoxProbes& probes) const;
   bool SolidBoxSlow(const BoxProbes& probes) const;
   // Water, spikes and traps in the box (its bottom and top probes), planes at time t.

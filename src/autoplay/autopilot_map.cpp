@@ -58,6 +58,7 @@ void Autopilot::Draw() {
   }
   if (!o.valid) {
     o.drawn = false;
+    o.open = false;
     // Layers on lattices of their own: each keeps its own copy.
     for (Grid& grid : grids_) {
       grid.cells.assign(static_cast<std::size_t>(grid.cols * grid.rows), 0);
@@ -125,6 +126,8 @@ void Autopilot::Draw() {
     }
   }
   o.masks = o.rows <= 64;
+  // A body's probes reach 0.43 across from its middle, its feet's 0.2.
+  o.open = o.masks && o.invW <= 1.5f;
   if (!o.masks) return;
   o.solidRows.assign(static_cast<std::size_t>(o.cols), 0);
   o.trapRows.assign(static_cast<std::size_t>(o.cols), 0);
@@ -139,6 +142,8 @@ void Autopilot::Draw() {
       if ((c & Occupancy::kBlock) != 0) o.blockRows[i] |= bit;
     }
   }
+  o.filledRows.assign(static_cast<std::size_t>(o.cols), 0);
+  for (std::size_t i = 0; i < o.filledRows.size(); ++i) o.filledRows[i] = o.solidRows[i] | o.trapRows[i] | o.blockRows[i];
 }
 
 bool Autopilot::Grid::At(float x, float y) const {

@@ -64,6 +64,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
   int& groundedSteps = s.groundedSteps;
   Outcome& out = s.out;
 
+  bool open = false;  // the body out in the open at the end of the last step
   for (int i = s.step; i < steps; ++i) {
     // Where a later take-off would leave this run: its state, to start that one from.
     if (snapshots != nullptr && i >= kLatencySteps && (i - kLatencySteps) % kCandidateStride == 0) {
@@ -76,10 +77,12 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     const float t = static_cast<float>(i + 1) * kDt;
     const float f = face;
     // The heights several probes share: under the feet, at the head.
-    const ProbeRow feet = Row(y - 0.05f);
+    // (Looked up only where probed: on the way down unless out in the open, on the ground.)
+    const ProbeRow feet = (vy <= 0.0f ? !open : grounded) ? Row(y - 0.05f) : ProbeRow{};
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
-      grounded = Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet);
+      // Out in the open at the end of the last step: nothing under the feet either.
+      grounded = !open && (Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet));
     }
     // 2. The planned jump, the reflex jumps after it, a mushroom's throw. What is over
     // the head matters only on the ground: in the air it is not probed.
@@ -158,8 +161,10 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // 6. Solids: land on a top, anything else is a bump.
     // The body's probes serve the solid test and the harm test below.
     Box body{x - kHalfWidth, y, x + kHalfWidth, y + height};
-    BoxProbes probes = Probes(body);
-    if (SolidBox(probes)) {
+    open = !grounded && Open(body);  // (on the ground the ground is near)
+    BoxProbes probes{};
+    if (!open) probes = Probes(body);
+    if (!open && SolidBox(probes)) {
       float top = std::floor(y + 0.5f);
       for (const Box& b : view_.solids) {
         if (b.y1 > y - 0.01f && b.y1 < y + 0.5f && b.x0 < body.x1 && body.x0 < b.x1) top = std::max(top, b.y1);
@@ -201,7 +206,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // Falling past the bottom of a view that does not reach the map's bottom (the camera
     // is up on a ledge): what lies below is not known yet.
     if (inPit && view_.rect.y0 > 0.5f) break;
-    if (TrapBox(body, probes, t, hiding) || y < -1.0f || inPit) {
+    if ((open ? TrapObjects(body, t, hiding) : TrapBox(body, probes, t, hiding)) || y < -1.0f || inPit) {
       out.surviveSteps = i;
       out.endX = x;
       break;

@@ -45,6 +45,20 @@ inline Autopilot::BoxProbes Autopilot::Probes(const Box& box) const {
   return p;
 }
 
+inline bool Autopilot::Open(const Box& box) const {
+  using autopilot::kEdge;
+  const Occupancy& o = occupancy_;
+  if (!o.open) return false;
+  const int col = o.Col(sign_ * (0.5f * (box.x0 + box.x1)));
+  const int top = o.Row(box.y1 - kEdge);
+  const int feet = o.Row(box.y0 - 0.05f);  // the next step's feet probe, from the same y
+  if (col < 1 || col + 1 >= o.cols || top < 0 || feet < 0) return false;
+  // Rows top..feet (rows count downwards); the body's own bottom and middle are between.
+  const uint64_t rows = (~uint64_t{0} >> (63 - feet)) & (~uint64_t{0} << top);
+  const auto k = static_cast<std::size_t>(col);
+  return ((o.filledRows[k - 1] | o.filledRows[k] | o.filledRows[k + 1]) & rows) == 0;
+}
+
 inline bool Autopilot::SolidBox(const BoxProbes& p) const {
   const Occupancy& o = occupancy_;
   if (o.masks && p.inside) {
