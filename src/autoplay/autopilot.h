@@ -175,6 +175,10 @@ class Autopilot : public engine::Component {
     std::vector<Mushroom> mushrooms;
     std::vector<Box> cannons;  // not fired yet
     std::vector<Sign> signs;   // arrow signs not clawed yet
+    // The targets by left edge, and the furthest right edge among each one and those
+    // before it: a box halves its way to the first it may touch.
+    std::vector<std::size_t> targetOrder;
+    std::vector<float> targetReach;
   };
   struct Outcome {
     int surviveSteps = 0;
@@ -246,6 +250,9 @@ class Autopilot : public engine::Component {
   // Nothing drawn in the three columns about the box's middle from its top probe down to
   // where feet standing on its bottom probe: none of its probes, nor theirs, meets a thing.
   bool Open(const Box& box) const;
+  // Nothing drawn in the cells from probe point (x0, y0) to (x1, y1): no probe between
+  // them finds ground, a block, water or spikes.
+  bool Clear(float x0, float y0, float x1, float y1) const;
   bool SolidBox(const BoxProbes& probes) const;
   bool SolidBoxSlow(const BoxProbes& probes) const;
   // Water, spikes and traps in the box (its bottom and top probes), planes at time t.

@@ -99,11 +99,15 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       const auto wallAhead = [&] {
         return (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) && !Solid(x + f * 1.2f, y + kJumpClear);
       };
-      const auto trapAhead = [&] {
+      const auto frontAhead = [&] {
         const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
-        return TrapBox(front, t, hiding);
+        // The wall probes are inside the front box: nothing drawn there, no wall either.
+        if (Clear(front.x0 + kEdge, front.y0 + kEdge, front.x1 - kEdge, front.y1 - kEdge)) {
+          return TrapObjects(front, t, hiding);
+        }
+        return wallAhead() || TrapBox(front, t, hiding);
       };
-      jump = !Solid(x + f * 0.9f, head) && (pitAhead() || wallAhead() || trapAhead());
+      jump = !Solid(x + f * 0.9f, head) && (pitAhead() || frontAhead());
     }
     if (pendingPower >= 0.0f) {
       jump = true;
@@ -161,10 +165,13 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // 6. Solids: land on a top, anything else is a bump.
     // The body's probes serve the solid test and the harm test below.
     Box body{x - kHalfWidth, y, x + kHalfWidth, y + height};
+    // Nothing drawn about it (and, in the air, under it for the next step's feet): its
+    // probes need no look-ups.
     open = !grounded && Open(body);  // (on the ground the ground is near)
+    const bool clear = open || Clear(body.x0 + kEdge, body.y0 + kEdge, body.x1 - kEdge, body.y1 - kEdge);
     BoxProbes probes{};
-    if (!open) probes = Probes(body);
-    if (!open && SolidBox(probes)) {
+    if (!clear) probes = Probes(body);
+    if (!clear && SolidBox(probes)) {
       float top = std::floor(y + 0.5f);
       for (const Box& b : view_.solids) {
         if (b.y1 > y - 0.01f && b.y1 < y + 0.5f && b.x0 < body.x1 && body.x0 < b.x1) top = std::max(top, b.y1);
@@ -206,7 +213,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // Falling past the bottom of a view that does not reach the map's bottom (the camera
     // is up on a ledge): what lies below is not known yet.
     if (inPit && view_.rect.y0 > 0.5f) break;
-    if ((open ? TrapObjects(body, t, hiding) : TrapBox(body, probes, t, hiding)) || y < -1.0f || inPit) {
+    if ((clear ? TrapObjects(body, t, hiding) : TrapBox(body, probes, t, hiding)) || y < -1.0f || inPit) {
       out.surviveSteps = i;
       out.endX = x;
       break;
@@ -218,10 +225,15 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         pendingPower = view_.mushrooms[m].power;
       }
     }
-    for (std::size_t k = 0; k < view_.targets.size(); ++k) {
-      if (body.Overlaps(view_.targets[k].box) && !taken[k]) {
+    const std::vector<float>& reach = view_.targetReach;
+    for (auto j = static_cast<std::size_t>(std::upper_bound(reach.begin(), reach.end(), body.x0) - reach.begin());
+         j < reach.size(); ++j) {
+      const std::size_t k = view_.targetOrder[j];
+      const Target& target = view_.targets[k];
+      if (!(target.box.x0 < body.x1)) break;  // nor any after it
+      if (body.Overlaps(target.box) && !taken[k]) {
         taken[k] = true;
-        out.score += view_.targets[k].weight;
+        out.score += target.weight;
       }
     }
     // 9. Beyond the view nothing is known.

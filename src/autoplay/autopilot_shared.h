@@ -2,6 +2,7 @@
 
 // Pieces the autopilot's files share: the decision log switch and the cat's own numbers.
 #include <algorithm>
+#include <utility>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -57,6 +58,21 @@ inline bool Autopilot::Open(const Box& box) const {
   const uint64_t rows = (~uint64_t{0} >> (63 - feet)) & (~uint64_t{0} << top);
   const auto k = static_cast<std::size_t>(col);
   return ((o.filledRows[k - 1] | o.filledRows[k] | o.filledRows[k + 1]) & rows) == 0;
+}
+
+inline bool Autopilot::Clear(float x0, float y0, float x1, float y1) const {
+  const Occupancy& o = occupancy_;
+  if (!o.valid || !o.masks) return false;
+  int left = o.Col(sign_ * x0);
+  int right = o.Col(sign_ * x1);
+  const int top = o.Row(y1);
+  const int bottom = o.Row(y0);
+  if ((left | right | top | bottom) < 0) return false;
+  if (left > right) std::swap(left, right);  // running left
+  uint64_t filled = 0;
+  for (int k = left; k <= right; ++k) filled |= o.filledRows[static_cast<std::size_t>(k)];
+  // Rows top..bottom (rows count downwards).
+  return (filled & (~uint64_t{0} >> (63 - bottom)) & (~uint64_t{0} << top)) == 0;
 }
 
 inline bool Autopilot::SolidBox(const BoxProbes& p) const {
