@@ -65,6 +65,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
   Outcome& out = s.out;
 
   bool open = false;  // the body out in the open at the end of the last step
+  std::size_t firstTarget = 0;
   for (int i = s.step; i < steps; ++i) {
     // Where a later take-off would leave this run: its state, to start that one from.
     if (snapshots != nullptr && i >= kLatencySteps && (i - kLatencySteps) % kCandidateStride == 0) {
@@ -225,9 +226,11 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         pendingPower = view_.mushrooms[m].power;
       }
     }
+    // The first target whose reach passes the body's left edge: a step moves it little.
     const std::vector<float>& reach = view_.targetReach;
-    for (auto j = static_cast<std::size_t>(std::upper_bound(reach.begin(), reach.end(), body.x0) - reach.begin());
-         j < reach.size(); ++j) {
+    while (firstTarget > 0 && reach[firstTarget - 1] > body.x0) --firstTarget;
+    while (firstTarget < reach.size() && !(reach[firstTarget] > body.x0)) ++firstTarget;
+    for (std::size_t j = firstTarget; j < reach.size(); ++j) {
       const std::size_t k = view_.targetOrder[j];
       const Target& target = view_.targets[k];
       if (!(target.box.x0 < body.x1)) break;  // nor any after it
