@@ -23,6 +23,18 @@ inline constexpr float kDt = engine::Time::kFixedDeltaTime;
 inline constexpr float kSmoothTime = Player::kSmoothTime;
 inline constexpr float kEdge = 0.02f;  // points this far inside a box test its cells
 
+// Bits top..bottom of a column's row mask (rows count downwards; 0 <= top <= bottom < 64).
+inline uint64_t RowSpan(int top, int bottom) {
+  return (~uint64_t{0} >> (63 - bottom)) & (~uint64_t{0} << top);
+}
+
+// Whether one of the columns left..right has a bit in rows top..bottom.
+inline bool AnyIn(const std::vector<uint64_t>& columns, int left, int right, int top, int bottom) {
+  uint64_t any = 0;
+  for (int k = left; k <= right; ++k) any |= columns[static_cast<std::size_t>(k)];
+  return (any & RowSpan(top, bottom)) != 0;
+}
+
 }  // namespace autopilot
 
 inline Autopilot::BoxProbes Autopilot::Probes(const Box& box) const {
@@ -54,10 +66,8 @@ inline bool Autopilot::Open(const Box& box) const {
   const int top = o.Row(box.y1 - kEdge);
   const int feet = o.Row(box.y0 - 0.05f);  // the next step's feet probe, from the same y
   if (col < 1 || col + 1 >= o.cols || top < 0 || feet < 0) return false;
-  // Rows top..feet (rows count downwards); the body's own bottom and middle are between.
-  const uint64_t rows = (~uint64_t{0} >> (63 - feet)) & (~uint64_t{0} << top);
-  const auto k = static_cast<std::size_t>(col);
-  return ((o.filledRows[k - 1] | o.filledRows[k] | o.filledRows[k + 1]) & rows) == 0;
+  // The body's own bottom and middle probes are between its top and the feet.
+  return !autopilot::AnyIn(o.filledRows, col - 1, col + 1, top, feet);
 }
 
 inline bool Autopilot::Clear(float x0, float y0, float x1, float y1) const {
@@ -69,10 +79,7 @@ inline bool Autopilot::Clear(float x0, float y0, float x1, float y1) const {
   const int bottom = o.Row(y0);
   if ((left | right | top | bottom) < 0) return false;
   if (left > right) std::swap(left, right);  // running left
-  uint64_t filled = 0;
-  for (int k = left; k <= right; ++k) filled |= o.filledRows[static_cast<std::size_t>(k)];
-  // Rows top..bottom (rows count downwards).
-  return (filled & (~uint64_t{0} >> (63 - bottom)) & (~uint64_t{0} << top)) == 0;
+  return !autopilot::AnyIn(o.filledRows, left, right, top, bottom);
 }
 
 inline bool Autopilot::SolidBox(const BoxProbes& p) const {
