@@ -253,6 +253,8 @@ class Autopilot : public engine::Component {
   // Nothing drawn in the cells from probe point (x0, y0) to (x1, y1): no probe between
   // them finds ground, a block, water or spikes.
   bool Clear(float x0, float y0, float x1, float y1) const;
+  // The same with the rows of y1 and y0 (rows count downwards) looked up already.
+  bool ClearRows(float x0, float x1, int top, int bottom) const;
   bool SolidBox(const BoxProbes& probes) const;
   bool SolidBoxSlow(const BoxProbes& probes) const;
   // Water, spikes and traps in the box (its bottom and top probes), planes at time t.

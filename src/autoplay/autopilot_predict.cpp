@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "autoplay/autopilot_shared.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -65,6 +66,19 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
   Outcome& out = s.out;
 
   bool open = false;  // the body out in the open at the end of the last step
+  // Rows looked up at the last heights asked: on the ground the heights repeat.
+  struct RowMemo {
+    float y = std::numeric_limits<float>::quiet_NaN();
+    ProbeRow row;
+  };
+  RowMemo feetRow, headRow, checkRow, bodyTop, bodyBottom;
+  const auto rowAt = [this](RowMemo& memo, float at) -> const ProbeRow& {
+    if (!(at == memo.y)) {
+      memo.y = at;
+      memo.row = Row(at);
+    }
+    return memo.row;
+  };
   std::size_t firstTarget = 0;
   for (int i = s.step; i < steps; ++i) {
     // Where a later take-off would leave this run: its state, to start that one from.
@@ -79,7 +93,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     const float f = face;
     // The heights several probes share: under the feet, at the head.
     // (Looked up only where probed: on the way down unless out in the open, on the ground.)
-    const ProbeRow feet = (vy <= 0.0f ? !open : grounded) ? Row(y - 0.05f) : ProbeRow{};
+    const ProbeRow feet = (vy <= 0.0f ? !open : grounded) ? rowAt(feetRow, y - 0.05f) : ProbeRow{};
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
       // Out in the open at the end of the last step: nothing under the feet either.
@@ -89,7 +103,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // the head matters only on the ground: in the air it is not probed.
     bool jump = false;
     float power = jumpPower_;
-    const ProbeRow head = grounded ? Row(y + 1.02f) : ProbeRow{};
+    const ProbeRow head = grounded ? rowAt(headRow, y + 1.02f) : ProbeRow{};
     const bool ceiling = grounded && (Solid(x - 0.3f, head) || Solid(x + 0.3f, head));
     if (grounded && i == jumpAt) {
       jump = !ceiling;
@@ -127,7 +141,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         turnPending = false;
         ++out.turns;
       } else {
-        const ProbeRow check = Row(y + (crouch ? 0.3f : 1.0f));
+        const ProbeRow& check = rowAt(checkRow, y + (crouch ? 0.3f : 1.0f));
         if (Solid(x + f * 0.6f, check) && !Solid(x + f * 0.25f, check)) {
           turnPending = true;
           if (!Solid(x + f * 0.6f, y + kJumpClear)) ++out.turns;  // a step: it should have jumped
@@ -169,7 +183,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // Nothing drawn about it (and, in the air, under it for the next step's feet): its
     // probes need no look-ups.
     open = !grounded && Open(body);  // (on the ground the ground is near)
-    const bool clear = open || Clear(body.x0 + kEdge, body.y0 + kEdge, body.x1 - kEdge, body.y1 - kEdge);
+    const bool clear = open || ClearRows(body.x0 + kEdge, body.x1 - kEdge, rowAt(bodyTop, body.y1 - kEdge).row,
+                                         rowAt(bodyBottom, body.y0 + kEdge).row);
     BoxProbes probes{};
     if (!clear) probes = Probes(body);
     if (!clear && SolidBox(probes)) {

@@ -71,12 +71,14 @@ inline bool Autopilot::Open(const Box& box) const {
 }
 
 inline bool Autopilot::Clear(float x0, float y0, float x1, float y1) const {
+  return ClearRows(x0, x1, Row(y1).row, Row(y0).row);
+}
+
+inline bool Autopilot::ClearRows(float x0, float x1, int top, int bottom) const {
   const Occupancy& o = occupancy_;
   if (!o.valid || !o.masks) return false;
   int left = o.Col(sign_ * x0);
   int right = o.Col(sign_ * x1);
-  const int top = o.Row(y1);
-  const int bottom = o.Row(y0);
   if ((left | right | top | bottom) < 0) return false;
   if (left > right) std::swap(left, right);  // running left
   return !autopilot::AnyIn(o.filledRows, left, right, top, bottom);
