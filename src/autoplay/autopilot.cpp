@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "autoplay/autopilot_shared.h"
@@ -175,6 +176,17 @@ void Autopilot::Look() {
     }
   }
   lastPlaneX_ = std::move(planesNow);
+  std::vector<std::size_t>& order = view_.targetOrder;
+  order.resize(view_.targets.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return view_.targets[a].box.x0 < view_.targets[b].box.x0; });
+  view_.targetReach.resize(order.size());
+  float reach = -std::numeric_limits<float>::infinity();
+  for (std::size_t j = 0; j < order.size(); ++j) {
+    reach = std::max(reach, view_.targets[order[j]].box.x1);
+    view_.targetReach[j] = reach;
+  }
 
   // The tiles around the view, drawn for the predictions (in world x).
   const Box world{c.x - halfW, c.y - halfH, c.x + halfW, c.y + halfH};

@@ -126,7 +126,11 @@ class Autopilot : public engine::Component {
     // Per column, bit r for row r: a ground tile, water or spikes, a block's reach (while
     // the drawn rows fit in 64), so that a box's probes test their columns at once.
     bool masks = false;
+    // Cells are wide enough that a body's probes, and its feet's, reach at most one
+    // column from its middle's (Open relies on it).
+    bool open = false;
     std::vector<uint64_t> solidRows, trapRows, blockRows;
+    std::vector<uint64_t> filledRows;  // the three together
     // The drawn column of world x and row of y, or -1 outside the drawn cells. Inside
     // them the offsets are positive, so truncation is the floor (the same arithmetic as
     // Grid::At: both name the same cell).
@@ -171,6 +175,10 @@ class Autopilot : public engine::Component {
     std::vector<Mushroom> mushrooms;
     std::vector<Box> cannons;  // not fired yet
     std::vector<Sign> signs;   // arrow signs not clawed yet
+    // The targets by left edge, and the furthest right edge among each one and those
+    // before it: a box halves its way to the first it may touch.
+    std::vector<std::size_t> targetOrder;
+    std::vector<float> targetReach;
   };
   struct Outcome {
     int surviveSteps = 0;
@@ -226,8 +234,34 @@ class Autopilot : public engine::Component {
   bool InBlock(float x, float y) const;
   // A tile of the ground (or, with `trap`, of water and spikes) at world (x, y).
   bool Tile(float worldX, float y, bool trap) const;
-  bool SolidBox(const Box& box) const;
-  bool TrapBox(const Box& box, float t, bool hiding) const;
+  // A box's probe points, three across and three up, and the drawn cells they fall in
+  // (-1 outside them): found once for the tests that share them.
+  struct BoxProbes {
+    float xs[3];
+    float ys[3];
+    int cols[3];
+    int rows[3];
+    bool inside;      // all nine in the drawn cells
+    bool trapInside;  // the six the harm test probes
+  };
+  // The look-ups inside the drawn cells are inline (autopilot_shared.h); the rest, and
+  // the cells a block reaches into, go to the *Slow forms.
+  BoxProbes Probes(const Box& box) const;
+  // Nothing drawn in the three columns about the box's middle from its top probe down to
+  // where feet standing on its bottom probe: none of its probes, nor theirs, meets a thing.
+  bool Open(const Box& box) const;
+  // Nothing drawn in the cells from probe point (x0, y0) to (x1, y1): no probe between
+  // them finds ground, a block, water or spikes.
+  bool Clear(float x0, float y0, float x1, float y1) const;
+  // The same with the rows of y1 and y0 (rows count downwards) looked up already.
+  bool ClearRows(float x0, float x1, int top, int bottom) const;
+  bool SolidBox(const BoxProbes& probes) const;
+  bool SolidBoxSlow(const BoxProbes& probes) const;
+  // Water, spikes and traps in the box (its bottom and top probes), planes at time t.
+  bool TrapBox(const Box& box, const BoxProbes& probes, float t, bool hiding) const;
+  bool TrapBoxSlow(const Box& box, const BoxProbes& probes, float t, bool hiding) const;
+  bool TrapObjects(const Box& box, float t, bool hiding) const;
+  bool TrapBox(const Box& box, float t, bool hiding) const { return TrapBox(box, Probes(box), t, hiding); }
   // A box of the world in the running direction's frame (x grows ahead of the cat).
   Box Mirror(const Box& b) const {
     return sign_ > 0 ? b : Box{-b.x1, b.y0, -b.x0, b.y1};

@@ -58,6 +58,7 @@ void Autopilot::Draw() {
   }
   if (!o.valid) {
     o.drawn = false;
+    o.open = false;
     // Layers on lattices of their own: each keeps its own copy.
     for (Grid& grid : grids_) {
       grid.cells.assign(static_cast<std::size_t>(grid.cols * grid.rows), 0);
@@ -125,6 +126,8 @@ void Autopilot::Draw() {
     }
   }
   o.masks = o.rows <= 64;
+  // A body's probes reach 0.43 across from its middle, its feet's 0.2.
+  o.open = o.masks && o.invW <= 1.5f;
   if (!o.masks) return;
   o.solidRows.assign(static_cast<std::size_t>(o.cols), 0);
   o.trapRows.assign(static_cast<std::size_t>(o.cols), 0);
@@ -139,6 +142,8 @@ void Autopilot::Draw() {
       if ((c & Occupancy::kBlock) != 0) o.blockRows[i] |= bit;
     }
   }
+  o.filledRows.assign(static_cast<std::size_t>(o.cols), 0);
+  for (std::size_t i = 0; i < o.filledRows.size(); ++i) o.filledRows[i] = o.solidRows[i] | o.trapRows[i] | o.blockRows[i];
 }
 
 bool Autopilot::Grid::At(float x, float y) const {
@@ -175,50 +180,44 @@ bool Autopilot::InBlock(float x, float y) const {
   return false;
 }
 
-bool Autopilot::SolidBox(const Box& box) const {
-  const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
-  const float ys[3] = {box.y0 + kEdge, 0.5f * (box.y0 + box.y1), box.y1 - kEdge};
-  if (occupancy_.valid) {
-    // A column per x and a row per y, then nine look-ups.
+bool Autopilot::SolidBoxSlow(const BoxProbes& p) const {
+  const int* cols = p.cols;
+  const int* rows = p.rows;
+  if (p.inside) {
+    // Nine look-ups in the drawn cells, or three column masks at once.
     const Occupancy& o = occupancy_;
-    const int cols[3] = {o.Col(sign_ * xs[0]), o.Col(sign_ * xs[1]), o.Col(sign_ * xs[2])};
-    const int rows[3] = {o.Row(ys[0]), o.Row(ys[1]), o.Row(ys[2])};
-    if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1], rows[2]}) >= 0) {
-      if (o.masks) {
-        const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]) | (uint64_t{1} << rows[2]);
-        const auto at = [&](const std::vector<uint64_t>& m) {
-          return (m[static_cast<std::size_t>(cols[0])] | m[static_cast<std::size_t>(cols[1])] |
-                  m[static_cast<std::size_t>(cols[2])]) & probed;
-        };
-        if (at(o.solidRows) != 0) return true;
-        if (at(o.blockRows) == 0) return false;
-      }
-      for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-          const uint8_t c = o.Cell(cols[i], rows[j]);
-          if ((c & Occupancy::kSolid) != 0) return true;
-          if ((c & Occupancy::kBlock) != 0 && InBlock(xs[i], ys[j])) return true;
-        }
-      }
-      return false;
+    if (o.masks) {
+      const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]) | (uint64_t{1} << rows[2]);
+      const auto at = [&](const std::vector<uint64_t>& m) {
+        return (m[static_cast<std::size_t>(cols[0])] | m[static_cast<std::size_t>(cols[1])] |
+                m[static_cast<std::size_t>(cols[2])]) & probed;
+      };
+      if (at(o.solidRows) != 0) return true;
+      if (at(o.blockRows) == 0) return false;
     }
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const uint8_t c = o.Cell(cols[i], rows[j]);
+        if ((c & Occupancy::kSolid) != 0) return true;
+        if ((c & Occupancy::kBlock) != 0 && InBlock(p.xs[i], p.ys[j])) return true;
+      }
+    }
+    return false;
   }
-  for (float x : xs) {
-    for (float y : ys) {
+  for (float x : p.xs) {
+    for (float y : p.ys) {
       if (Solid(x, y)) return true;
     }
   }
   return false;
 }
 
-bool Autopilot::TrapBox(const Box& box, float t, bool hiding) const {
-  const float xs[3] = {box.x0 + kEdge, 0.5f * (box.x0 + box.x1), box.x1 - kEdge};
-  const float ys[2] = {box.y0 + kEdge, box.y1 - kEdge};
+bool Autopilot::TrapBoxSlow(const Box& box, const BoxProbes& p, float t, bool hiding) const {
+  // The bottom and the top probes only.
+  const int* cols = p.cols;
+  const int rows[2] = {p.rows[0], p.rows[2]};
   const Occupancy& o = occupancy_;
-  const int cols[3] = {o.valid ? o.Col(sign_ * xs[0]) : -1, o.valid ? o.Col(sign_ * xs[1]) : -1,
-                       o.valid ? o.Col(sign_ * xs[2]) : -1};
-  const int rows[2] = {o.valid ? o.Row(ys[0]) : -1, o.valid ? o.Row(ys[1]) : -1};
-  if (std::min({cols[0], cols[1], cols[2], rows[0], rows[1]}) >= 0) {
+  if (p.trapInside) {
     if (o.masks) {
       const uint64_t probed = (uint64_t{1} << rows[0]) | (uint64_t{1} << rows[1]);
       const uint64_t m = o.trapRows[static_cast<std::size_t>(cols[0])] | o.trapRows[static_cast<std::size_t>(cols[1])] |
@@ -232,21 +231,13 @@ bool Autopilot::TrapBox(const Box& box, float t, bool hiding) const {
       }
     }
   } else {
-    for (float x : xs) {
-      for (float y : ys) {
+    for (float x : p.xs) {
+      for (float y : {p.ys[0], p.ys[2]}) {
         if (Tile(sign_ * x, y, true)) return true;
       }
     }
   }
-  for (const Box& b : view_.traps) {
-    if (box.Overlaps(b)) return true;
-  }
-  if (hiding) return false;  // a plane passes a hidden cat
-  for (const Mover& plane : view_.planes) {
-    const Box at{plane.box.x0 + plane.vx * t, plane.box.y0, plane.box.x1 + plane.vx * t, plane.box.y1};
-    if (box.Overlaps(at)) return true;
-  }
-  return false;
+  return TrapObjects(box, t, hiding);
 }
 
 bool Autopilot::PitBelow(float x, float y) const {

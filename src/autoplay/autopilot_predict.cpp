@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "autoplay/autopilot_shared.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -64,6 +65,21 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
   int& groundedSteps = s.groundedSteps;
   Outcome& out = s.out;
 
+  bool open = false;  // the body out in the open at the end of the last step
+  // Rows looked up at the last heights asked: on the ground the heights repeat.
+  struct RowMemo {
+    float y = std::numeric_limits<float>::quiet_NaN();
+    ProbeRow row;
+  };
+  RowMemo feetRow, headRow, checkRow, bodyTop, bodyBottom;
+  const auto rowAt = [this](RowMemo& memo, float at) -> const ProbeRow& {
+    if (!(at == memo.y)) {
+      memo.y = at;
+      memo.row = Row(at);
+    }
+    return memo.row;
+  };
+  std::size_t firstTarget = 0;
   for (int i = s.step; i < steps; ++i) {
     // Where a later take-off would leave this run: its state, to start that one from.
     if (snapshots != nullptr && i >= kLatencySteps && (i - kLatencySteps) % kCandidateStride == 0) {
@@ -76,26 +92,37 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     const float t = static_cast<float>(i + 1) * kDt;
     const float f = face;
     // The heights several probes share: under the feet, at the head.
-    const ProbeRow feet = Row(y - 0.05f);
-    const ProbeRow head = Row(y + 1.02f);
+    // (Looked up only where probed: on the way down unless out in the open, on the ground.)
+    const ProbeRow feet = (vy <= 0.0f ? !open : grounded) ? rowAt(feetRow, y - 0.05f) : ProbeRow{};
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
-      grounded = Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet);
+      // Out in the open at the end of the last step: nothing under the feet either.
+      grounded = !open && (Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet));
     }
-    // 2. The planned jump, the reflex jumps after it, a mushroom's throw.
+    // 2. The planned jump, the reflex jumps after it, a mushroom's throw. What is over
+    // the head matters only on the ground: in the air it is not probed.
     bool jump = false;
     float power = jumpPower_;
-    const bool ceiling = Solid(x - 0.3f, head) || Solid(x + 0.3f, head);
+    const ProbeRow head = grounded ? rowAt(headRow, y + 1.02f) : ProbeRow{};
+    const bool ceiling = grounded && (Solid(x - 0.3f, head) || Solid(x + 0.3f, head));
     if (grounded && i == jumpAt) {
       jump = !ceiling;
       out.takeOffX = x;
     } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
-      const bool pitAhead = !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet);
-      const bool wallAhead = (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) &&
-                             !Solid(x + f * 1.2f, y + kJumpClear);
-      const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
-      const bool ceilingAhead = Solid(x + f * 0.9f, head);
-      jump = !ceilingAhead && (pitAhead || wallAhead || TrapBox(front, t, hiding));
+      // Each test only while the ones before leave the answer open.
+      const auto pitAhead = [&] { return !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet); };
+      const auto wallAhead = [&] {
+        return (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) && !Solid(x + f * 1.2f, y + kJumpClear);
+      };
+      const auto frontAhead = [&] {
+        const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
+        // The wall probes are inside the front box: nothing drawn there, no wall either.
+        if (Clear(front.x0 + kEdge, front.y0 + kEdge, front.x1 - kEdge, front.y1 - kEdge)) {
+          return TrapObjects(front, t, hiding);
+        }
+        return wallAhead() || TrapBox(front, t, hiding);
+      };
+      jump = !Solid(x + f * 0.9f, head) && (pitAhead() || frontAhead());
     }
     if (pendingPower >= 0.0f) {
       jump = true;
@@ -103,8 +130,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       pendingPower = -1.0f;
     }
     // 3. Crouching under a ceiling (or while the autopilot holds it).
-    const bool lowAhead = Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head);
-    const bool crouch = !jump && grounded && (ceiling || lowAhead || holdCrouch);
+    const bool crouch = !jump && grounded &&
+                        (ceiling || holdCrouch || Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head));
     const float height = crouch ? kCrouchHeight : kHeight;
     // 4. A wall in front of a grounded cat turns it round on its next grounded step; a
     // wall it could have jumped (a step up) counts against the run.
@@ -114,7 +141,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         turnPending = false;
         ++out.turns;
       } else {
-        const ProbeRow check = Row(y + (crouch ? 0.3f : 1.0f));
+        const ProbeRow& check = rowAt(checkRow, y + (crouch ? 0.3f : 1.0f));
         if (Solid(x + f * 0.6f, check) && !Solid(x + f * 0.25f, check)) {
           turnPending = true;
           if (!Solid(x + f * 0.6f, y + kJumpClear)) ++out.turns;  // a step: it should have jumped
@@ -151,23 +178,39 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     x += f * vx * kDt;
     y += vy * kDt;
     // 6. Solids: land on a top, anything else is a bump.
+    // The body's probes serve the solid test and the harm test below.
     Box body{x - kHalfWidth, y, x + kHalfWidth, y + height};
-    if (SolidBox(body)) {
+    // Nothing drawn about it (and, in the air, under it for the next step's feet): its
+    // probes need no look-ups.
+    open = !grounded && Open(body);  // (on the ground the ground is near)
+    const bool clear = open || ClearRows(body.x0 + kEdge, body.x1 - kEdge, rowAt(bodyTop, body.y1 - kEdge).row,
+                                         rowAt(bodyBottom, body.y0 + kEdge).row);
+    BoxProbes probes{};
+    if (!clear) probes = Probes(body);
+    if (!clear && SolidBox(probes)) {
       float top = std::floor(y + 0.5f);
       for (const Box& b : view_.solids) {
         if (b.y1 > y - 0.01f && b.y1 < y + 0.5f && b.x0 < body.x1 && body.x0 < b.x1) top = std::max(top, b.y1);
       }
       const Box landed{body.x0, top, body.x1, top + height};
-      if (vy <= 0.0f && top >= y && top - y < 0.5f && !SolidBox(landed)) {
+      bool lands = vy <= 0.0f && top >= y && top - y < 0.5f;
+      BoxProbes landedProbes{};
+      if (lands) {
+        landedProbes = Probes(landed);
+        lands = !SolidBox(landedProbes);
+      }
+      if (lands) {
         y = top;
         vy = 0.0f;
         grounded = true;
         body = landed;
+        probes = landedProbes;
       } else if (!grounded && vy <= 0.0f) {
         // Falling against a wall: it slides down it.
         x -= f * vx * kDt;
         body = {x - kHalfWidth, y, x + kHalfWidth, y + height};
-        if (SolidBox(body)) {
+        probes = Probes(body);
+        if (SolidBox(probes)) {
           out.surviveSteps = i;
           out.endX = x;
           break;
@@ -186,7 +229,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // Falling past the bottom of a view that does not reach the map's bottom (the camera
     // is up on a ledge): what lies below is not known yet.
     if (inPit && view_.rect.y0 > 0.5f) break;
-    if (TrapBox(body, t, hiding) || y < -1.0f || inPit) {
+    if ((clear ? TrapObjects(body, t, hiding) : TrapBox(body, probes, t, hiding)) || y < -1.0f || inPit) {
       out.surviveSteps = i;
       out.endX = x;
       break;
@@ -198,10 +241,17 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         pendingPower = view_.mushrooms[m].power;
       }
     }
-    for (std::size_t k = 0; k < view_.targets.size(); ++k) {
-      if (body.Overlaps(view_.targets[k].box) && !taken[k]) {
+    // The first target whose reach passes the body's left edge: a step moves it little.
+    const std::vector<float>& reach = view_.targetReach;
+    while (firstTarget > 0 && reach[firstTarget - 1] > body.x0) --firstTarget;
+    while (firstTarget < reach.size() && !(reach[firstTarget] > body.x0)) ++firstTarget;
+    for (std::size_t j = firstTarget; j < reach.size(); ++j) {
+      const std::size_t k = view_.targetOrder[j];
+      const Target& target = view_.targets[k];
+      if (!(target.box.x0 < body.x1)) break;  // nor any after it
+      if (body.Overlaps(target.box) && !taken[k]) {
         taken[k] = true;
-        out.score += view_.targets[k].weight;
+        out.score += target.weight;
       }
     }
     // 9. Beyond the view nothing is known.

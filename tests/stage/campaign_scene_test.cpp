@@ -116,6 +116,8 @@ TEST(Campaign, TheAutopilotClearsEveryStageWithThreeStarsAndEachRecordedClearRep
     const fs::path replay = ReplayFile(stage);
     const std::string recorded = RecordedResult(replay);
     ASSERT_FALSE(recorded.empty()) << replay << " has no \"# result:\" line";
+    // The recorded clears end as the autopilot's own runs do, to the hundredth of a second.
+    EXPECT_EQ(played, recorded) << replay;
     EXPECT_EQ(NonPlayerInputs(replay), std::vector<std::string>{}) << replay;
     StageLaunchOptions playback;
     playback.replayFile = replay.string();
