@@ -196,7 +196,7 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
     if (ui) {
       if (planned > allowance) continue;
       planned += bytesAt(TextureCache::RasterScaleFor(uiScale));
-      textures_.PrewarmResource(res, sprite->texturePath, uiScale);
+      textures_.PrewarmResource(res, sprite->texturePath, uiScale, sprite->pixelRect);
       continue;
     }
     const float scale = worldPpu / sprite->pixelsPerUnit;

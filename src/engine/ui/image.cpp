@@ -40,49 +40,27 @@ bool Image::DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2
   bool sliced = type == Type::Sliced && shown.hasBorder();
   float unitsPerPixel = sliced ? kReferencePixelsPerUnit / shown.pixelsPerUnit : 1.0f;
   float rasterScale = sliced ? ppu * unitsPerPixel : static_cast<float>(w) / shown.pixelRect.width;
-  auto source = SpriteDraw::Resolve(*context.textures, *context.resources, shown, rasterScale);
-  if (source.texture == nullptr) return true;
-  if (!sliced && std::fabs(source.rect.w - static_cast<float>(w)) <= 1.0f &&
-      std::fabs(source.rect.h - static_cast<float>(h)) <= 1.0f) {
-    return false;  // already its own size: a plain copy is as fast
-  }
+  // The picture's identity, not its source raster's: once baked from the right raster,
+  // the raster is not needed again (and may go when memory is short).
   uint64_t key = 0xcbf29ce484222325ull;
   key = Mix(key, reinterpret_cast<uintptr_t>(&shown));
-  key = Mix(key, reinterpret_cast<uintptr_t>(source.texture));
   key = Mix(key, static_cast<uint64_t>(w) << 32 | static_cast<uint64_t>(h));
   key = Mix(key, sliced ? 1 : 2);
   SDL_Texture* baked = context.textures->FindBaked(this, key);
-  if (baked == nullptr) {
-    SDL_Renderer* r = context.renderer;
-    baked = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (baked == nullptr) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    SDL_SetRenderTarget(r, baked);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-    // Copy the pieces as they are (alpha included) instead of blending onto nothing.
-    SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(source.texture, &sourceBlend);
-    source.opaque = true;  // SpriteDraw then copies without blending
-
-    float sx = static_cast<float>(w) / local.width;
-    float sy = static_cast<float>(h) / local.height;
-    Affine2 toBaked{sx, 0.0f, 0.0f, -sy, -local.x * sx, (local.y + local.height) * sy};
-    SDL_Color white{255, 255, 255, 255};
-    if (sliced) {
-      float border[4] = {shown.borderLeft * unitsPerPixel, shown.borderBottom * unitsPerPixel,
-                         shown.borderRight * unitsPerPixel, shown.borderTop * unitsPerPixel};
-      float sourceBorder[4] = {shown.borderLeft, shown.borderBottom, shown.borderRight, shown.borderTop};
-      SpriteDraw::Sliced(r, source, toBaked, local, border, sourceBorder, white);
-    } else {
-      SpriteDraw::Quad(r, source, toBaked, local, white);
+  if (baked == nullptr || bakedFromStandIn_) {
+    auto source = SpriteDraw::Resolve(*context.textures, *context.resources, shown, rasterScale, true);
+    if (source.texture == nullptr) return true;
+    if (!sliced && std::fabs(source.rect.w - static_cast<float>(w)) <= 1.0f &&
+        std::fabs(source.rect.h - static_cast<float>(h)) <= 1.0f) {
+      return false;  // already its own size: a plain copy is as fast
     }
-    SDL_SetTextureBlendMode(source.texture, sourceBlend);
-    SDL_SetRenderTarget(r, previous);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(baked, SDL_BLENDMODE_BLEND);
-    context.textures->StoreBaked(this, key, baked);
+    if (baked == nullptr || !source.standIn) {
+      baked = Bake(context, shown, source, local, w, h, sliced, unitsPerPixel);
+      if (baked == nullptr) return false;
+      context.textures->StoreBaked(this, key, baked);
+      bakedFromStandIn_ = source.standIn;
+      if (!source.standIn) context.textures->Release(source.texture);
+    }
   }
   SDL_SetTextureColorMod(baked, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(baked, tint.a);
@@ -92,6 +70,40 @@ bool Image::DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2
   if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
   SDL_RenderCopyEx(context.renderer, baked, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
+}
+
+SDL_Texture* Image::Bake(UiDrawContext& context, const Sprite& shown, SpriteDraw::Source source, const Rect& local,
+                         int w, int h, bool sliced, float unitsPerPixel) {
+  SDL_Renderer* r = context.renderer;
+  SDL_Texture* baked = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (baked == nullptr) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, baked);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  // Copy the pieces as they are (alpha included) instead of blending onto nothing.
+  SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(source.texture, &sourceBlend);
+  source.opaque = true;  // SpriteDraw then copies without blending
+
+  float sx = static_cast<float>(w) / local.width;
+  float sy = static_cast<float>(h) / local.height;
+  Affine2 toBaked{sx, 0.0f, 0.0f, -sy, -local.x * sx, (local.y + local.height) * sy};
+  SDL_Color white{255, 255, 255, 255};
+  if (sliced) {
+    float border[4] = {shown.borderLeft * unitsPerPixel, shown.borderBottom * unitsPerPixel,
+                       shown.borderRight * unitsPerPixel, shown.borderTop * unitsPerPixel};
+    float sourceBorder[4] = {shown.borderLeft, shown.borderBottom, shown.borderRight, shown.borderTop};
+    SpriteDraw::Sliced(r, source, toBaked, local, border, sourceBorder, white);
+  } else {
+    SpriteDraw::Quad(r, source, toBaked, local, white);
+  }
+  SDL_SetTextureBlendMode(source.texture, sourceBlend);
+  SDL_SetRenderTarget(r, previous);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(baked, SDL_BLENDMODE_BLEND);
+  return baked;
 }
 
 void Image::Draw(UiDrawContext& context) {
@@ -122,7 +134,7 @@ void Image::Draw(UiDrawContext& context) {
   if (!preserveAspect && DrawBaked(context, *shown, toScreen, local, tint, ppu)) return;
   if (type == Type::Sliced && shown->hasBorder()) {
     float unitsPerPixel = kReferencePixelsPerUnit / shown->pixelsPerUnit;
-    auto source = SpriteDraw::Resolve(*context.textures, *context.resources, *shown, ppu * unitsPerPixel);
+    auto source = SpriteDraw::Resolve(*context.textures, *context.resources, *shown, ppu * unitsPerPixel, true);
     float border[4] = {shown->borderLeft * unitsPerPixel, shown->borderBottom * unitsPerPixel,
                        shown->borderRight * unitsPerPixel, shown->borderTop * unitsPerPixel};
     float sourceBorder[4] = {shown->borderLeft, shown->borderBottom, shown->borderRight, shown->borderTop};
@@ -140,7 +152,7 @@ void Image::Draw(UiDrawContext& context) {
     }
   }
   float screenPerSpritePixel = shown->pixelRect.width > 0 ? local.width * ppu / shown->pixelRect.width : 1.0f;
-  auto source = SpriteDraw::Resolve(*context.textures, *context.resources, *shown, screenPerSpritePixel);
+  auto source = SpriteDraw::Resolve(*context.textures, *context.resources, *shown, screenPerSpritePixel, true);
   SpriteDraw::Quad(context.renderer, source, toScreen, local, tint);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <SDL.h>
+
 #include "engine/core/sprite.h"
+#include "engine/render/sprite_draw.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -36,6 +39,9 @@ class Image : public Graphic {
  private:
   bool DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2& toScreen, const Rect& local,
                  SDL_Color tint, float ppu);
+  static SDL_Texture* Bake(UiDrawContext& context, const Sprite& shown, SpriteDraw::Source source,
+                           const Rect& local, int w, int h, bool sliced, float unitsPerPixel);
+  bool bakedFromStandIn_ = false;  // the baked picture came from another size's raster: made again
 };
 
 }  // namespace engine
