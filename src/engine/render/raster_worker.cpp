@@ -95,6 +95,14 @@ bool RasterWorker::Has(uint64_t key) const {
   return std::any_of(queue_.begin(), queue_.end(), [key](const Job& job) { return job.key == key; });
 }
 
+bool RasterWorker::Cancel(uint64_t key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto queued = std::find_if(queue_.begin(), queue_.end(), [key](const Job& job) { return job.key == key; });
+  if (queued == queue_.end()) return false;
+  queue_.erase(queued);
+  return true;
+}
+
 Raster RasterWorker::Wait(uint64_t key) {
   std::unique_lock<std::mutex> lock(mutex_);
   auto queued = std::find_if(queue_.begin(), queue_.end(), [key](const Job& job) { return job.key == key; });

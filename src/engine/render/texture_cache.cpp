@@ -18,8 +18,9 @@ constexpr int kBucketBias = 64;  // buckets are stored shifted so the key part i
 // Keys of exact rasters: this bit, the file id, the width and the height.
 constexpr uint64_t kExactBit = uint64_t{1} << 63;
 constexpr uint64_t kExactSideMask = (uint64_t{1} << 20) - 1;
-// Keys of parts of images.
+// Keys of parts of images, and of regions of exact rasters.
 constexpr uint64_t kPartBit = uint64_t{1} << 62;
+constexpr uint64_t kRegionBit = uint64_t{1} << 61;
 // An exact raster nobody took within this many frames is dropped.
 constexpr uint64_t kExactKeepFrames = 120;
 
@@ -265,12 +266,7 @@ uint64_t TextureCache::PartKey(File& file, int bucket, const Rect& part, bool lo
                                   static_cast<int>(std::lround(part.width * 16.0f)),
                                   static_cast<int>(std::lround(part.height * 16.0f)));
   if (auto known = partKeys_.find(id); known != partKeys_.end()) return known->second;
-  if (lookOnly) return 0;
-  if (!file.regionRead) {
-    file.regionRead = true;
-    if (auto region = SvgRegion::Parse(*file.bytes)) file.region = std::make_shared<const SvgRegion>(*region);
-  }
-  if (!file.region) return 0;
+  if (lookOnly || !ReadRegion(file)) return 0;
   // The part's pixels of the whole raster, and one more around it: filtering at the
   // part's edge reads its neighbours as it would in the whole raster.
   const double perX = scale;
@@ -295,6 +291,76 @@ uint64_t TextureCache::PartKey(File& file, int bucket, const Rect& part, bool lo
   partKeys_.emplace(id, key);
   parts_.emplace(key, info);
   return key;
+}
+
+bool TextureCache::ReadRegion(File& file) {
+  if (!file.regionRead) {
+    file.regionRead = true;
+    if (auto region = SvgRegion::Parse(*file.bytes)) file.region = std::make_shared<const SvgRegion>(*region);
+  }
+  return file.region != nullptr;
+}
+
+std::pair<int, int> TextureCache::ExactSize(const std::string& filePath, int width, int height) {
+  File* file = FileFor(filePath);
+  if (file->failed || !file->svg || file->nativeWidth <= 0 || file->nativeHeight <= 0) return {0, 0};
+  const float scale = std::min(static_cast<float>(width) / file->nativeWidth,
+                               static_cast<float>(height) / file->nativeHeight);
+  return {static_cast<int>(std::ceil(file->nativeWidth * scale)),
+          static_cast<int>(std::ceil(file->nativeHeight * scale))};
+}
+
+Raster TextureCache::TakeRegion(const std::string& filePath, int width, int height, const SDL_Rect& part,
+                                bool wait) {
+  File* file = FileFor(filePath);
+  if (file->failed || !file->svg || width <= 0 || height <= 0 || part.w <= 0 || part.h <= 0 ||
+      file->nativeWidth <= 0 || file->nativeHeight <= 0 || !ReadRegion(*file)) {
+    return Raster{};
+  }
+  const auto id = std::make_tuple(file->id, width, height, part.x, part.y, part.w, part.h);
+  auto known = regionKeys_.find(id);
+  if (known == regionKeys_.end()) {
+    const float scale = std::min(static_cast<float>(width) / file->nativeWidth,
+                                 static_cast<float>(height) / file->nativeHeight);
+    const uint64_t key = kRegionBit | static_cast<uint64_t>(regions_.size() + 1);
+    known = regionKeys_.emplace(id, key).first;
+    regions_.emplace(key, Region{file->id, scale, part});
+  }
+  const uint64_t key = known->second;
+  unwanted_.erase(key);
+  if (auto it = exact_.find(key); it != exact_.end()) {
+    Raster raster = it->second.raster;
+    exact_.erase(it);
+    return raster;
+  }
+  if (worker_->Has(key)) {
+    if (!wait) return Raster{};
+    ++rasterisations_;
+    return worker_->Wait(key);
+  }
+  const double perUnit = regions_.at(key).scale * file->nativeWidth / file->region->viewWidth();
+  auto document = std::make_shared<const std::string>(
+      file->region->Document(*file->bytes, perUnit, part.x, part.y, part.w, part.h));
+  if (!wait) {
+    worker_->Submit(key, document, true, part.w, part.h);
+    return Raster{};
+  }
+  ++rasterisations_;
+  return RasterWorker::Rasterise(*document, true, part.w, part.h);
+}
+
+void TextureCache::ForgetRegion(const std::string& filePath, int width, int height, const SDL_Rect& part) {
+  auto index = fileIndex_.find(filePath);
+  if (index == fileIndex_.end()) return;
+  auto known = regionKeys_.find(std::make_tuple(index->second, width, height, part.x, part.y, part.w, part.h));
+  if (known == regionKeys_.end()) return;
+  const uint64_t key = known->second;
+  if (auto it = exact_.find(key); it != exact_.end()) {
+    SDL_FreeSurface(it->second.raster.surface);
+    exact_.erase(it);
+    return;
+  }
+  if (!worker_->Cancel(key) && worker_->Has(key)) unwanted_.insert(key);
 }
 
 std::shared_ptr<const std::string> TextureCache::PartDocument(const Part& part) {
@@ -490,7 +556,11 @@ void TextureCache::CollectWorker() {
     }
   }
   for (auto& [key, raster] : worker_->TakeFinished()) {
-    if ((key & kExactBit) != 0) {
+    if (unwanted_.erase(key) != 0) {
+      SDL_FreeSurface(raster.surface);
+      continue;
+    }
+    if ((key & (kExactBit | kRegionBit)) != 0) {
       ++rasterisations_;
       exact_[key] = Exact{raster, frame_};
       continue;
@@ -500,7 +570,9 @@ void TextureCache::CollectWorker() {
         SDL_FreeSurface(raster.surface);
         continue;
       }
-      StorePart(key, raster).lastUsed = frame_ > 0 ? frame_ - 1 : 0;
+      Entry& stored = StorePart(key, raster);
+      stored.lastUsed = frame_ > 0 ? frame_ - 1 : 0;
+      stored.keepUntil = frame_ + kPrewarmKeepFrames;
       continue;
     }
     File& file = *files_[static_cast<size_t>(key >> 8)];
@@ -509,7 +581,9 @@ void TextureCache::CollectWorker() {
       SDL_FreeSurface(raster.surface);  // made in a frame that could not wait
       continue;
     }
-    Store(file, bucket, raster).lastUsed = frame_ > 0 ? frame_ - 1 : 0;
+    Entry& stored = Store(file, bucket, raster);
+    stored.lastUsed = frame_ > 0 ? frame_ - 1 : 0;
+    stored.keepUntil = frame_ + kPrewarmKeepFrames;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -68,10 +69,13 @@ class TextureCache {
   static constexpr float kMaxScale = 8.0f;
   // The largest raster made: beyond it the scale is lowered (drawn up, a little soft).
   static constexpr int64_t kMaxRasterPixels = 4096LL * 4096LL;
-  static constexpr size_t kDefaultBudgetBytes = size_t{160} << 20;
+  static constexpr size_t kDefaultBudgetBytes = size_t{64} << 20;
   // Entries not drawn for this many frames go even under the budget, so a scene's
   // pictures do not stay resident through the next scenes (about 10 s at 60 frames/s).
   static constexpr uint64_t kIdleFrames = 600;
+  // A prewarmed raster is not freed for the budget this many frames after it is made:
+  // the scene it is for comes after a fade.
+  static constexpr uint64_t kPrewarmKeepFrames = 120;
 
   explicit TextureCache(SDL_Renderer* renderer, size_t budgetBytes = kDefaultBudgetBytes);
   ~TextureCache();
@@ -112,6 +116,16 @@ class TextureCache {
   // surface); otherwise it is started on the worker (once) and a null surface comes
   // back, or with `wait` the raster is made (or waited for) now.
   Raster TakeExact(const std::string& filePath, int width, int height, bool wait);
+  // The size of the raster TakeExact(width, height) makes: the loader keeps the image's
+  // proportions, so a side may differ from the one asked by a pixel.
+  std::pair<int, int> ExactSize(const std::string& filePath, int width, int height);
+  // The part `part` (pixels) of that raster alone, rasterised from the document with its
+  // root's view narrowed to the part, so no raster of the whole picture is made. As
+  // TakeExact otherwise: null until the worker is done, unless `wait`.
+  Raster TakeRegion(const std::string& filePath, int width, int height, const SDL_Rect& part, bool wait);
+  // A region asked for but no longer wanted: its job is dropped, or its raster freed
+  // when it comes.
+  void ForgetRegion(const std::string& filePath, int width, int height, const SDL_Rect& part);
   // True when an SVG file can be read (its size known).
   bool IsSvgFile(const std::string& filePath);
 
@@ -171,6 +185,7 @@ class TextureCache {
     uint64_t lastUsed = 0;
     int usesThisFrame = 0;
     bool released = false;  // drawn this frame only into a baked texture
+    uint64_t keepUntil = 0;  // prewarmed: waits this long for the scene that wants it
   };
   // A part of an image at a bucket: the region in pixels of the whole raster.
   struct Part {
@@ -193,7 +208,9 @@ class TextureCache {
   // Frees entries this frame has not drawn, least recently used first, until `extra`
   // more bytes fit the budget (or everything idle too long is gone).
   void Evict(size_t extra = 0);
-  bool Evictable(const Entry& entry) const { return entry.lastUsed < frame_ || entry.released; }
+  bool Evictable(const Entry& entry) const {
+    return (entry.lastUsed < frame_ || entry.released) && frame_ >= entry.keepUntil;
+  }
   // The key of `part` of the file at a bucket, when it is rasterised on its own (0 when
   // the whole raster serves). `lookOnly`: no new key is made.
   uint64_t PartKey(File& file, int bucket, const Rect& part, bool lookOnly = false);
@@ -233,6 +250,15 @@ class TextureCache {
   // Keys of parts: this bit and a number; what each stands for.
   std::map<std::tuple<size_t, int, int, int, int, int>, uint64_t> partKeys_;
   std::map<uint64_t, Part> parts_;
+  struct Region {
+    size_t file = 0;
+    float scale = 1.0f;
+    SDL_Rect part{};
+  };
+  std::map<std::tuple<size_t, int, int, int, int, int, int>, uint64_t> regionKeys_;
+  std::map<uint64_t, Region> regions_;
+  std::set<uint64_t> unwanted_;  // regions running on the worker that nobody will take
+  bool ReadRegion(File& file);
   std::unique_ptr<RasterWorker> worker_;
 };
 

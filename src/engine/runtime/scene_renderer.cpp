@@ -98,8 +98,9 @@ constexpr float kDefaultOrthographicSize = 5.0f;
 
 // UI art is made for this window width; world art follows the camera.
 constexpr float kUiDesignWidth = 1280.0f;  // px
-// Share of the texture budget one PrepareScene may fill ahead of time.
-constexpr double kPrewarmShare = 0.35;
+// Bytes of rasters one PrepareScene may fill ahead of time: what the next scene needs
+// first, not a share of the budget (what the current scene draws fills that).
+constexpr double kPrewarmBytes = 56.0 * 1024.0 * 1024.0;
 
 // Strings of a document; those inside an "Image" component (UI art) go to `ui`.
 void CollectStrings(const nlohmann::json& node, std::set<std::string>& world, std::set<std::string>& ui, bool inUi) {
@@ -179,7 +180,7 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
   // A screen's templates may name far more art than one visit shows (every piece of
   // furniture): prewarming rasters stops at a share of the budget, nearest references
   // first.
-  const double allowance = static_cast<double>(textures_.budget()) * kPrewarmShare;
+  const double allowance = kPrewarmBytes;
   double planned = 0.0;
   for (const auto& [path, ui] : SpritePathsOf(res, roots)) {
     const bool sheet = res.Exists(path, ".sheet.json");
