@@ -177,7 +177,8 @@ TEST_F(ChunkRegionsTest, ASizeChangeKeepsTheOldPictureDrawnUntilTheNewOneCoversT
   const uint64_t first = cache->rasterisations();
   // A zoom: a new size every frame, then one that holds until the worker has made it.
   size_t mostPictures = 0;
-  for (int step = 0; step < 20 || (chunks->pictureCount() > 1 && step < 600); ++step) {
+  const int held = 20 + ChunkCache::kStableFrames + 2;  // by then the new size is being made
+  for (int step = 0; step < held || (chunks->pictureCount() > 1 && step < 600); ++step) {
     if (step < 20) dst = SDL_Rect{-700 + step * 10, -300 + step * 5, 2000 - step * 20, 1000 - step * 10};
     chunks->ResetCounts();
     Clear();
