@@ -113,6 +113,16 @@ const CachedTexture& TextureCache::StandIn(Entry& entry) {
   return standIn_;
 }
 
+size_t TextureCache::BudgetFor(int width, int height) {
+  constexpr double kDesign = 1280.0 * 720.0;
+  constexpr double kLarge = 2560.0 * 1440.0;
+  constexpr double kLargeBudget = 64.0 * 1024.0 * 1024.0;
+  const double pixels = static_cast<double>(std::max(width, 0)) * static_cast<double>(std::max(height, 0));
+  const double full = static_cast<double>(kDefaultBudgetBytes);
+  const double budget = full - (full - kLargeBudget) * (pixels - kDesign) / (kLarge - kDesign);
+  return static_cast<size_t>(std::clamp(budget, static_cast<double>(kMinBudgetBytes), full));
+}
+
 float TextureCache::BucketScale(int bucket) {
   return std::exp2(static_cast<float>(bucket) / static_cast<float>(kBucketsPerOctave));
 }

@@ -53,10 +53,12 @@ struct CachedTexture {
 //
 // Memory: rasters, baked textures and the chunk cache's pictures count against
 // budgetBytes. A new raster first frees what the current frame has not drawn (or only
-// baked from) if it would not fit otherwise. EndFrame
-// frees the least recently used rasters not drawn in the current frame until the total
-// fits, and rasters idle for ten seconds even under it (a prewarmed raster that long
-// unused was not needed soon after all); the chunk cache frees its idle pictures itself.
+// baked from) if it would not fit otherwise; EndFrame frees the least recently used
+// rasters not drawn in the current frame until the total fits, and rasters idle for ten
+// seconds even under it. A prewarmed raster is spared for kPrewarmKeepFrames, so the
+// scene it is for still finds it after a fade. What one frame draws is never freed under
+// it: the budget is a bound on what is kept beyond that. The chunk cache frees its idle
+// pictures itself.
 // Cost: Get is a map lookup once cached; a first raster costs about a millisecond per
 // 100k pixels of SVG.
 class TextureCache {
@@ -69,7 +71,7 @@ class TextureCache {
   static constexpr float kMaxScale = 8.0f;
   // The largest raster made: beyond it the scale is lowered (drawn up, a little soft).
   static constexpr int64_t kMaxRasterPixels = 4096LL * 4096LL;
-  static constexpr size_t kDefaultBudgetBytes = size_t{64} << 20;
+  static constexpr size_t kDefaultBudgetBytes = size_t{160} << 20;
   // Entries not drawn for this many frames go even under the budget, so a scene's
   // pictures do not stay resident through the next scenes (about 10 s at 60 frames/s).
   static constexpr uint64_t kIdleFrames = 600;
@@ -152,6 +154,15 @@ class TextureCache {
   size_t bytes() const { return rasterBytes_ + bakedBytes_ + externalBytes_; }
   size_t budget() const { return budget_; }
   void SetBudget(size_t bytes) { budget_ = bytes; }
+  // The budget for drawing into width x height pixels: kDefaultBudgetBytes at 1280 x 720
+  // and below, less for larger outputs, whose frames themselves take more of the memory
+  // the game may use (64 MB at 2560 x 1440, never below kMinBudgetBytes).
+  static size_t BudgetFor(int width, int height);
+  static constexpr size_t kMinBudgetBytes = size_t{48} << 20;
+  // Rasters drawn within this many frames are not freed for the budget (0: only the
+  // current frame's are kept), so art drawn now and then (an effect, a sheet's frames)
+  // is not made again every time it comes back.
+  void SetKeepRecentFrames(uint64_t frames) { keepRecent_ = frames; }
 
   // The bucket scale serving `wantedScale`: the smallest 2^(k / kBucketsPerOctave) not
   // below wantedScale × (1 − kBucketSlack), within kMinScale..kMaxScale.
@@ -209,7 +220,8 @@ class TextureCache {
   // more bytes fit the budget (or everything idle too long is gone).
   void Evict(size_t extra = 0);
   bool Evictable(const Entry& entry) const {
-    return (entry.lastUsed < frame_ || entry.released) && frame_ >= entry.keepUntil;
+    if (entry.released) return frame_ >= entry.keepUntil;
+    return entry.lastUsed + keepRecent_ < frame_ && frame_ >= entry.keepUntil;
   }
   // The key of `part` of the file at a bucket, when it is rasterised on its own (0 when
   // the whole raster serves). `lookOnly`: no new key is made.
@@ -227,6 +239,7 @@ class TextureCache {
   size_t rasterBytes_ = 0;
   size_t externalBytes_ = 0;
   size_t bakedBytes_ = 0;
+  uint64_t keepRecent_ = 0;
   uint64_t rasterisations_ = 0;
   std::vector<std::unique_ptr<File>> files_;  // index = id in keys
   std::map<std::string, size_t> fileIndex_;

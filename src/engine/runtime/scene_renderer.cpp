@@ -25,8 +25,18 @@
 
 namespace engine {
 
+namespace {
+
+// About a second at 60 frames/s: art that comes back within it (a pooled effect, the
+// cat's sheet between buckets) is not freed for the budget.
+constexpr uint64_t kKeepRecentFrames = 60;
+
+}  // namespace
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::function<SDL_Rect()> viewport)
-    : renderer_(renderer), viewport_(std::move(viewport)), textures_(renderer) {}
+    : renderer_(renderer), viewport_(std::move(viewport)), textures_(renderer) {
+  textures_.SetKeepRecentFrames(kKeepRecentFrames);
+}
 
 void SceneRenderer::Render(Engine& engine, float interpolation) {
   SDL_Rect view = viewport_();
@@ -54,6 +64,7 @@ void SceneRenderer::Render(Engine& engine, float interpolation) {
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetViewport(renderer_, &view);
+  textures_.SetBudget(TextureCache::BudgetFor(view.w, view.h));
   SDL_Rect local{0, 0, view.w, view.h};
   world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation, &chunks_);
   DrawUi(engine);

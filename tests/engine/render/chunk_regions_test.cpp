@@ -294,3 +294,22 @@ TEST_F(ChunkRegionsTest, APrewarmedRasterWaitsForItsSceneEvenOverTheBudget) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(ChunkRegionsTest, ArtDrawnNowAndThenIsNotMadeAgainEachTimeItComesBack) {
+  const std::string file = WriteBackground();
+  cache->SetBudget(1);  // everything is over budget
+  cache->SetKeepRecentFrames(30);
+  cache->Get(file, 1.0f);
+  const uint64_t made = cache->rasterisations();
+  for (int i = 0; i < 25; ++i) cache->EndFrame();  // not drawn for a while: still kept
+  cache->Get(file, 1.0f);
+  EXPECT_EQ(cache->rasterisations(), made);
+  for (int i = 0; i < 32; ++i) cache->EndFrame();  // longer than that: freed for the budget
+  EXPECT_EQ(cache->Size(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
