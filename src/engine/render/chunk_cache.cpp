@@ -396,7 +396,7 @@ void ChunkCache::Emit(SDL_Renderer* renderer, const CellDraw& cell) {
 bool ChunkCache::DrawSvg(SDL_Renderer* renderer, const std::string& filePath, const SDL_Rect& dst, SDL_Color color,
                          bool flipX, bool flipY, const SDL_Rect& clip) {
   if (!Suits(dst.w, dst.h) || !textures_.IsSvgFile(filePath)) return false;
-  if (static_cast<int64_t>(dst.w) * dst.h >= regionalMinPixels_) {
+  if (static_cast<int64_t>(dst.w) * dst.h >= regionalMinPixels_ && textures_.HasRegions(filePath)) {
     return DrawRegional(renderer, filePath, dst, color, flipX, flipY, clip);
   }
   const std::string key = filePath + SizeKey(dst.w, dst.h);
@@ -429,7 +429,7 @@ bool ChunkCache::DrawSvg(SDL_Renderer* renderer, const std::string& filePath, co
 void ChunkCache::PrewarmSvg(const std::string& filePath, int width, int height) {
   if (!Suits(width, height) || !textures_.IsSvgFile(filePath)) return;
   // A regional picture is made where the view will be, known only when it is drawn.
-  if (static_cast<int64_t>(width) * height >= regionalMinPixels_) return;
+  if (static_cast<int64_t>(width) * height >= regionalMinPixels_ && textures_.HasRegions(filePath)) return;
   if (pictures_.count(filePath + SizeKey(width, height)) != 0) return;
   for (const Pending& p : pending_) {
     if (p.file == filePath && p.width == width && p.height == height) return;

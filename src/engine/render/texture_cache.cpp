@@ -525,6 +525,11 @@ std::pair<float, float> TextureCache::NativeSize(const std::string& filePath) {
   return {file->nativeWidth, file->nativeHeight};
 }
 
+bool TextureCache::HasRegions(const std::string& filePath) {
+  File* file = FileFor(filePath);
+  return !file->failed && file->svg && ReadRegion(*file);
+}
+
 bool TextureCache::IsSvgFile(const std::string& filePath) {
   File* file = FileFor(filePath);
   return !file->failed && file->svg;

@@ -128,6 +128,8 @@ class TextureCache {
   // A region asked for but no longer wanted: its job is dropped, or its raster freed
   // when it comes.
   void ForgetRegion(const std::string& filePath, int width, int height, const SDL_Rect& part);
+  // True when TakeRegion can cut parts of the SVG file (its root element was read).
+  bool HasRegions(const std::string& filePath);
   // True when an SVG file can be read (its size known).
   bool IsSvgFile(const std::string& filePath);
 

@@ -313,3 +313,21 @@ TEST_F(ChunkRegionsTest, ArtDrawnNowAndThenIsNotMadeAgainEachTimeItComesBack) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(ChunkRegionsTest, APictureWhoseRootCannotBeNarrowedIsMadeWhole) {
+  // A self-closing root cannot be given a view of one part: drawn the whole way instead.
+  const fs::path file = Dir() / "plain.svg";
+  std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"200\" "
+                         "style=\"background:#ff0000\"/>";
+  EXPECT_FALSE(cache->HasRegions(file.string()));
+  EXPECT_TRUE(cache->HasRegions(WriteBackground()));
+  chunks->DrawSvg(target->renderer(), file.string(), SDL_Rect{0, 0, 800, 400}, kWhite, false, false, clip);
+  EndFrame();
+  EXPECT_EQ(cache->rasterisations(), 1u) << "one whole raster, no regions asked for";
+}
+
+}  // namespace
+}  // namespace engine
