@@ -157,7 +157,10 @@ SDL_Rect ChunkCache::TileRect(const Picture& picture, int tx, int ty) const {
 ChunkCache::TileRange ChunkCache::TilesNear(const Picture& picture, const SDL_Rect& dst, bool flipX, bool flipY,
                                             const SDL_Rect& clip, int margin) const {
   TileRange range;
-  if (picture.width <= 0 || picture.height <= 0 || dst.w <= 0 || dst.h <= 0) return range;
+  if (picture.width <= 0 || picture.height <= 0 || dst.w <= 0 || dst.h <= 0 || picture.tileColumns <= 0 ||
+      picture.tileRows <= 0) {
+    return range;
+  }
   // The clip grown by the margin, within the picture's drawn rect, in screen pixels.
   const int sx0 = std::max(dst.x, clip.x - margin);
   const int sy0 = std::max(dst.y, clip.y - margin);
@@ -330,10 +333,13 @@ bool ChunkCache::DrawRegional(SDL_Renderer* renderer, const std::string& filePat
   }
   Picture& picture = current->second;
   picture.lastUsed = textures_.frame();
-  // What the view shows now is made now; what it is about to show, on the worker.
-  MakeTiles(renderer, picture, TilesNear(picture, dst, flipX, flipY, clip, 0), true);
-  MakeTiles(renderer, picture, TilesNear(picture, dst, flipX, flipY, clip, kAheadPixels), false);
-  Keep(picture, TilesNear(picture, dst, flipX, flipY, clip, kKeepPixels));
+  if (picture.regional) {
+    // What the view shows now is made now; what it is about to show, on the worker. (A
+    // whole picture of the size before has every cell.)
+    MakeTiles(renderer, picture, TilesNear(picture, dst, flipX, flipY, clip, 0), true);
+    MakeTiles(renderer, picture, TilesNear(picture, dst, flipX, flipY, clip, kAheadPixels), false);
+    Keep(picture, TilesNear(picture, dst, flipX, flipY, clip, kKeepPixels));
+  }
   Draw(renderer, picture, dst, color, flipX, flipY, clip);
   return true;
 }
@@ -396,8 +402,15 @@ void ChunkCache::Emit(SDL_Renderer* renderer, const CellDraw& cell) {
 bool ChunkCache::DrawSvg(SDL_Renderer* renderer, const std::string& filePath, const SDL_Rect& dst, SDL_Color color,
                          bool flipX, bool flipY, const SDL_Rect& clip) {
   if (!Suits(dst.w, dst.h) || !textures_.IsSvgFile(filePath)) return false;
-  if (static_cast<int64_t>(dst.w) * dst.h >= regionalMinPixels_ && textures_.HasRegions(filePath)) {
-    return DrawRegional(renderer, filePath, dst, color, flipX, flipY, clip);
+  if (textures_.HasRegions(filePath)) {
+    // Once made in regions, a source stays so while it lives, so a zoom that crosses the
+    // threshold never draws a picture with tiles missing as if it were whole.
+    auto track = tracks_.find(filePath);
+    auto shown = track != tracks_.end() ? pictures_.find(track->second.current) : pictures_.end();
+    if (static_cast<int64_t>(dst.w) * dst.h >= regionalMinPixels_ ||
+        (shown != pictures_.end() && shown->second.regional)) {
+      return DrawRegional(renderer, filePath, dst, color, flipX, flipY, clip);
+    }
   }
   const std::string key = filePath + SizeKey(dst.w, dst.h);
   Track& track = Follow(filePath, dst.w, dst.h);

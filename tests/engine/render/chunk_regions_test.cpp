@@ -331,3 +331,26 @@ TEST_F(ChunkRegionsTest, APictureWhoseRootCannotBeNarrowedIsMadeWhole) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(ChunkRegionsTest, AZoomAcrossTheRegionalSizeNeverShowsAPictureWithTilesMissing) {
+  const std::string file = WriteBackground();
+  chunks->SetRegionalMinPixels(1500LL * 750LL);  // 2000 x 1000 by regions, 1400 x 700 whole
+  for (int step = 0; step < 60; ++step) {
+    // First its right end in view; then, zoomed out at once, its left part, for which
+    // the big picture has no tiles.
+    const SDL_Rect dst = step < 10 ? SDL_Rect{-1300, -300, 2000, 1000} : SDL_Rect{0, -100, 1400, 700};
+    Clear();
+    ASSERT_TRUE(chunks->DrawSvg(target->renderer(), file, dst, kWhite, false, false, clip));
+    int background = 0;
+    for (Uint32 p : Pixels()) background += (p & 0xFFFFFF) == 0x141414 ? 1 : 0;
+    ASSERT_EQ(background, 0) << "a hole in the picture at step " << step;
+    EndFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+}  // namespace engine
