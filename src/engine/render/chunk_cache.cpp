@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/render/opaque_texture.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
 namespace {
+
+constexpr size_t kTrimBytes = size_t{8} << 20;
+constexpr uint64_t kTrimFrames = 60;
 
 std::string SizeKey(int width, int height) { return "@" + std::to_string(width) + "x" + std::to_string(height); }
 
@@ -28,6 +37,7 @@ void ChunkCache::Free(Picture& picture) {
     cell.texture = nullptr;
   }
   bytes_ -= picture.bytes;
+  freedSinceTrim_ += picture.bytes;
   picture.bytes = 0;
 }
 
@@ -45,6 +55,42 @@ ChunkCache::Track& ChunkCache::Follow(const std::string& source, int width, int 
   return track;
 }
 
+bool ChunkCache::MakeCell(SDL_Renderer* renderer, Picture& picture, int cx, int cy, SDL_Surface* surface,
+                          int originX, int originY) {
+  const int x0 = cx * kCellSize;
+  const int y0 = cy * kCellSize;
+  const int w = std::min(kCellSize, picture.width - x0);
+  const int h = std::min(kCellSize, picture.height - y0);
+  const int sx = x0 - originX;
+  const int sy = y0 - originY;
+  if (sx < 0 || sy < 0 || sx + w > surface->w || sy + h > surface->h) return true;  // not in this raster
+  bool anyShown = false;
+  bool allOpaque = true;
+  for (int y = sy; y < sy + h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = sx; x < sx + w; ++x) {
+      const Uint32 alpha = row[x] >> 24;
+      anyShown = anyShown || alpha != 0;
+      allOpaque = allOpaque && alpha == 0xFF;
+    }
+  }
+  Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
+  if (cell.texture != nullptr) return true;
+  if (!anyShown) return true;
+  cell.kind = allOpaque ? CellKind::Opaque : CellKind::Mixed;
+  const auto* start = static_cast<const Uint8*>(surface->pixels) + sy * surface->pitch + sx * 4;
+  cell.texture = CreateArgbTexture(renderer, start, surface->pitch, w, h, allOpaque);
+  if (cell.texture == nullptr) {
+    cell.kind = CellKind::Empty;
+    return false;
+  }
+  SDL_SetTextureScaleMode(cell.texture, SDL_ScaleModeLinear);
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+  picture.bytes += bytes;
+  bytes_ += bytes;
+  return true;
+}
+
 bool ChunkCache::Build(SDL_Renderer* renderer, const std::string& key, SDL_Surface* surface) {
   if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
   Picture picture;
@@ -56,37 +102,245 @@ bool ChunkCache::Build(SDL_Renderer* renderer, const std::string& key, SDL_Surfa
   picture.lastUsed = textures_.frame();
   for (int cy = 0; cy < picture.rows; ++cy) {
     for (int cx = 0; cx < picture.columns; ++cx) {
-      const int x0 = cx * kCellSize;
-      const int y0 = cy * kCellSize;
-      const int w = std::min(kCellSize, surface->w - x0);
-      const int h = std::min(kCellSize, surface->h - y0);
-      bool anyShown = false;
-      bool allOpaque = true;
-      for (int y = y0; y < y0 + h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = x0; x < x0 + w; ++x) {
-          const Uint32 alpha = row[x] >> 24;
-          anyShown = anyShown || alpha != 0;
-          allOpaque = allOpaque && alpha == 0xFF;
-        }
-      }
-      Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
-      if (!anyShown) continue;
-      cell.kind = allOpaque ? CellKind::Opaque : CellKind::Mixed;
-      const auto* start = static_cast<const Uint8*>(surface->pixels) + y0 * surface->pitch + x0 * 4;
-      cell.texture = CreateArgbTexture(renderer, start, surface->pitch, w, h, allOpaque);
-      if (cell.texture == nullptr) {
+      if (!MakeCell(renderer, picture, cx, cy, surface, 0, 0)) {
         Free(picture);
         return false;
       }
-      SDL_SetTextureScaleMode(cell.texture, SDL_ScaleModeLinear);
-      picture.bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
     }
   }
-  bytes_ += picture.bytes;
   auto [it, added] = pictures_.try_emplace(key);
   if (!added) Free(it->second);
   it->second = std::move(picture);
+  return true;
+}
+
+size_t ChunkCache::cellCount() const {
+  size_t count = 0;
+  for (const auto& [key, picture] : pictures_) {
+    for (const Cell& cell : picture.cells) count += cell.texture != nullptr ? 1 : 0;
+  }
+  return count;
+}
+
+ChunkCache::Picture& ChunkCache::Regional(const std::string& key, const std::string& filePath, int width,
+                                          int height) {
+  auto [it, added] = pictures_.try_emplace(key);
+  Picture& picture = it->second;
+  if (added) {
+    // The size the whole raster would have, so the cells are those it would give.
+    const auto [w, h] = textures_.ExactSize(filePath, width, height);
+    picture.regional = true;
+    picture.file = filePath;
+    picture.askWidth = width;
+    picture.askHeight = height;
+    picture.width = w;
+    picture.height = h;
+    picture.columns = (w + kCellSize - 1) / kCellSize;
+    picture.rows = (h + kCellSize - 1) / kCellSize;
+    picture.cells.resize(static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows));
+    picture.tileColumns = (picture.columns + kTileCells - 1) / kTileCells;
+    picture.tileRows = (picture.rows + kTileCells - 1) / kTileCells;
+    picture.tiles.assign(static_cast<size_t>(picture.tileColumns) * static_cast<size_t>(picture.tileRows),
+                         TileState::None);
+  }
+  picture.lastUsed = textures_.frame();
+  return picture;
+}
+
+SDL_Rect ChunkCache::TileRect(const Picture& picture, int tx, int ty) const {
+  const int side = kTileCells * kCellSize;
+  const int x = tx * side;
+  const int y = ty * side;
+  return SDL_Rect{x, y, std::min(side, picture.width - x), std::min(side, picture.height - y)};
+}
+
+ChunkCache::TileRange ChunkCache::TilesNear(const Picture& picture, const SDL_Rect& dst, bool flipX, bool flipY,
+                                            const SDL_Rect& clip, int margin) const {
+  TileRange range;
+  if (picture.width <= 0 || picture.height <= 0 || dst.w <= 0 || dst.h <= 0 || picture.tileColumns <= 0 ||
+      picture.tileRows <= 0) {
+    return range;
+  }
+  // The clip grown by the margin, within the picture's drawn rect, in screen pixels.
+  const int sx0 = std::max(dst.x, clip.x - margin);
+  const int sy0 = std::max(dst.y, clip.y - margin);
+  const int sx1 = std::min(dst.x + dst.w, clip.x + clip.w + margin);
+  const int sy1 = std::min(dst.y + dst.h, clip.y + clip.h + margin);
+  if (sx1 <= sx0 || sy1 <= sy0) return range;
+  const double fx = static_cast<double>(picture.width) / dst.w;
+  const double fy = static_cast<double>(picture.height) / dst.h;
+  double px0 = (sx0 - dst.x) * fx;
+  double px1 = (sx1 - dst.x) * fx;
+  double py0 = (sy0 - dst.y) * fy;
+  double py1 = (sy1 - dst.y) * fy;
+  if (flipX) std::tie(px0, px1) = std::make_pair(picture.width - px1, picture.width - px0);
+  if (flipY) std::tie(py0, py1) = std::make_pair(picture.height - py1, picture.height - py0);
+  const double side = kTileCells * kCellSize;
+  // A pixel more each way: a cell's drawn edge is rounded.
+  range.x0 = std::clamp(static_cast<int>(std::floor((px0 - 1.0) / side)), 0, picture.tileColumns - 1);
+  range.x1 = std::clamp(static_cast<int>(std::floor((px1 + 1.0) / side)), 0, picture.tileColumns - 1);
+  range.y0 = std::clamp(static_cast<int>(std::floor((py0 - 1.0) / side)), 0, picture.tileRows - 1);
+  range.y1 = std::clamp(static_cast<int>(std::floor((py1 + 1.0) / side)), 0, picture.tileRows - 1);
+  return range;
+}
+
+void ChunkCache::CutTile(SDL_Renderer* renderer, Picture& picture, int tx, int ty, SDL_Surface* surface,
+                         int originX, int originY) {
+  const int cx0 = tx * kTileCells;
+  const int cy0 = ty * kTileCells;
+  for (int cy = cy0; cy < std::min(picture.rows, cy0 + kTileCells); ++cy) {
+    for (int cx = cx0; cx < std::min(picture.columns, cx0 + kTileCells); ++cx) {
+      MakeCell(renderer, picture, cx, cy, surface, originX, originY);
+    }
+  }
+  picture.tiles[static_cast<size_t>(ty) * static_cast<size_t>(picture.tileColumns) + static_cast<size_t>(tx)] =
+      TileState::Made;
+}
+
+bool ChunkCache::MakeTiles(SDL_Renderer* renderer, Picture& picture, const TileRange& range, bool now) {
+  bool complete = true;
+  // Finished on the worker, or asked of it now.
+  SDL_Rect missing{0, 0, 0, 0};  // the tiles still to make in this frame, in pixels
+  for (int ty = range.y0; ty <= range.y1; ++ty) {
+    for (int tx = range.x0; tx <= range.x1; ++tx) {
+      TileState& state =
+          picture.tiles[static_cast<size_t>(ty) * static_cast<size_t>(picture.tileColumns) + static_cast<size_t>(tx)];
+      if (state == TileState::Made) continue;
+      const SDL_Rect rect = TileRect(picture, tx, ty);
+      if (state == TileState::None && now) {
+        // Not asked: one raster for all such tiles of this frame, below.
+        if (missing.w == 0) {
+          missing = rect;
+        } else {
+          SDL_UnionRect(&missing, &rect, &missing);
+        }
+        continue;
+      }
+      // Asked before: taken when done, or waited for when needed now (run here if the
+      // worker has not begun it). Not asked: started on the worker.
+      Raster raster = textures_.TakeRegion(picture.file, picture.askWidth, picture.askHeight, rect, now);
+      if (raster.surface != nullptr) {
+        CutTile(renderer, picture, tx, ty, raster.surface, rect.x, rect.y);
+        SDL_FreeSurface(raster.surface);
+        continue;
+      }
+      state = TileState::Asked;
+      complete = false;
+    }
+  }
+  if (missing.w > 0) {
+    Raster raster = textures_.TakeRegion(picture.file, picture.askWidth, picture.askHeight, missing, true);
+    for (int ty = range.y0; ty <= range.y1; ++ty) {
+      for (int tx = range.x0; tx <= range.x1; ++tx) {
+        const size_t index = static_cast<size_t>(ty) * static_cast<size_t>(picture.tileColumns) + static_cast<size_t>(tx);
+        if (picture.tiles[index] != TileState::None) continue;
+        const SDL_Rect rect = TileRect(picture, tx, ty);
+        if (raster.surface == nullptr || rect.x < missing.x || rect.y < missing.y ||
+            rect.x + rect.w > missing.x + missing.w || rect.y + rect.h > missing.y + missing.h) {
+          complete = false;
+          continue;
+        }
+        CutTile(renderer, picture, tx, ty, raster.surface, missing.x, missing.y);
+      }
+    }
+    SDL_FreeSurface(raster.surface);
+  }
+  return complete;
+}
+
+void ChunkCache::Keep(Picture& picture, const TileRange& range) {
+  const uint64_t frame = textures_.frame();
+  if (picture.keptFrame != frame) {
+    picture.kept.assign(picture.tiles.size(), 0);
+    picture.keptFrame = frame;
+  }
+  for (int ty = range.y0; ty <= range.y1; ++ty) {
+    for (int tx = range.x0; tx <= range.x1; ++tx) {
+      picture.kept[static_cast<size_t>(ty) * static_cast<size_t>(picture.tileColumns) + static_cast<size_t>(tx)] = 1;
+    }
+  }
+}
+
+void ChunkCache::FreeTilesNotKept(Picture& picture) {
+  if (picture.keptFrame != textures_.frame()) return;  // not drawn this frame: left as it is
+  for (int ty = 0; ty < picture.tileRows; ++ty) {
+    for (int tx = 0; tx < picture.tileColumns; ++tx) {
+      const size_t index = static_cast<size_t>(ty) * static_cast<size_t>(picture.tileColumns) + static_cast<size_t>(tx);
+      if (picture.tiles[index] != TileState::Made || picture.kept[index] != 0) continue;
+      for (int cy = ty * kTileCells; cy < std::min(picture.rows, (ty + 1) * kTileCells); ++cy) {
+        for (int cx = tx * kTileCells; cx < std::min(picture.columns, (tx + 1) * kTileCells); ++cx) {
+          Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
+          if (cell.texture == nullptr) continue;
+          int w = 0;
+          int h = 0;
+          SDL_QueryTexture(cell.texture, nullptr, nullptr, &w, &h);
+          const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+          picture.bytes -= bytes;
+          bytes_ -= bytes;
+          freedSinceTrim_ += bytes;
+          SDL_DestroyTexture(cell.texture);
+          cell = Cell{};
+        }
+      }
+      picture.tiles[index] = TileState::None;
+    }
+  }
+}
+
+void ChunkCache::ForgetAsked(Picture& picture, bool all) {
+  if (!picture.regional) return;
+  const bool kept = picture.keptFrame == textures_.frame();
+  for (int ty = 0; ty < picture.tileRows; ++ty) {
+    for (int tx = 0; tx < picture.tileColumns; ++tx) {
+      const size_t index = static_cast<size_t>(ty) * static_cast<size_t>(picture.tileColumns) + static_cast<size_t>(tx);
+      if (picture.tiles[index] != TileState::Asked) continue;
+      if (!all && (!kept || picture.kept[index] != 0)) continue;
+      textures_.ForgetRegion(picture.file, picture.askWidth, picture.askHeight, TileRect(picture, tx, ty));
+      picture.tiles[index] = TileState::None;
+    }
+  }
+}
+
+void ChunkCache::Drop(const std::string& key) {
+  if (key.empty()) return;
+  if (std::find(retired_.begin(), retired_.end(), key) == retired_.end()) retired_.push_back(key);
+}
+
+bool ChunkCache::DrawRegional(SDL_Renderer* renderer, const std::string& filePath, const SDL_Rect& dst,
+                              SDL_Color color, bool flipX, bool flipY, const SDL_Rect& clip) {
+  const std::string key = filePath + SizeKey(dst.w, dst.h);
+  Track& track = Follow(filePath, dst.w, dst.h);
+  auto current = pictures_.find(track.current);
+  if (current != pictures_.end() && track.current != key && track.stableFrames >= kStableFrames) {
+    // The size has held: the new picture is made around the view (on the worker) while
+    // the old one is drawn scaled; it takes over once the view is covered.
+    if (!track.incoming.empty() && track.incoming != key) Drop(track.incoming);
+    track.incoming = key;
+    Picture& next = Regional(key, filePath, dst.w, dst.h);
+    MakeTiles(renderer, next, TilesNear(next, dst, flipX, flipY, clip, kAheadPixels), false);
+    Keep(next, TilesNear(next, dst, flipX, flipY, clip, kKeepPixels));
+    if (MakeTiles(renderer, next, TilesNear(next, dst, flipX, flipY, clip, 0), false)) {
+      Drop(track.current);
+      track.current = key;
+      track.incoming.clear();
+      current = pictures_.find(key);
+    }
+  }
+  if (current == pictures_.end()) {
+    track.current = key;
+    Regional(key, filePath, dst.w, dst.h);
+    current = pictures_.find(key);
+  }
+  Picture& picture = current->second;
+  picture.lastUsed = textures_.frame();
+  if (picture.regional) {
+    // What the view shows now is made now; what it is about to show, on the worker. (A
+    // whole picture of the size before has every cell.)
+    MakeTiles(renderer, picture, TilesNear(picture, dst, flipX, flipY, clip, 0), true);
+    MakeTiles(renderer, picture, TilesNear(picture, dst, flipX, flipY, clip, kAheadPixels), false);
+    Keep(picture, TilesNear(picture, dst, flipX, flipY, clip, kKeepPixels));
+  }
+  Draw(renderer, picture, dst, color, flipX, flipY, clip);
   return true;
 }
 
@@ -148,6 +402,16 @@ void ChunkCache::Emit(SDL_Renderer* renderer, const CellDraw& cell) {
 bool ChunkCache::DrawSvg(SDL_Renderer* renderer, const std::string& filePath, const SDL_Rect& dst, SDL_Color color,
                          bool flipX, bool flipY, const SDL_Rect& clip) {
   if (!Suits(dst.w, dst.h) || !textures_.IsSvgFile(filePath)) return false;
+  if (textures_.HasRegions(filePath)) {
+    // Once made in regions, a source stays so while it lives, so a zoom that crosses the
+    // threshold never draws a picture with tiles missing as if it were whole.
+    auto track = tracks_.find(filePath);
+    auto shown = track != tracks_.end() ? pictures_.find(track->second.current) : pictures_.end();
+    if (static_cast<int64_t>(dst.w) * dst.h >= regionalMinPixels_ ||
+        (shown != pictures_.end() && shown->second.regional)) {
+      return DrawRegional(renderer, filePath, dst, color, flipX, flipY, clip);
+    }
+  }
   const std::string key = filePath + SizeKey(dst.w, dst.h);
   Track& track = Follow(filePath, dst.w, dst.h);
   auto it = pictures_.find(key);
@@ -177,6 +441,8 @@ bool ChunkCache::DrawSvg(SDL_Renderer* renderer, const std::string& filePath, co
 
 void ChunkCache::PrewarmSvg(const std::string& filePath, int width, int height) {
   if (!Suits(width, height) || !textures_.IsSvgFile(filePath)) return;
+  // A regional picture is made where the view will be, known only when it is drawn.
+  if (static_cast<int64_t>(width) * height >= regionalMinPixels_ && textures_.HasRegions(filePath)) return;
   if (pictures_.count(filePath + SizeKey(width, height)) != 0) return;
   for (const Pending& p : pending_) {
     if (p.file == filePath && p.width == width && p.height == height) return;
@@ -186,11 +452,23 @@ void ChunkCache::PrewarmSvg(const std::string& filePath, int width, int height) 
   pending_.push_back(Pending{filePath, width, height});
 }
 
+namespace {
+
+std::string ComposedSource(const void* owner, int part) {
+  return "#" + std::to_string(reinterpret_cast<uintptr_t>(owner)) + "/" + std::to_string(part);
+}
+
+}  // namespace
+
+bool ChunkCache::HasComposed(const void* owner, int part, uint64_t contentKey, int width, int height) const {
+  return pictures_.count(ComposedSource(owner, part) + ":" + std::to_string(contentKey) + SizeKey(width, height)) != 0;
+}
+
 bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey,
                               const SDL_Rect& dst, SDL_Color color, const SDL_Rect& clip,
                               const std::function<void(SDL_Renderer*)>& compose) {
   if (!Suits(dst.w, dst.h)) return false;
-  const std::string source = "#" + std::to_string(reinterpret_cast<uintptr_t>(owner)) + "/" + std::to_string(part);
+  const std::string source = ComposedSource(owner, part);
   const std::string key = source + ":" + std::to_string(contentKey) + SizeKey(dst.w, dst.h);
   Track& track = Follow(source, dst.w, dst.h);
   auto it = pictures_.find(key);
@@ -238,13 +516,19 @@ bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int par
 
 void ChunkCache::EndFrame() {
   const uint64_t frame = textures_.frame();
+  for (auto& [key, picture] : pictures_) {
+    if (!picture.regional) continue;
+    FreeTilesNotKept(picture);
+    ForgetAsked(picture, false);
+  }
   // Pictures replaced by a new size go only now: cells of theirs may be in this frame.
   for (const std::string& key : retired_) {
     auto it = pictures_.find(key);
     if (it == pictures_.end()) continue;
     bool current = false;
-    for (const auto& [source, track] : tracks_) current = current || track.current == key;
+    for (const auto& [source, track] : tracks_) current = current || track.current == key || track.incoming == key;
     if (current) continue;
+    ForgetAsked(it->second, true);
     Free(it->second);
     pictures_.erase(it);
   }
@@ -275,6 +559,7 @@ void ChunkCache::EndFrame() {
   }
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (frame - it->second.lastUsed > kIdleFrames) {
+      ForgetAsked(it->second, true);
       Free(it->second);
       it = pictures_.erase(it);
     } else {
@@ -289,6 +574,15 @@ void ChunkCache::EndFrame() {
     }
   }
   textures_.SetExternalBytes(bytes_);
+#ifdef __GLIBC__
+  // Tiles come and go in small blocks among others that stay: without this, the
+  // allocator keeps their pages though nothing uses them.
+  if (freedSinceTrim_ >= kTrimBytes && frame - trimFrame_ >= kTrimFrames) {
+    malloc_trim(0);
+    freedSinceTrim_ = 0;
+    trimFrame_ = frame;
+  }
+#endif
 }
 
 }  // namespace engine

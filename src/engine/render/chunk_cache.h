@@ -21,6 +21,14 @@ class TextureCache;
 // (an SVG is rasterised at exactly that size on the raster worker); while the size moves
 // (a camera zoom) the last picture is drawn scaled. Memory counts against the texture
 // cache's budget; pictures not drawn for kIdleFrames frames are freed.
+//
+// A picture of more than regionalMinPixels (a background drawn larger than the window)
+// is made only where the view is: in tiles of kTileCells x kTileCells cells, each
+// rasterised on its own from the document with its view narrowed to the tile. Tiles near
+// the view's edge are made on the raster worker ahead of the scroll, tiles far from it
+// freed; a tile the view shows before it is ready is made in the frame. When the drawn
+// size changes, the old picture is drawn scaled until the new one has every tile the
+// view shows; no more than these two sizes of one source are alive.
 class ChunkCache {
  public:
   static constexpr int kCellSize = 64;             // px
@@ -28,6 +36,10 @@ class ChunkCache {
   static constexpr int64_t kMaxPixels = 8192LL * 4096LL;  // larger pictures are drawn directly
   static constexpr int kStableFrames = 6;
   static constexpr uint64_t kIdleFrames = 120;
+  static constexpr int64_t kRegionalMinPixels = 2048LL * 2048LL;
+  static constexpr int kTileCells = 4;          // a tile: 256 x 256 px
+  static constexpr int kAheadPixels = 128;      // tiles this near the view are made ahead
+  static constexpr int kKeepPixels = 256;       // tiles farther from the view are freed
 
   explicit ChunkCache(TextureCache& textures) : textures_(textures) {}
   ~ChunkCache();
@@ -49,6 +61,9 @@ class ChunkCache {
   // top left) and kept under (owner, part, contentKey): the key must change whenever the
   // pixels would. Pictures of one owner's part replace each other. While the size moves
   // the previous picture is drawn scaled; false when there is none (draw directly).
+  // Whether DrawComposed has the picture of (owner, part, contentKey) at width x height
+  // already, so drawing it needs no compose.
+  bool HasComposed(const void* owner, int part, uint64_t contentKey, int width, int height) const;
   bool DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey, const SDL_Rect& dst,
                     SDL_Color color, const SDL_Rect& clip, const std::function<void(SDL_Renderer*)>& compose);
 
@@ -69,6 +84,9 @@ class ChunkCache {
   void EndFrame();
   size_t bytes() const { return bytes_; }
   size_t pictureCount() const { return pictures_.size(); }
+  // Cells made (not empty) of all pictures.
+  size_t cellCount() const;
+  void SetRegionalMinPixels(int64_t pixels) { regionalMinPixels_ = pixels; }
   // Cells copied by the last frames, by kind (for tests and benches).
   struct Counts {
     int opaque = 0;
@@ -84,6 +102,7 @@ class ChunkCache {
     SDL_Texture* texture = nullptr;
     CellKind kind = CellKind::Empty;
   };
+  enum class TileState : uint8_t { None, Asked, Made };
   struct Picture {
     int width = 0;
     int height = 0;
@@ -92,6 +111,20 @@ class ChunkCache {
     std::vector<Cell> cells;
     size_t bytes = 0;
     uint64_t lastUsed = 0;
+    // Regional pictures only: which tiles are made.
+    bool regional = false;
+    std::string file;
+    int askWidth = 0;  // the size asked of the rasteriser
+    int askHeight = 0;
+    int tileColumns = 0;
+    int tileRows = 0;
+    std::vector<TileState> tiles;
+    std::vector<uint8_t> kept;  // tiles near where this frame drew it: not freed at EndFrame
+    uint64_t keptFrame = UINT64_MAX;
+  };
+  struct TileRange {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+    bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
   };
   // What one source (a file, an owner) showed last and how long its size has held.
   struct Track {
@@ -100,6 +133,7 @@ class ChunkCache {
     int stableFrames = 0;
     uint64_t lastFrame = 0;
     std::string current;  // key of its newest picture ("" = none)
+    std::string incoming;  // regional: the next size, drawn once its view's tiles are made
   };
 
   bool Build(SDL_Renderer* renderer, const std::string& key, SDL_Surface* surface);
@@ -107,6 +141,26 @@ class ChunkCache {
             const SDL_Rect& clip);
   Track& Follow(const std::string& source, int width, int height);
   void Free(Picture& picture);
+  // Regional pictures.
+  bool DrawRegional(SDL_Renderer* renderer, const std::string& filePath, const SDL_Rect& dst, SDL_Color color,
+                    bool flipX, bool flipY, const SDL_Rect& clip);
+  Picture& Regional(const std::string& key, const std::string& filePath, int width, int height);
+  TileRange TilesNear(const Picture& picture, const SDL_Rect& dst, bool flipX, bool flipY, const SDL_Rect& clip,
+                      int margin) const;
+  // Makes the tiles of `range` not made yet: those the worker finished, and with `now`
+  // every other one in this frame. True when all of them are made.
+  bool MakeTiles(SDL_Renderer* renderer, Picture& picture, const TileRange& range, bool now);
+  void CutTile(SDL_Renderer* renderer, Picture& picture, int tx, int ty, SDL_Surface* surface, int originX,
+               int originY);
+  // Tiles near where the picture is drawn stay; EndFrame frees the others.
+  void Keep(Picture& picture, const TileRange& range);
+  void FreeTilesNotKept(Picture& picture);
+  // Tiles asked of the worker that are no longer wanted (all of them with `all`).
+  void ForgetAsked(Picture& picture, bool all);
+  SDL_Rect TileRect(const Picture& picture, int tx, int ty) const;
+  bool MakeCell(SDL_Renderer* renderer, Picture& picture, int cx, int cy, SDL_Surface* surface, int originX,
+                int originY);
+  void Drop(const std::string& key);
 
   TextureCache& textures_;
   std::map<std::string, Picture> pictures_;
@@ -122,6 +176,9 @@ class ChunkCache {
   std::vector<CellDraw>* sink_ = nullptr;
   std::vector<std::string> retired_;  // replaced pictures, freed at EndFrame
   uint64_t buildFrame_ = UINT64_MAX;   // the frame that last cut a new size into cells
+  int64_t regionalMinPixels_ = kRegionalMinPixels;
+  size_t freedSinceTrim_ = 0;  // bytes of cells freed since memory was last handed back
+  uint64_t trimFrame_ = 0;
 };
 
 }  // namespace engine

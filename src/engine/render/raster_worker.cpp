@@ -19,6 +19,40 @@ RasterWorker::~RasterWorker() {
   for (auto& [key, raster] : done_) SDL_FreeSurface(raster.surface);
 }
 
+namespace {
+
+// The loader's RGBA bytes (ABGR8888) turned into ARGB8888 in place: a converted copy
+// would double a large picture's memory for as long as the conversion takes.
+SDL_Surface* ToArgbInPlace(SDL_Surface* surface) {
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  if (surface->format->format != SDL_PIXELFORMAT_ABGR8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+  }
+  SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  if (argb == nullptr) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      const Uint32 p = row[x];
+      row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  // Same size and layout, red and blue swapped: only the format description changes.
+  // The surface was never blitted, so its blit map holds nothing of the old format.
+  SDL_FreeFormat(surface->format);
+  surface->format = argb;
+  return surface;
+}
+
+}  // namespace
+
 Raster RasterWorker::Rasterise(const std::string& bytes, bool svg, int width, int height) {
   Raster out;
   SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -29,8 +63,7 @@ Raster RasterWorker::Rasterise(const std::string& bytes, bool svg, int width, in
                                  : images->IMG_Load_RW(in, 0);
   SDL_RWclose(in);
   if (loaded == nullptr) return out;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
+  SDL_Surface* converted = ToArgbInPlace(loaded);
   if (converted == nullptr) return out;
   bool opaque = true;
   for (int y = 0; y < converted->h && opaque; ++y) {
@@ -71,6 +104,14 @@ bool RasterWorker::Has(uint64_t key) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (done_.count(key) != 0 || (isRunning_ && running_ == key)) return true;
   return std::any_of(queue_.begin(), queue_.end(), [key](const Job& job) { return job.key == key; });
+}
+
+bool RasterWorker::Cancel(uint64_t key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto queued = std::find_if(queue_.begin(), queue_.end(), [key](const Job& job) { return job.key == key; });
+  if (queued == queue_.end()) return false;
+  queue_.erase(queued);
+  return true;
 }
 
 Raster RasterWorker::Wait(uint64_t key) {

@@ -41,6 +41,8 @@ class RasterWorker {
   // the file's own size). A key already queued, running or finished is ignored.
   void Submit(uint64_t key, std::shared_ptr<const std::string> bytes, bool svg, int width, int height);
   bool Has(uint64_t key) const;
+  // Drops a queued job (false when it runs or ran already).
+  bool Cancel(uint64_t key);
   // The raster of a submitted key (null surface when unknown or unreadable); the
   // caller owns it afterwards.
   Raster Wait(uint64_t key);

@@ -85,16 +85,19 @@ void SpriteDraw::SetBlend(const Source& source, bool upright, Uint8 alpha) {
 }
 
 SpriteDraw::Source SpriteDraw::Resolve(TextureCache& textures, Resources& resources, const Sprite& sprite,
-                                       float screenPixelsPerSpritePixel) {
+                                       float screenPixelsPerSpritePixel, bool alone) {
   Source source;
-  const CachedTexture& entry = textures.GetResource(resources, sprite.texturePath, screenPixelsPerSpritePixel);
+  const CachedTexture& entry =
+      alone ? textures.GetResource(resources, sprite.texturePath, screenPixelsPerSpritePixel, sprite.pixelRect)
+            : textures.GetResource(resources, sprite.texturePath, screenPixelsPerSpritePixel);
   if (entry.texture == nullptr || entry.nativeWidth <= 0) return source;
   float k = static_cast<float>(entry.pixelWidth) / entry.nativeWidth;
   source.texture = entry.texture;
   source.pixelsPerSourceUnit = k;
   source.opaque = entry.opaque;
-  source.rect = SDL_FRect{sprite.pixelRect.x * k, sprite.pixelRect.y * k, sprite.pixelRect.width * k,
-                          sprite.pixelRect.height * k};
+  source.standIn = entry.standIn;
+  source.rect = SDL_FRect{(sprite.pixelRect.x - entry.originX) * k, (sprite.pixelRect.y - entry.originY) * k,
+                          sprite.pixelRect.width * k, sprite.pixelRect.height * k};
   return source;
 }
 

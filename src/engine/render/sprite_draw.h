@@ -24,12 +24,15 @@ class SpriteDraw {
     SDL_FRect rect{};           // region in texture pixels
     float pixelsPerSourceUnit = 1.0f;  // texture pixels per sprite pixel
     bool opaque = false;        // the whole texture is opaque: unrotated, unfaded copies skip blending
+    bool standIn = false;       // another size than asked for, until the right one is made
   };
 
   // The texture of a sprite rasterised for `screenPixelsPerSpritePixel` (how many
   // screen pixels one sprite pixel covers). Null texture when the file is missing.
+  // `alone`: a sprite that is a small part of a large sheet may get a raster of its own
+  // (for pictures drawn once, not for tiles or frames that change every moment).
   static Source Resolve(TextureCache& textures, Resources& resources, const Sprite& sprite,
-                        float screenPixelsPerSpritePixel);
+                        float screenPixelsPerSpritePixel, bool alone = false);
 
   // `tiled`: the quad meets others edge to edge (tile-map cells), so an upright copy
   // covers the pixels between its rounded edges, instead of a rounded position and size

@@ -24,8 +24,18 @@
 
 namespace engine {
 
+namespace {
+
+// About a second at 60 frames/s: art that comes back within it (a pooled effect, the
+// cat's sheet between buckets) is not freed for the budget.
+constexpr uint64_t kKeepRecentFrames = 60;
+
+}  // namespace
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::function<SDL_Rect()> viewport)
-    : renderer_(renderer), viewport_(std::move(viewport)), textures_(renderer) {}
+    : renderer_(renderer), viewport_(std::move(viewport)), textures_(renderer) {
+  textures_.SetKeepRecentFrames(kKeepRecentFrames);
+}
 
 void SceneRenderer::Render(Engine& engine, float interpolation) {
   SDL_Rect view = viewport_();
@@ -48,6 +58,7 @@ void SceneRenderer::Render(Engine& engine, float interpolation) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderSetViewport(renderer_, &view);
+  textures_.SetBudget(TextureCache::BudgetFor(view.w, view.h));
   SDL_Rect local{0, 0, view.w, view.h};
   world_.Draw(renderer_, local, scene, engine.resources(), textures_, interpolation, &chunks_, &bg);
   DrawUi(engine);
@@ -93,8 +104,9 @@ constexpr float kDefaultOrthographicSize = 5.0f;
 
 // UI art is made for this window width; world art follows the camera.
 constexpr float kUiDesignWidth = 1280.0f;  // px
-// Share of the texture budget one PrepareScene may fill ahead of time.
-constexpr double kPrewarmShare = 0.35;
+// Bytes of rasters one PrepareScene may fill ahead of time: what the next scene needs
+// first, not a share of the budget (what the current scene draws fills that).
+constexpr double kPrewarmBytes = 56.0 * 1024.0 * 1024.0;
 
 // Strings of a document; those inside an "Image" component (UI art) go to `ui`.
 void CollectStrings(const nlohmann::json& node, std::set<std::string>& world, std::set<std::string>& ui, bool inUi) {
@@ -174,7 +186,7 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
   // A screen's templates may name far more art than one visit shows (every piece of
   // furniture): prewarming rasters stops at a share of the budget, nearest references
   // first.
-  const double allowance = static_cast<double>(textures_.budget()) * kPrewarmShare;
+  const double allowance = kPrewarmBytes;
   double planned = 0.0;
   for (const auto& [path, ui] : SpritePathsOf(res, roots)) {
     const bool sheet = res.Exists(path, ".sheet.json");
@@ -191,7 +203,7 @@ void SceneRenderer::Prepare(Engine& engine, std::string_view sceneName, const st
     if (ui) {
       if (planned > allowance) continue;
       planned += bytesAt(TextureCache::RasterScaleFor(uiScale));
-      textures_.PrewarmResource(res, sprite->texturePath, uiScale);
+      textures_.PrewarmResource(res, sprite->texturePath, uiScale, sprite->pixelRect);
       continue;
     }
     const float scale = worldPpu / sprite->pixelsPerUnit;

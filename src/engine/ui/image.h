@@ -1,6 +1,9 @@
 #pragma once
 
+#include <SDL.h>
+
 #include "engine/core/sprite.h"
+#include "engine/render/sprite_draw.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -36,6 +39,15 @@ class Image final : public Graphic {
  private:
   bool DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2& toScreen, const Rect& local,
                  SDL_Color tint, float ppu);
+  static SDL_Texture* Bake(UiDrawContext& context, const Sprite& shown, SpriteDraw::Source source,
+                           const Rect& local, int w, int h, bool sliced, float unitsPerPixel);
+  // The source's pieces (stretched or nine-sliced) into w x h pixels of the current target.
+  static void DrawPieces(SDL_Renderer* r, const Sprite& shown, SpriteDraw::Source source, const Rect& local, int w,
+                         int h, bool sliced, float unitsPerPixel);
+  // A large picture from the chunk cache's cells; false when it cannot be drawn so yet.
+  bool DrawAsCells(UiDrawContext& context, const Sprite& shown, const SDL_Rect& dst, uint64_t key, SDL_Color tint,
+                   bool sliced, float unitsPerPixel, float rasterScale);
+  bool bakedFromStandIn_ = false;  // the baked picture came from another size's raster: made again
 };
 
 }  // namespace engine
