@@ -474,14 +474,17 @@ bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int par
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
     const bool none = track.current.empty() || pictures_.count(track.current) == 0;
-    if (!none && track.stableFrames < kStableFrames) {
-      // Moving: the previous picture scaled, if it shows the same content.
+    // Moving, or another picture was cut into cells this frame (the end of a zoom
+    // resizes every block at once): the previous picture scaled, if it shows the same
+    // content, and this one is made in a later frame.
+    const bool moving = track.stableFrames < kStableFrames;
+    if (!none && (moving || buildFrame_ == textures_.frame())) {
       auto old = pictures_.find(track.current);
       if (old != pictures_.end() && old->first.rfind(source + ":" + std::to_string(contentKey) + "@", 0) == 0) {
         Draw(renderer, old->second, dst, color, false, false, clip);
         return true;
       }
-      return false;
+      if (moving) return false;
     }
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
     if (target == nullptr) return false;
@@ -504,6 +507,7 @@ bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int par
     SDL_SetRenderDrawBlendMode(renderer, drawBlend);
     SDL_DestroyTexture(target);
     const bool built = read && Build(renderer, key, pixels);
+    if (built && !none) buildFrame_ = textures_.frame();
     SDL_FreeSurface(pixels);
     if (!built) return false;
     if (!track.current.empty() && track.current != key) retired_.push_back(track.current);
