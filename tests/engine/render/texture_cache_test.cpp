@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -202,6 +203,38 @@ TEST_F(TextureCacheTest, AChunkedPictureIsNotMadeAgainWhileItsSizeMoves) {
   }
   EXPECT_EQ(cache->rasterisations(), 2u);
   EXPECT_EQ(chunks.pictureCount(), 1u) << "the old size is freed";
+}
+
+// Three composed blocks whose size changes together (the end of a zoom) are made again
+// one a frame, each drawn from its previous picture until its turn.
+TEST_F(TextureCacheTest, ComposedBlocksResizedTogetherAreMadeOneAFrame) {
+  ChunkCache chunks(*cache);
+  SDL_Renderer* r = target->renderer();
+  const SDL_Rect clip{0, 0, 640, 360};
+  int composed = 0;
+  auto fill = [&](SDL_Renderer* to) {
+    ++composed;
+    SDL_SetRenderDrawColor(to, 200, 40, 40, 255);
+    SDL_RenderFillRect(to, nullptr);
+  };
+  const int owners[3] = {1, 2, 3};
+  auto frame = [&](int w) {
+    std::vector<int> made;
+    for (const int& owner : owners) {
+      const int before = composed;
+      EXPECT_TRUE(chunks.DrawComposed(r, &owner, 0, 7, SDL_Rect{0, 0, w, 256}, SDL_Color{255, 255, 255, 255}, clip, fill));
+      if (composed != before) made.push_back(owner);
+    }
+    chunks.EndFrame();
+    cache->EndFrame();
+    return made.size();
+  };
+  EXPECT_EQ(frame(300), 3u) << "the first pictures are needed at once";
+  for (int i = 0; i < ChunkCache::kStableFrames; ++i) EXPECT_EQ(frame(320), 0u) << "moving: drawn scaled";
+  EXPECT_EQ(frame(320), 1u);
+  EXPECT_EQ(frame(320), 1u);
+  EXPECT_EQ(frame(320), 1u);
+  EXPECT_EQ(frame(320), 0u);
 }
 
 }  // namespace
