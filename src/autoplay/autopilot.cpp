@@ -95,20 +95,21 @@ void Autopilot::Look() {
 
   const bool canAttack = ButtonShown("Button_Attack");
   const float catX = sign_ * cat_->transform().position().x;
-  const uint32_t mask =
-      scene().physicsLayers().LayerMask({"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"});
-  const auto seen = scene().physics().OverlapBox({c.x, c.y}, {2.0f * halfW, 2.0f * halfH}, 0.0f, mask);
-  const int groundLayer = scene().physicsLayers().NameToLayer("Ground");
-  const int passingLayer = scene().physicsLayers().NameToLayer("Passing");
-  const int bulletLayer = scene().physicsLayers().NameToLayer("Bullet");
+  const engine::PhysicsLayers& layers = scene().physicsLayers();
+  // The tiles are read from the maps below; the query only brings the objects.
+  const auto seen = scene().physics().OverlapBoxSkippingTileMaps({c.x, c.y}, {2.0f * halfW, 2.0f * halfH},
+                                                                 0.0f, lookMask_.Get(layers));
+  const uint32_t groundBit = groundMask_.Get(layers);
+  const uint32_t passingBit = passingMask_.Get(layers);
+  const uint32_t bulletBit = bulletMask_.Get(layers);
   std::vector<std::pair<const void*, float>> planesNow;
   for (engine::Collider2D* collider : seen) {
-    if (dynamic_cast<engine::TilemapCollider2D*>(collider) != nullptr) continue;
     engine::GameObject& object = collider->gameObject();
     if (!object.ActiveInHierarchy()) continue;
     const engine::Rect r = collider->bounds();
     const Box box = Mirror({r.x, r.y, r.x + r.width, r.y + r.height});
     const int layer = collider->physicsLayer();
+    const uint32_t layerBit = layer >= 0 && layer < engine::PhysicsLayers::kMaxLayers ? 1u << layer : 0u;
     if (&object == &cat_->gameObject() || object.parent() == &cat_->gameObject()) continue;
 
     if (auto* item = object.GetComponent<Item>()) {
@@ -149,7 +150,7 @@ void Autopilot::Look() {
       }
       continue;
     }
-    if (layer == bulletLayer) {
+    if ((layerBit & bulletBit) != 0) {
       // A paper plane in flight; its speed from where it was one frame ago.
       float vx = -10.0f;
       for (const auto& [who, x] : lastPlaneX_) {
@@ -171,7 +172,7 @@ void Autopilot::Look() {
       view_.traps.push_back(box);
       continue;
     }
-    if (layer == groundLayer || (layer == passingLayer && object.name() == "Platform")) {
+    if ((layerBit & groundBit) != 0 || ((layerBit & passingBit) != 0 && object.name() == "Platform")) {
       view_.solids.push_back(box);
     }
   }

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_layers.h"
 
 namespace engine {
 class Camera;
@@ -322,6 +323,12 @@ class Autopilot : public engine::Component {
   float stillX_ = 0.0f;              // where the cat last moved, and since when
   double stillSince_ = 0.0;
   std::vector<std::pair<const void*, float>> lastPlaneX_;  // to measure plane speeds
+  // Masks asked for every step.
+  engine::LayerMaskCache lookMask_{"Ground", "Passing", "Trap", "Item", "Enemy", "Bullet"};
+  engine::LayerMaskCache clawMask_{"Enemy", "Item"};
+  engine::LayerMaskCache groundMask_{"Ground"};
+  engine::LayerMaskCache passingMask_{"Passing"};
+  engine::LayerMaskCache bulletMask_{"Bullet"};
   std::vector<SimState> snapshots_;  // "keep running" at each candidate take-off
   mutable SimState work_;            // the prediction under way
   int64_t presses_ = 0;

@@ -91,7 +91,7 @@ void Autopilot::Decide() {
     }
     const auto seen = scene().physics().OverlapBox({world.x + sign_ * 0.5f * (kAttackNear + kAttackFar), p.y + 0.6f},
                                                    {kAttackFar - kAttackNear, 1.6f}, 0.0f,
-                                                   scene().physicsLayers().LayerMask({"Enemy", "Item"}));
+                                                   clawMask_.Get(scene().physicsLayers()));
     for (engine::Collider2D* collider : seen) {
       engine::GameObject& object = collider->gameObject();
       if (auto* enemy = object.GetComponent<Enemy>(); enemy != nullptr && enemy->isAlive && enemy->enemyHP <= 1) {

@@ -55,7 +55,7 @@ void Enemy::DetectPlayer() {
   const engine::Vec3 local = transform().localPosition();
   const engine::Vec2 centre{local.x - s * (detectRangeX * 0.5f - 0.5f), local.y + kDetectCentreUp};
   const auto found = scene().physics().OverlapBox(centre, {detectRangeX, kDetectHeight}, 0.0f,
-                                                  scene().physicsLayers().LayerMask({"Player"}));
+                                                  playerMask_.Get(scene().physicsLayers()));
   for (engine::Collider2D* collider : found) {
     if (&collider->gameObject() == &gameObject()) continue;
     if (isGrounded && isDetected) {

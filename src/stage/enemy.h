@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
+#include "engine/physics/physics_layers.h"
 
 namespace engine {
 class Animator;
@@ -58,4 +59,6 @@ class Enemy final : public engine::Component {
   engine::Sequence EnemyAttack();
   engine::Sequence DoDie();
   void DetectPlayer();
+
+  engine::LayerMaskCache playerMask_{"Player"};
 };

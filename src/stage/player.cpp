@@ -91,16 +91,23 @@ void Player::OnStart() {
 
 void Player::OnInput() {
   const engine::Input& input = scene().input();
-  if (input.GetButtonDown("Attack")) DoAttack();
-  if (input.GetButtonDown("Jump")) DoJump(0.0f);
-  if (input.GetButtonDown("Crouch")) {
+  if (buttonsOf_ != &input) {
+    buttonsOf_ = &input;
+    attackButton_ = input.FindButton("Attack");
+    jumpButton_ = input.FindButton("Jump");
+    crouchButton_ = input.FindButton("Crouch");
+    hideButton_ = input.FindButton("Hide");
+  }
+  if (input.GetButtonDown(attackButton_)) DoAttack();
+  if (input.GetButtonDown(jumpButton_)) DoJump(0.0f);
+  if (input.GetButtonDown(crouchButton_)) {
     DoCrouchStart();
-  } else if (input.GetButtonUp("Crouch")) {
+  } else if (input.GetButtonUp(crouchButton_)) {
     DoCrouchEnd();
   }
-  if (input.GetButtonDown("Hide")) {
+  if (input.GetButtonDown(hideButton_)) {
     DoHideStart();
-  } else if (input.GetButtonUp("Hide")) {
+  } else if (input.GetButtonUp(hideButton_)) {
     DoHideEnd();
   }
 }

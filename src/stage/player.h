@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
+#include "engine/input/input.h"
 #include "stage/cat_damage_state.h"
 #include "stage/cat_motion.h"
 #include "stage/cat_requests.h"
@@ -169,4 +170,7 @@ class Player final : public engine::Component {
   CatPosture posture_ = CatPosture::kStanding;
   CatDamageState damage_;
   CatSensors sensors_;
+  // The buttons read every frame, looked up once in the Input they came from.
+  const engine::Input* buttonsOf_ = nullptr;
+  engine::Input::Button attackButton_, jumpButton_, crouchButton_, hideButton_;
 };

@@ -8,6 +8,11 @@ namespace engine {
 
 Input::Input(InputBindings bindings) : bindings_(std::move(bindings)) {
   for (const std::string& name : bindings_.ButtonNames()) states_[name];
+  ResolveSources();
+}
+
+void Input::ResolveSources() {
+  for (auto& [name, state] : states_) state.sources = &bindings_.Sources(name);
 }
 
 Input::~Input() {
@@ -24,6 +29,7 @@ void Input::SetWindowSize(int width, int height) {
 void Input::SetBindings(InputBindings bindings) {
   bindings_ = std::move(bindings);
   for (const std::string& name : bindings_.ButtonNames()) states_[name];
+  ResolveSources();
 }
 
 bool Input::SourceHeld(const InputSource& source) const {
@@ -33,8 +39,9 @@ bool Input::SourceHeld(const InputSource& source) const {
 }
 
 void Input::SourceChanged(const InputSource& source, bool down) {
-  for (auto& [name, state] : states_) {
-    for (const InputSource& bound : bindings_.Sources(name)) {
+  for (auto& entry : states_) {
+    ButtonState& state = entry.second;
+    for (const InputSource& bound : *state.sources) {
       if (bound == source) {
         (down ? state.latchDown : state.latchUp) = true;
         break;
@@ -136,9 +143,10 @@ void Input::HandleEvent(const SDL_Event& event) {
 }
 
 void Input::Update() {
-  for (auto& [name, state] : states_) {
+  for (auto& entry : states_) {
+    ButtonState& state = entry.second;
     bool held = state.injected;
-    for (const InputSource& source : bindings_.Sources(name)) held = held || SourceHeld(source);
+    for (const InputSource& source : *state.sources) held = held || SourceHeld(source);
     // Edges of the button, not of its controls: a second key on a held button is no
     // new press, and letting go of one of two held keys is no release.
     state.down = !state.held && (held || state.latchDown);
@@ -167,6 +175,17 @@ bool Input::GetButtonUp(std::string_view name) const {
   auto it = states_.find(name);
   return it != states_.end() && it->second.up;
 }
+
+Input::Button Input::FindButton(std::string_view name) const {
+  Button button;
+  auto it = states_.find(name);
+  if (it != states_.end()) button.state_ = &it->second;
+  return button;
+}
+
+bool Input::GetButton(Button button) const { return button.state_ != nullptr && button.state_->held; }
+bool Input::GetButtonDown(Button button) const { return button.state_ != nullptr && button.state_->down; }
+bool Input::GetButtonUp(Button button) const { return button.state_ != nullptr && button.state_->up; }
 
 bool Input::KeyPressedThisFrame(SDL_Scancode key) const { return keysPressedFrame_.count(key) > 0; }
 

@@ -61,6 +61,22 @@ class Input {
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
+
+ private:
+  struct ButtonState;
+
+ public:
+  // A named button looked up once, for readers that ask every frame. Valid as long as
+  // this Input; a name unknown when looked up reads as never pressed.
+  class Button {
+   private:
+    friend class Input;
+    const ButtonState* state_ = nullptr;
+  };
+  Button FindButton(std::string_view name) const;
+  bool GetButton(Button button) const;
+  bool GetButtonDown(Button button) const;
+  bool GetButtonUp(Button button) const;
   // The back key (Escape, pad Back or B) went down this frame.
   bool BackPressed() const { return GetButtonDown(InputBindings::kBack); }
 
@@ -102,7 +118,10 @@ class Input {
     bool latchDown = false;
     bool latchUp = false;
     bool injected = false;
+    const std::vector<InputSource>* sources = nullptr;  // in bindings_
   };
+  // Points every state at its controls in bindings_ (after bindings_ changed).
+  void ResolveSources();
 
   void SourceChanged(const InputSource& source, bool down);
   bool SourceHeld(const InputSource& source) const;

@@ -48,6 +48,8 @@ class Collider2D : public Component {
   Rigidbody2D* attachedRigidbody() const { return attached_; }
   // The layer the collider filters and is found on.
   virtual int physicsLayer() const;
+  // A TilemapCollider2D: many boxes on one static body (queries may pass over them).
+  bool isTileMap() const { return tileMap_; }
 
   // World-space bounds of the fixtures, for tools and tests; empty rect when none.
   Rect bounds() const;
@@ -68,6 +70,8 @@ class Collider2D : public Component {
   void AddShape(const b2Shape& shape);
   // Shapes changed (size, cells...): rebuild at once if live.
   void Rebuild();
+
+  bool tileMap_ = false;  // set by TilemapCollider2D only
 
  private:
   friend struct Internal;

@@ -69,4 +69,26 @@ class PhysicsLayers {
   int revision_ = 0;
 };
 
+// The mask of a fixed list of names, looked up again only when the table changes (or is
+// another table): for masks wanted every step.
+class LayerMaskCache {
+ public:
+  LayerMaskCache(std::initializer_list<std::string_view> names) : names_(names.begin(), names.end()) {}
+
+  uint32_t Get(const PhysicsLayers& layers) {
+    if (&layers != table_ || layers.revision() != revision_) {
+      mask_ = layers.LayerMask(names_);
+      table_ = &layers;
+      revision_ = layers.revision();
+    }
+    return mask_;
+  }
+
+ private:
+  std::vector<std::string> names_;
+  const PhysicsLayers* table_ = nullptr;
+  int revision_ = 0;
+  uint32_t mask_ = 0;
+};
+
 }  // namespace engine

@@ -54,15 +54,16 @@ bool ShapesOverlap(const b2Shape& query, const b2Transform& queryXf, b2Fixture& 
 // Collects colliders whose fixtures overlap a query shape.
 class OverlapCollector : public b2QueryCallback {
  public:
-  OverlapCollector(const b2Shape& shape, uint32_t mask, bool stopAtFirst)
-      : shape_(shape), mask_(mask), stopAtFirst_(stopAtFirst) {
+  OverlapCollector(const b2Shape& shape, uint32_t mask, bool stopAtFirst, bool skipTileMaps)
+      : shape_(shape), mask_(mask), stopAtFirst_(stopAtFirst), skipTileMaps_(skipTileMaps) {
     transform_.SetIdentity();
   }
 
   bool ReportFixture(b2Fixture* fixture) override {
-    if ((CategoryOf(*fixture) & mask_) == 0) return true;
     Collider2D* collider = ColliderOf(*fixture);
     if (collider == nullptr) return true;
+    if (skipTileMaps_ && collider->isTileMap()) return true;
+    if ((CategoryOf(*fixture) & mask_) == 0) return true;
     if (!ShapesOverlap(shape_, transform_, *fixture, 0)) return true;
     found.push_back(collider);
     return !stopAtFirst_;
@@ -75,15 +76,16 @@ class OverlapCollector : public b2QueryCallback {
   b2Transform transform_;
   uint32_t mask_;
   bool stopAtFirst_;
+  bool skipTileMaps_;
 };
 
 std::vector<Collider2D*> Query(b2World& world, const b2Shape& shape, uint32_t mask,
-                               bool stopAtFirst) {
+                               bool stopAtFirst, bool skipTileMaps = false) {
   b2AABB box;
   b2Transform identity;
   identity.SetIdentity();
   shape.ComputeAABB(&box, identity, 0);
-  OverlapCollector collector(shape, mask, stopAtFirst);
+  OverlapCollector collector(shape, mask, stopAtFirst, skipTileMaps);
   world.QueryAABB(&collector, box);
   auto& found = collector.found;
   std::sort(found.begin(), found.end(), [](const Collider2D* a, const Collider2D* b) {
@@ -303,6 +305,13 @@ std::vector<Collider2D*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float 
                                                   uint32_t layerMask) {
   SyncTransforms();
   return Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, false);
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapBoxSkippingTileMaps(Vec2 center, Vec2 size,
+                                                                  float angleDeg,
+                                                                  uint32_t layerMask) {
+  SyncTransforms();
+  return Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, false, true);
 }
 
 bool PhysicsWorld::AnyOverlapCircle(Vec2 center, float radius, uint32_t layerMask) {

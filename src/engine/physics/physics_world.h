@@ -58,6 +58,11 @@ class PhysicsWorld {
   std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius, uint32_t layerMask);
   std::vector<Collider2D*> OverlapBox(Vec2 center, Vec2 size, float angleDeg,
                                       uint32_t layerMask);
+  // As OverlapBox, but tile map colliders are passed over before their shapes are tested
+  // (the rest are tested exactly, in the same order): for callers that read the tiles from
+  // the map itself and want only the objects in the box.
+  std::vector<Collider2D*> OverlapBoxSkippingTileMaps(Vec2 center, Vec2 size, float angleDeg,
+                                                      uint32_t layerMask);
   // True when at least one collider would be returned; stops at the first hit.
   bool AnyOverlapCircle(Vec2 center, float radius, uint32_t layerMask);
   bool AnyOverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask);

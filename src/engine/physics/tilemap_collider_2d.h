@@ -12,6 +12,8 @@ namespace engine {
 // (MergeSolidCells), all on one body. The stage loader feeds it one map layer.
 class TilemapCollider2D : public Collider2D {
  public:
+  TilemapCollider2D() { tileMap_ = true; }
+
   // The layer the merged boxes are on, whatever the object's layer. Default "Ground".
   std::string layerName = "Ground";
 

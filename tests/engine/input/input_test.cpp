@@ -202,6 +202,28 @@ TEST(InputBindings, UserJsonReplacesListedButtonsOnly) {
   EXPECT_FALSE(input.GetButton("Jump")) << "Space no longer jumps";
 }
 
+TEST(InputBindings, ButtonsLookedUpOnceFollowNewBindings) {
+  Input input;
+  const Input::Button jump = input.FindButton("Jump");
+  const Input::Button nothing = input.FindButton("Nope");
+  InputBindings bindings = InputBindings::Defaults();
+  ASSERT_TRUE(bindings.ApplyJson(R"({"Jump": ["Key:K"]})", "input.json"));
+  input.SetBindings(bindings);
+
+  input.HandleEvent(KeyEvent(SDL_SCANCODE_K, true));
+  input.Update();
+  EXPECT_TRUE(input.GetButtonDown(jump));
+  EXPECT_TRUE(input.GetButton(jump));
+  EXPECT_FALSE(input.GetButtonDown(nothing));
+  input.HandleEvent(KeyEvent(SDL_SCANCODE_K, false));
+  input.HandleEvent(KeyEvent(SDL_SCANCODE_SPACE, true));
+  input.Update();
+  EXPECT_TRUE(input.GetButtonUp(jump));
+  EXPECT_FALSE(input.GetButton(jump)) << "Space no longer jumps";
+  EXPECT_FALSE(input.GetButton(nothing));
+  EXPECT_FALSE(input.GetButtonUp(nothing));
+}
+
 TEST(InputBindings, BrokenJsonChangesNothing) {
   LogCapture log;
   InputBindings bindings = InputBindings::Defaults();

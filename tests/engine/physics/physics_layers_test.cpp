@@ -65,6 +65,18 @@ TEST_F(PhysicsLayersTest, MaskHasOneBitPerNamedLayerAndUnknownNamesLogged) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Nope"));
 }
 
+TEST_F(PhysicsLayersTest, CachedMaskFollowsAReloadedOrAnotherTable) {
+  LayerMaskCache cache{"Ground", "Trap"};
+  const uint32_t standard = layers.LayerMask({"Ground", "Trap"});
+  EXPECT_EQ(cache.Get(layers), standard);
+  ASSERT_TRUE(layers.LoadFromJson(R"({"layers": ["Trap", "Other", "Ground"]})", "test.json").ok());
+  EXPECT_EQ(cache.Get(layers), 0b101u);
+  ASSERT_TRUE(layers.LoadFromJson(R"({"layers": ["Trap"]})", "test.json").ok());
+  EXPECT_EQ(cache.Get(layers), 0b1u);
+  const PhysicsLayers fresh;
+  EXPECT_EQ(cache.Get(fresh), standard);
+}
+
 TEST_F(PhysicsLayersTest, BadTablesAreRejectedWithTheSourceNameAndKeepTheOldTable) {
   const char* bad[] = {
       "not json",

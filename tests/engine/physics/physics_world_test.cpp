@@ -327,5 +327,47 @@ TEST_F(PhysicsWorldTest, TilemapGroundIsFewBoxesOnGround) {
   EXPECT_EQ(world().OverlapBox({1.0f, 1.0f}, {1.8f, 1.8f}, 0.0f, ground).size(), 1u);
 }
 
+TEST_F(PhysicsWorldTest, OverlapBoxSkippingTileMapsIsOverlapBoxWithoutTheMaps) {
+  GameObject& map = scene().CreateObject("Map");
+  auto* tiles = map.AddComponent<TilemapCollider2D>();
+  tiles->SetCells(4, 1, {true, true, false, true}, {1.0f, 1.0f}, {0.0f, 1.0f});  // y 0..1
+  GameObject& crate = Box("Crate", {1.0f, 1.5f}, {1.0f, 1.0f}, "Ground");
+  GameObject& coin = Box("Coin", {3.0f, 2.0f}, {0.5f, 0.5f}, "Item", true);
+  // A circle whose box reaches the query's corner while the circle itself does not.
+  GameObject& ball = scene().CreateObject("Ball");
+  ball.SetLayer(layers().NameToLayer("Ground"));
+  ball.transform().SetPosition(Vec2{5.9f, 3.9f});
+  ball.AddComponent<CircleCollider2D>()->SetRadius(1.0f);
+  const uint32_t all = layers().LayerMask({"Ground", "Item"});
+  const uint32_t ground = layers().LayerMask({"Ground"});
+  struct Case {
+    Vec2 center, size;
+    float angle;
+    uint32_t mask;
+    std::vector<GameObject*> expected;
+  };
+  const Case cases[] = {
+      {{2.0f, 1.0f}, {8.0f, 3.0f}, 0.0f, all, {&crate, &coin}},  // the map lies under all of it
+      {{2.0f, 1.0f}, {8.0f, 3.0f}, 0.0f, ground, {&crate}},
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, 0.0f, all, {}},                 // only tiles there
+      {{2.5f, 1.75f}, {6.0f, 0.2f}, 0.0f, all, {&crate, &coin}},
+      {{4.5f, 2.5f}, {1.0f, 1.0f}, 0.0f, all, {}},                 // the ball's box, not the ball
+      {{4.5f, 2.5f}, {1.0f, 1.0f}, 45.0f, all, {}},
+      {{5.0f, 3.0f}, {1.0f, 1.0f}, 0.0f, all, {&ball}},
+  };
+  for (const Case& c : cases) {
+    const auto all_hits = world().OverlapBox(c.center, c.size, c.angle, c.mask);
+    std::vector<Collider2D*> without_maps;
+    for (Collider2D* hit : all_hits) {
+      if (hit != tiles) without_maps.push_back(hit);
+    }
+    const auto hits = world().OverlapBoxSkippingTileMaps(c.center, c.size, c.angle, c.mask);
+    EXPECT_EQ(hits, without_maps) << c.center.x << "," << c.center.y;
+    std::vector<GameObject*> objects;
+    for (Collider2D* hit : hits) objects.push_back(&hit->gameObject());
+    EXPECT_EQ(objects, c.expected) << c.center.x << "," << c.center.y;
+  }
+}
+
 }  // namespace
 }  // namespace engine
