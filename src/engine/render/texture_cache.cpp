@@ -179,6 +179,28 @@ TextureCache::File* TextureCache::FileFor(const std::string& filePath) {
   return files_.back().get();
 }
 
+void TextureCache::Upload(const File& file, Raster& raster, Entry& entry) {
+  CachedTexture& t = entry.texture;
+  t.texture = raster.surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                  ? CreateArgbTexture(renderer_, raster.surface->pixels, raster.surface->pitch, raster.surface->w,
+                                      raster.surface->h, raster.opaque)
+                  : SDL_CreateTextureFromSurface(renderer_, raster.surface);
+  t.pixelWidth = raster.surface->w;
+  t.pixelHeight = raster.surface->h;
+  t.opaque = raster.opaque;
+  entry.bytes = SurfaceBytes(raster.surface);
+  SDL_FreeSurface(raster.surface);
+  raster.surface = nullptr;
+  if (t.texture == nullptr) {
+    Log::Error("Texture : could not create texture for " + file.path + ": " + SDL_GetError());
+    entry.bytes = 0;
+    return;
+  }
+  SDL_SetTextureBlendMode(t.texture, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // Drawn a little smaller or larger than their bucket: filtered, not point-sampled.
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+}
+
 TextureCache::Entry& TextureCache::Store(File& file, int bucket, Raster raster) {
   ++rasterisations_;
   Entry entry;
@@ -194,28 +216,12 @@ TextureCache::Entry& TextureCache::Store(File& file, int bucket, Raster raster) 
       file.nativeWidth = static_cast<float>(raster.surface->w);
       file.nativeHeight = static_cast<float>(raster.surface->h);
     }
-    t.texture = raster.surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                    ? CreateArgbTexture(renderer_, raster.surface->pixels, raster.surface->pitch, raster.surface->w,
-                                        raster.surface->h, raster.opaque)
-                    : SDL_CreateTextureFromSurface(renderer_, raster.surface);
-    t.pixelWidth = raster.surface->w;
-    t.pixelHeight = raster.surface->h;
     t.nativeWidth = file.nativeWidth;
     t.nativeHeight = file.nativeHeight;
-    t.opaque = raster.opaque;
     file.uniform = raster.uniform;
     file.uniformColor = SDL_Color{static_cast<Uint8>(raster.uniformPixel >> 16), static_cast<Uint8>(raster.uniformPixel >> 8),
                                   static_cast<Uint8>(raster.uniformPixel), static_cast<Uint8>(raster.uniformPixel >> 24)};
-    entry.bytes = SurfaceBytes(raster.surface);
-    SDL_FreeSurface(raster.surface);
-    if (t.texture == nullptr) {
-      Log::Error("Texture : could not create texture for " + file.path + ": " + SDL_GetError());
-      entry.bytes = 0;
-    } else {
-      SDL_SetTextureBlendMode(t.texture, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      // Drawn a little smaller or larger than their bucket: filtered, not point-sampled.
-      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    }
+    Upload(file, raster, entry);
   }
   rasterBytes_ += entry.bytes;
   return textures_.insert_or_assign(KeyOf(file, bucket), entry).first->second;
@@ -413,26 +419,11 @@ TextureCache::Entry& TextureCache::StorePart(uint64_t key, Raster raster) {
     // Native sizes in the whole raster's proportion, so a sprite's rect maps as there.
     const float perX = static_cast<float>(file.nativeWidth) / static_cast<float>(part.wholeWidth);
     const float perY = static_cast<float>(file.nativeHeight) / static_cast<float>(part.wholeHeight);
-    t.texture = raster.surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                    ? CreateArgbTexture(renderer_, raster.surface->pixels, raster.surface->pitch, raster.surface->w,
-                                        raster.surface->h, raster.opaque)
-                    : SDL_CreateTextureFromSurface(renderer_, raster.surface);
-    t.pixelWidth = raster.surface->w;
-    t.pixelHeight = raster.surface->h;
     t.nativeWidth = static_cast<float>(raster.surface->w) * perX;
     t.nativeHeight = static_cast<float>(raster.surface->h) * perY;
     t.originX = static_cast<float>(part.x) * perX;
     t.originY = static_cast<float>(part.y) * perY;
-    t.opaque = raster.opaque;
-    entry.bytes = SurfaceBytes(raster.surface);
-    SDL_FreeSurface(raster.surface);
-    if (t.texture == nullptr) {
-      Log::Error("Texture : could not create texture for " + file.path + ": " + SDL_GetError());
-      entry.bytes = 0;
-    } else {
-      SDL_SetTextureBlendMode(t.texture, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    }
+    Upload(file, raster, entry);
   }
   rasterBytes_ += entry.bytes;
   return textures_.insert_or_assign(key, entry).first->second;

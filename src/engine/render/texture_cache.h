@@ -223,6 +223,8 @@ class TextureCache {
   // Rasterises now (or takes the worker's result) and stores the entry.
   Entry& Make(File& file, int bucket);
   Entry& Store(File& file, int bucket, Raster raster);
+  // The raster as the entry's texture (freed after), its size, opacity and bytes.
+  void Upload(const File& file, Raster& raster, Entry& entry);
   void SubmitToWorker(const File& file, int bucket);
   void CollectWorker();
   // Frees entries this frame has not drawn, least recently used first, until `extra`

@@ -53,7 +53,7 @@ bool Image::DrawBaked(UiDrawContext& context, const Sprite& shown, const Affine2
   if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
   if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
   if (context.chunks != nullptr && flip == SDL_FLIP_NONE && ChunkCache::Suits(w, h) &&
-      DrawAsCells(context, shown, dst, key, tint, sliced, unitsPerPixel, rasterScale)) {
+      DrawAsCells(context, shown, local, dst, key, tint, sliced, unitsPerPixel, rasterScale)) {
     return true;
   }
   SDL_Texture* baked = context.textures->FindBaked(this, key);
@@ -122,8 +122,8 @@ SDL_Texture* Image::Bake(UiDrawContext& context, const Sprite& shown, SpriteDraw
   return baked;
 }
 
-bool Image::DrawAsCells(UiDrawContext& context, const Sprite& shown, const SDL_Rect& dst, uint64_t key, SDL_Color tint,
-                        bool sliced, float unitsPerPixel, float rasterScale) {
+bool Image::DrawAsCells(UiDrawContext& context, const Sprite& shown, const Rect& local, const SDL_Rect& dst,
+                        uint64_t key, SDL_Color tint, bool sliced, float unitsPerPixel, float rasterScale) {
   // Large pictures (a room's wall, a full-screen frame) as cells: the empty ones are
   // skipped and the opaque ones copied, where one baked texture is blended whole.
   SDL_Rect clip{0, 0, 0, 0};
@@ -133,7 +133,6 @@ bool Image::DrawAsCells(UiDrawContext& context, const Sprite& shown, const SDL_R
     SDL_RenderGetViewport(context.renderer, &viewport);
     clip = SDL_Rect{0, 0, viewport.w, viewport.h};
   }
-  const Rect local = UiLayout::LocalRect(gameObject());
   auto none = [](SDL_Renderer*) {};
   if (context.chunks->HasComposed(this, 0, key, dst.w, dst.h)) {
     return context.chunks->DrawComposed(context.renderer, this, 0, key, dst, tint, clip, none);

@@ -45,8 +45,8 @@ class Image final : public Graphic {
   static void DrawPieces(SDL_Renderer* r, const Sprite& shown, SpriteDraw::Source source, const Rect& local, int w,
                          int h, bool sliced, float unitsPerPixel);
   // A large picture from the chunk cache's cells; false when it cannot be drawn so yet.
-  bool DrawAsCells(UiDrawContext& context, const Sprite& shown, const SDL_Rect& dst, uint64_t key, SDL_Color tint,
-                   bool sliced, float unitsPerPixel, float rasterScale);
+  bool DrawAsCells(UiDrawContext& context, const Sprite& shown, const Rect& local, const SDL_Rect& dst, uint64_t key,
+                   SDL_Color tint, bool sliced, float unitsPerPixel, float rasterScale);
   bool bakedFromStandIn_ = false;  // the baked picture came from another size's raster: made again
 };
 
