@@ -17,6 +17,8 @@ pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
 find_package(utf8cpp REQUIRED CONFIG)
 # Sound files: the synthesiser writes them, the silent backend reads their lengths.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# Content hashes: identical picture cells share one texture.
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 # The root element of an SVG, for its size.
 find_package(EXPAT REQUIRED)
 if(CATDASH_TESTS)

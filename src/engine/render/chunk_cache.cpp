@@ -8,6 +8,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <xxhash.h>
 
 #include "engine/render/opaque_texture.h"
 #include "engine/render/texture_cache.h"
@@ -22,8 +23,11 @@ std::string SizeKey(int width, int height) { return "@" + std::to_string(width) 
 
 }  // namespace
 
+ChunkCache::ChunkCache(TextureCache& textures) : textures_(textures), hashState_(XXH3_createState()) {}
+
 ChunkCache::~ChunkCache() {
   for (auto& [key, picture] : pictures_) Free(picture);
+  XXH3_freeState(hashState_);
 }
 
 bool ChunkCache::Suits(int width, int height) {
@@ -32,13 +36,21 @@ bool ChunkCache::Suits(int width, int height) {
 }
 
 void ChunkCache::Free(Picture& picture) {
-  for (Cell& cell : picture.cells) {
-    if (cell.texture != nullptr) SDL_DestroyTexture(cell.texture);
-    cell.texture = nullptr;
-  }
-  bytes_ -= picture.bytes;
-  freedSinceTrim_ += picture.bytes;
+  for (Cell& cell : picture.cells) Release(picture, cell);
   picture.bytes = 0;
+}
+
+void ChunkCache::Release(Picture& picture, Cell& cell) {
+  if (cell.texture == nullptr) return;
+  auto it = shared_.find(cell.pixels);
+  picture.bytes -= it->second.bytes;
+  if (--it->second.users == 0) {
+    SDL_DestroyTexture(it->second.texture);
+    bytes_ -= it->second.bytes;
+    freedSinceTrim_ += it->second.bytes;
+    shared_.erase(it);
+  }
+  cell = Cell{};
 }
 
 ChunkCache::Track& ChunkCache::Follow(const std::string& source, int width, int height) {
@@ -64,30 +76,44 @@ bool ChunkCache::MakeCell(SDL_Renderer* renderer, Picture& picture, int cx, int 
   const int sx = x0 - originX;
   const int sy = y0 - originY;
   if (sx < 0 || sy < 0 || sx + w > surface->w || sy + h > surface->h) return true;  // not in this raster
-  bool anyShown = false;
-  bool allOpaque = true;
-  for (int y = sy; y < sy + h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-    for (int x = sx; x < sx + w; ++x) {
-      const Uint32 alpha = row[x] >> 24;
-      anyShown = anyShown || alpha != 0;
-      allOpaque = allOpaque && alpha == 0xFF;
-    }
-  }
   Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
   if (cell.texture != nullptr) return true;
-  if (!anyShown) return true;
-  cell.kind = allOpaque ? CellKind::Opaque : CellKind::Mixed;
-  const auto* start = static_cast<const Uint8*>(surface->pixels) + sy * surface->pitch + sx * 4;
-  cell.texture = CreateArgbTexture(renderer, start, surface->pitch, w, h, allOpaque);
-  if (cell.texture == nullptr) {
-    cell.kind = CellKind::Empty;
-    return false;
+  // One pass over the pixels: whether any shows, whether all are opaque, and their hash.
+  Uint32 anyBits = 0;
+  Uint32 allBits = 0xFFFFFFFFu;
+  XXH3_state_t* state = hashState_;
+  XXH3_128bits_reset(state);
+  const Uint32 size = static_cast<Uint32>(w) << 16 | static_cast<Uint32>(h);
+  XXH3_128bits_update(state, &size, sizeof size);
+  for (int y = sy; y < sy + h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch) + sx;
+    for (int x = 0; x < w; ++x) {
+      anyBits |= row[x];
+      allBits &= row[x];
+    }
+    XXH3_128bits_update(state, row, static_cast<size_t>(w) * 4u);
   }
-  SDL_SetTextureScaleMode(cell.texture, SDL_ScaleModeLinear);
-  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
-  picture.bytes += bytes;
-  bytes_ += bytes;
+  if ((anyBits >> 24) == 0) return true;  // no pixel shows
+  const bool allOpaque = (allBits >> 24) == 0xFF;
+  const XXH128_hash_t hash = XXH3_128bits_digest(state);
+  const PixelsKey key{hash.low64, hash.high64};
+  SharedTexture& shared = shared_[key];
+  if (shared.texture == nullptr) {
+    const auto* start = static_cast<const Uint8*>(surface->pixels) + sy * surface->pitch + sx * 4;
+    shared.texture = CreateArgbTexture(renderer, start, surface->pitch, w, h, allOpaque);
+    if (shared.texture == nullptr) {
+      shared_.erase(key);
+      return false;
+    }
+    SDL_SetTextureScaleMode(shared.texture, SDL_ScaleModeLinear);
+    shared.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+    bytes_ += shared.bytes;
+  }
+  ++shared.users;
+  cell.texture = shared.texture;
+  cell.kind = allOpaque ? CellKind::Opaque : CellKind::Mixed;
+  cell.pixels = key;
+  picture.bytes += shared.bytes;
   return true;
 }
 
@@ -269,17 +295,8 @@ void ChunkCache::FreeTilesNotKept(Picture& picture) {
       if (picture.tiles[index] != TileState::Made || picture.kept[index] != 0) continue;
       for (int cy = ty * kTileCells; cy < std::min(picture.rows, (ty + 1) * kTileCells); ++cy) {
         for (int cx = tx * kTileCells; cx < std::min(picture.columns, (tx + 1) * kTileCells); ++cx) {
-          Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
-          if (cell.texture == nullptr) continue;
-          int w = 0;
-          int h = 0;
-          SDL_QueryTexture(cell.texture, nullptr, nullptr, &w, &h);
-          const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
-          picture.bytes -= bytes;
-          bytes_ -= bytes;
-          freedSinceTrim_ += bytes;
-          SDL_DestroyTexture(cell.texture);
-          cell = Cell{};
+          Release(picture, picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) +
+                                         static_cast<size_t>(cx)]);
         }
       }
       picture.tiles[index] = TileState::None;

@@ -6,7 +6,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+struct XXH3_state_s;
 
 namespace engine {
 
@@ -41,7 +44,7 @@ class ChunkCache {
   static constexpr int kAheadPixels = 128;      // tiles this near the view are made ahead
   static constexpr int kKeepPixels = 256;       // tiles farther from the view are freed
 
-  explicit ChunkCache(TextureCache& textures) : textures_(textures) {}
+  explicit ChunkCache(TextureCache& textures);
   ~ChunkCache();
   ChunkCache(const ChunkCache&) = delete;
   ChunkCache& operator=(const ChunkCache&) = delete;
@@ -84,8 +87,9 @@ class ChunkCache {
   void EndFrame();
   size_t bytes() const { return bytes_; }
   size_t pictureCount() const { return pictures_.size(); }
-  // Cells made (not empty) of all pictures.
+  // Cells made (not empty) of all pictures, and the textures they share.
   size_t cellCount() const;
+  size_t textureCount() const { return shared_.size(); }
   void SetRegionalMinPixels(int64_t pixels) { regionalMinPixels_ = pixels; }
   // Cells copied by the last frames, by kind (for tests and benches).
   struct Counts {
@@ -98,9 +102,25 @@ class ChunkCache {
 
  private:
   enum class CellKind : uint8_t { Empty, Opaque, Mixed };
+  // What a cell's pixels hash to: cells of the same pixels (a sky's gradient rows, a
+  // hill's solid fill) share one texture.
+  struct PixelsKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool operator==(const PixelsKey&) const = default;
+  };
+  struct PixelsKeyHash {
+    size_t operator()(const PixelsKey& key) const { return static_cast<size_t>(key.low); }
+  };
+  struct SharedTexture {
+    SDL_Texture* texture = nullptr;
+    int users = 0;
+    size_t bytes = 0;
+  };
   struct Cell {
     SDL_Texture* texture = nullptr;
     CellKind kind = CellKind::Empty;
+    PixelsKey pixels;
   };
   enum class TileState : uint8_t { None, Asked, Made };
   struct Picture {
@@ -160,6 +180,8 @@ class ChunkCache {
   SDL_Rect TileRect(const Picture& picture, int tx, int ty) const;
   bool MakeCell(SDL_Renderer* renderer, Picture& picture, int cx, int cy, SDL_Surface* surface, int originX,
                 int originY);
+  // A cell's texture given back: freed with its last user.
+  void Release(Picture& picture, Cell& cell);
   void Drop(const std::string& key);
 
   TextureCache& textures_;
@@ -171,7 +193,9 @@ class ChunkCache {
     int height = 0;
   };
   std::vector<Pending> pending_;  // prewarmed pictures still on the worker
-  size_t bytes_ = 0;
+  std::unordered_map<PixelsKey, SharedTexture, PixelsKeyHash> shared_;
+  XXH3_state_s* hashState_;
+  size_t bytes_ = 0;  // of the distinct textures
   Counts counts_;
   std::vector<CellDraw>* sink_ = nullptr;
   std::vector<std::string> retired_;  // replaced pictures, freed at EndFrame

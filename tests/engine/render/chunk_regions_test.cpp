@@ -145,6 +145,65 @@ TEST_F(ChunkRegionsTest, AMadeInRegionsPictureDrawsTheSamePixelsAsTheWholeOne) {
   }
 }
 
+// 512 x 256: a sky whose colour changes only downwards on the left, one colour on the
+// right, and a translucent circle across the middle.
+std::string WriteSky(const std::string& name, const char* right) {
+  const fs::path file = Dir() / name;
+  std::ofstream out(file);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"256\" viewBox=\"0 0 512 256\">"
+      << "<defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0\" stop-color=\"#2060e0\"/>"
+      << "<stop offset=\"1\" stop-color=\"#e0f0ff\"/></linearGradient></defs>"
+      << "<rect x=\"0\" y=\"0\" width=\"256\" height=\"256\" fill=\"url(#g)\"/>"
+      << "<rect x=\"256\" y=\"0\" width=\"256\" height=\"256\" fill=\"" << right << "\"/>"
+      << "<circle cx=\"256\" cy=\"128\" r=\"40\" fill=\"#ffffff\" fill-opacity=\"0.5\"/></svg>";
+  return file.string();
+}
+
+TEST_F(ChunkRegionsTest, CellsOfTheSamePixelsShareOneTexture) {
+  const std::string sky = WriteSky("sky.svg", "#308030");
+  const std::string other = WriteSky("other.svg", "#308030");  // the same art under another name
+  chunks->SetRegionalMinPixels(INT64_MAX);  // whole pictures: every cell made
+  const SDL_Rect dst{0, 0, 512, 256};
+  Clear();
+  ASSERT_TRUE(chunks->DrawSvg(target->renderer(), sky, dst, kWhite, false, false, clip));
+  const std::vector<Uint32> drawn = Pixels();
+  EndFrame();
+  // 8 x 4 cells: the gradient's rows of cells one texture each, the plain half one, the
+  // circle's four cells their own.
+  EXPECT_EQ(chunks->cellCount(), 32u);
+  EXPECT_EQ(chunks->textureCount(), 4u + 1u + 4u);
+  EXPECT_EQ(chunks->bytes(), (4u + 1u + 4u) * 64u * 64u * 4u);
+
+  // The same pixels as the picture drawn whole, without cells.
+  const CachedTexture& whole = cache->Get(sky, 1.0f);
+  ASSERT_NE(whole.texture, nullptr);
+  Clear();
+  SDL_SetTextureBlendMode(whole.texture, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(target->renderer(), whole.texture, nullptr, &dst);
+  EXPECT_EQ(Compare(drawn, Pixels()).pixels, 0);
+
+  // Another picture of the same cells adds none; when the first goes, the second still
+  // draws with the textures they shared, and they go with the last of them.
+  ASSERT_TRUE(chunks->DrawSvg(target->renderer(), other, SDL_Rect{0, 100, 512, 256}, kWhite, false, false, clip));
+  EndFrame();
+  EXPECT_EQ(chunks->cellCount(), 64u);
+  EXPECT_EQ(chunks->textureCount(), 9u);
+  for (uint64_t frame = 0; frame <= ChunkCache::kIdleFrames + 1; ++frame) {
+    Clear();
+    ASSERT_TRUE(chunks->DrawSvg(target->renderer(), other, dst, kWhite, false, false, clip));
+    EndFrame();
+  }
+  EXPECT_EQ(chunks->pictureCount(), 1u) << "the first picture went idle";
+  EXPECT_EQ(chunks->textureCount(), 9u);
+  Clear();
+  ASSERT_TRUE(chunks->DrawSvg(target->renderer(), other, dst, kWhite, false, false, clip));
+  EXPECT_EQ(Compare(drawn, Pixels()).pixels, 0);
+  EndFrame();
+  for (uint64_t frame = 0; frame <= ChunkCache::kIdleFrames + 1; ++frame) EndFrame();
+  EXPECT_EQ(chunks->textureCount(), 0u);
+  EXPECT_EQ(chunks->bytes(), 0u);
+}
+
 TEST_F(ChunkRegionsTest, OnlyTheCellsNearTheViewAreMade) {
   const std::string file = WriteBackground();
   const SDL_Rect dst{-1000, -800, 4000, 2000};  // 62 x 31 cells, the view sees 10 x 6 of them
