@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -23,11 +24,12 @@ std::string SizeKey(int width, int height) { return "@" + std::to_string(width) 
 
 }  // namespace
 
-ChunkCache::ChunkCache(TextureCache& textures) : textures_(textures), hashState_(XXH3_createState()) {}
+ChunkCache::ChunkCache(TextureCache& textures)
+    : textures_(textures), cellPixels_(static_cast<size_t>(kCellSize) * static_cast<size_t>(kCellSize)) {}
 
 ChunkCache::~ChunkCache() {
+  for (auto& [source, composing] : composing_) StopComposing(composing);
   for (auto& [key, picture] : pictures_) Free(picture);
-  XXH3_freeState(hashState_);
 }
 
 bool ChunkCache::Suits(int width, int height) {
@@ -78,29 +80,27 @@ bool ChunkCache::MakeCell(SDL_Renderer* renderer, Picture& picture, int cx, int 
   if (sx < 0 || sy < 0 || sx + w > surface->w || sy + h > surface->h) return true;  // not in this raster
   Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
   if (cell.texture != nullptr) return true;
-  // One pass over the pixels: whether any shows, whether all are opaque, and their hash.
+  // The cell's pixels gathered (they stay in the first-level cache), then whether any
+  // shows, whether all are opaque, and their hash.
+  Uint32* pixels = cellPixels_.data();
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(w),
+                static_cast<const Uint8*>(surface->pixels) + (sy + y) * surface->pitch + sx * 4, static_cast<size_t>(w) * 4u);
+  }
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
   Uint32 anyBits = 0;
   Uint32 allBits = 0xFFFFFFFFu;
-  XXH3_state_t* state = hashState_;
-  XXH3_128bits_reset(state);
-  const Uint32 size = static_cast<Uint32>(w) << 16 | static_cast<Uint32>(h);
-  XXH3_128bits_update(state, &size, sizeof size);
-  for (int y = sy; y < sy + h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch) + sx;
-    for (int x = 0; x < w; ++x) {
-      anyBits |= row[x];
-      allBits &= row[x];
-    }
-    XXH3_128bits_update(state, row, static_cast<size_t>(w) * 4u);
+  for (size_t i = 0; i < count; ++i) {
+    anyBits |= pixels[i];
+    allBits &= pixels[i];
   }
   if ((anyBits >> 24) == 0) return true;  // no pixel shows
   const bool allOpaque = (allBits >> 24) == 0xFF;
-  const XXH128_hash_t hash = XXH3_128bits_digest(state);
+  const XXH128_hash_t hash = XXH3_128bits_withSeed(pixels, count * 4u, static_cast<XXH64_hash_t>(w) << 32 | static_cast<XXH64_hash_t>(h));
   const PixelsKey key{hash.low64, hash.high64};
   SharedTexture& shared = shared_[key];
   if (shared.texture == nullptr) {
-    const auto* start = static_cast<const Uint8*>(surface->pixels) + sy * surface->pitch + sx * 4;
-    shared.texture = CreateArgbTexture(renderer, start, surface->pitch, w, h, allOpaque);
+    shared.texture = CreateArgbTexture(renderer, pixels, w * 4, w, h, allOpaque);
     if (shared.texture == nullptr) {
       shared_.erase(key);
       return false;
@@ -484,50 +484,102 @@ bool ChunkCache::HasComposed(const void* owner, int part, uint64_t contentKey, i
 bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey,
                               const SDL_Rect& dst, SDL_Color color, const SDL_Rect& clip,
                               const std::function<void(SDL_Renderer*)>& compose) {
+  return DrawComposed(renderer, owner, part, contentKey, dst, color, clip, 1,
+                      [&compose](SDL_Renderer* r, int, int) { compose(r); });
+}
+
+bool ChunkCache::StartComposing(SDL_Renderer* renderer, Composing& composing, const std::string& key, int width,
+                                int height, int rows) {
+  StopComposing(composing);
+  composing.target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (composing.target == nullptr) return false;
+  composing.key = key;
+  composing.width = width;
+  composing.height = height;
+  composing.rows = rows;
+  composing.done = 0;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
+  SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
+  SDL_SetRenderTarget(renderer, composing.target);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderTarget(renderer, previous);
+  SDL_SetRenderDrawBlendMode(renderer, drawBlend);
+  return true;
+}
+
+void ChunkCache::ComposeRowsNow(SDL_Renderer* renderer, Composing& composing, int count, const ComposeRows& compose) {
+  count = std::min(count, composing.rows - composing.done);
+  if (count <= 0) return;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_SetRenderTarget(renderer, composing.target);
+  compose(renderer, composing.done, count);
+  // Switching back runs the queued drawing into the target now.
+  SDL_SetRenderTarget(renderer, previous);
+  composing.done += count;
+}
+
+bool ChunkCache::FinishComposing(SDL_Renderer* renderer, Composing& composing, const ComposeRows& compose) {
+  ComposeRowsNow(renderer, composing, composing.rows - composing.done, compose);
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, composing.width, composing.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool built = false;
+  if (pixels != nullptr) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, composing.target);
+    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    built = read && Build(renderer, composing.key, pixels);
+    SDL_FreeSurface(pixels);
+  }
+  StopComposing(composing);
+  return built;
+}
+
+void ChunkCache::StopComposing(Composing& composing) {
+  if (composing.target != nullptr) SDL_DestroyTexture(composing.target);
+  composing = Composing{};
+}
+
+bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey,
+                              const SDL_Rect& dst, SDL_Color color, const SDL_Rect& clip, int rows,
+                              const ComposeRows& compose) {
   if (!Suits(dst.w, dst.h)) return false;
   const std::string source = ComposedSource(owner, part);
   const std::string key = source + ":" + std::to_string(contentKey) + SizeKey(dst.w, dst.h);
   Track& track = Follow(source, dst.w, dst.h);
   auto it = pictures_.find(key);
-  if (it == pictures_.end()) {
-    const bool none = track.current.empty() || pictures_.count(track.current) == 0;
-    // Moving, or another picture was cut into cells this frame (the end of a zoom
-    // resizes every block at once): the previous picture scaled, if it shows the same
-    // content, and this one is made in a later frame.
-    const bool moving = track.stableFrames < kStableFrames;
-    if (!none && (moving || buildFrame_ == textures_.frame())) {
-      auto old = pictures_.find(track.current);
-      if (old != pictures_.end() && old->first.rfind(source + ":" + std::to_string(contentKey) + "@", 0) == 0) {
-        Draw(renderer, old->second, dst, color, false, false, clip);
-        return true;
-      }
-      if (moving) return false;
+  if (it != pictures_.end()) {
+    Draw(renderer, it->second, dst, color, false, false, clip);
+    return true;
+  }
+  auto old = track.current.empty() ? pictures_.end() : pictures_.find(track.current);
+  const bool moving = track.stableFrames < kStableFrames;
+  if (old != pictures_.end() && old->first.rfind(source + ":" + std::to_string(contentKey) + "@", 0) == 0) {
+    // A new size of what it showed (the end of a zoom resizes every block at once): the
+    // old picture drawn scaled while the size moves, and while the new one is made a few
+    // rows a frame.
+    if (moving || !ComposeStep(renderer, source, key, dst.w, dst.h, rows, compose)) {
+      Draw(renderer, old->second, dst, color, false, false, clip);
+      return true;
     }
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
-    if (target == nullptr) return false;
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (pixels == nullptr) {
-      SDL_DestroyTexture(target);
+    it = pictures_.find(key);
+  } else {
+    if (moving && old != pictures_.end()) return false;
+    // New content, or nothing to stand in: made now.
+    Composing& composing = composing_[source];
+    if (composing.key != key && !StartComposing(renderer, composing, key, dst.w, dst.h, rows)) {
+      composing_.erase(source);
       return false;
     }
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-    SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
-    SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
-    SDL_SetRenderTarget(renderer, target);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    compose(renderer);
-    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
-    SDL_SetRenderTarget(renderer, previous);
-    SDL_SetRenderDrawBlendMode(renderer, drawBlend);
-    SDL_DestroyTexture(target);
-    const bool built = read && Build(renderer, key, pixels);
-    if (built && !none) buildFrame_ = textures_.frame();
-    SDL_FreeSurface(pixels);
+    const bool built = FinishComposing(renderer, composing, compose);
+    composing_.erase(source);
     if (!built) return false;
-    if (!track.current.empty() && track.current != key) retired_.push_back(track.current);
+    if (old != pictures_.end()) {
+      buildFrame_ = textures_.frame();
+      retired_.push_back(track.current);
+    }
     track.current = key;
     it = pictures_.find(key);
   }
@@ -535,8 +587,59 @@ bool ChunkCache::DrawComposed(SDL_Renderer* renderer, const void* owner, int par
   return true;
 }
 
+void ChunkCache::PrepareComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey, int width,
+                                 int height, int rows, const ComposeRows& compose) {
+  if (!Suits(width, height)) return;
+  const uint64_t frame = textures_.frame();
+  const std::string source = ComposedSource(owner, part);
+  const std::string key = source + ":" + std::to_string(contentKey) + SizeKey(width, height);
+  Track& track = Follow(source, width, height);
+  auto it = pictures_.find(key);
+  if (it != pictures_.end()) {
+    it->second.lastUsed = frame;
+    return;
+  }
+  if (track.stableFrames < kStableFrames) return;
+  ComposeStep(renderer, source, key, width, height, rows, compose);
+}
+
+bool ChunkCache::ComposeStep(SDL_Renderer* renderer, const std::string& source, const std::string& key, int width,
+                             int height, int rows, const ComposeRows& compose) {
+  const uint64_t frame = textures_.frame();
+  if (prepareFrame_ == frame || buildFrame_ == frame) return false;
+  prepareFrame_ = frame;
+  Composing& composing = composing_[source];
+  if (composing.key != key && !StartComposing(renderer, composing, key, width, height, rows)) {
+    composing_.erase(source);
+    return false;
+  }
+  composing.lastFrame = frame;
+  const int share = (rows + kComposeFrames - 1) / kComposeFrames;
+  if (composing.done < composing.rows && share < composing.rows) {
+    ComposeRowsNow(renderer, composing, share, compose);
+    return false;
+  }
+  // Every row drawn in earlier frames (or a picture of one share): its cells now.
+  const bool built = FinishComposing(renderer, composing, compose);
+  composing_.erase(source);
+  if (!built) return false;
+  buildFrame_ = frame;
+  Track& track = tracks_[source];
+  if (!track.current.empty() && track.current != key) retired_.push_back(track.current);
+  track.current = key;
+  return true;
+}
+
 void ChunkCache::EndFrame() {
   const uint64_t frame = textures_.frame();
+  for (auto it = composing_.begin(); it != composing_.end();) {
+    if (frame - it->second.lastFrame > kIdleFrames) {
+      StopComposing(it->second);
+      it = composing_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto& [key, picture] : pictures_) {
     if (!picture.regional) continue;
     FreeTilesNotKept(picture);

@@ -9,8 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-struct XXH3_state_s;
-
 namespace engine {
 
 class TextureCache;
@@ -69,6 +67,17 @@ class ChunkCache {
   bool HasComposed(const void* owner, int part, uint64_t contentKey, int width, int height) const;
   bool DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey, const SDL_Rect& dst,
                     SDL_Color color, const SDL_Rect& clip, const std::function<void(SDL_Renderer*)>& compose);
+  // The same for a picture composed in `rows` steps (rows of tiles, drawn in order):
+  // `compose` draws rows [first, first + count).
+  using ComposeRows = std::function<void(SDL_Renderer*, int first, int count)>;
+  bool DrawComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey, const SDL_Rect& dst,
+                    SDL_Color color, const SDL_Rect& clip, int rows, const ComposeRows& compose);
+  // Makes a picture that is about to be drawn (a block just outside the view) a few rows
+  // a frame over kComposeFrames frames, so no frame composes a whole one. Only while its
+  // size holds, and one such step a frame in frames that cut nothing else.
+  void PrepareComposed(SDL_Renderer* renderer, const void* owner, int part, uint64_t contentKey, int width,
+                       int height, int rows, const ComposeRows& compose);
+  static constexpr int kComposeFrames = 4;
 
   // One cell to copy: what the Draw calls produce.
   struct CellDraw {
@@ -157,6 +166,27 @@ class ChunkCache {
   };
 
   bool Build(SDL_Renderer* renderer, const std::string& key, SDL_Surface* surface);
+  // A composed picture being drawn into its target, rows at a time.
+  struct Composing {
+    std::string key;  // the picture it becomes
+    SDL_Texture* target = nullptr;
+    int width = 0;
+    int height = 0;
+    int rows = 0;
+    int done = 0;
+    uint64_t lastFrame = 0;
+  };
+  bool StartComposing(SDL_Renderer* renderer, Composing& composing, const std::string& key, int width, int height,
+                      int rows);
+  void ComposeRowsNow(SDL_Renderer* renderer, Composing& composing, int count, const ComposeRows& compose);
+  // The rest of its rows, then its cells. False when it could not be read back.
+  bool FinishComposing(SDL_Renderer* renderer, Composing& composing, const ComposeRows& compose);
+  void StopComposing(Composing& composing);
+  // One frame's share of composing `key` for `source` (its rows, or at the end its
+  // cells): at most one such step a frame, none in a frame that cut another picture.
+  // True when the picture was made.
+  bool ComposeStep(SDL_Renderer* renderer, const std::string& source, const std::string& key, int width, int height,
+                   int rows, const ComposeRows& compose);
   void Draw(SDL_Renderer* renderer, Picture& picture, const SDL_Rect& dst, SDL_Color color, bool flipX, bool flipY,
             const SDL_Rect& clip);
   Track& Follow(const std::string& source, int width, int height);
@@ -193,8 +223,10 @@ class ChunkCache {
     int height = 0;
   };
   std::vector<Pending> pending_;  // prewarmed pictures still on the worker
+  std::map<std::string, Composing> composing_;  // by source
+  uint64_t prepareFrame_ = UINT64_MAX;            // the frame that last composed ahead
   std::unordered_map<PixelsKey, SharedTexture, PixelsKeyHash> shared_;
-  XXH3_state_s* hashState_;
+  std::vector<Uint32> cellPixels_;  // one cell's pixels, gathered to be scanned and hashed
   size_t bytes_ = 0;  // of the distinct textures
   Counts counts_;
   std::vector<CellDraw>* sink_ = nullptr;

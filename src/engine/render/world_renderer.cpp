@@ -250,53 +250,69 @@ void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene
       drawTiles(toScreen, x0, x1, y0, y1, false);
       continue;
     }
-    // Blocks of tiles, each composed once at its drawn size.
+    // Blocks of tiles, each composed once at its drawn size; the blocks next to the view
+    // are composed ahead, a few rows a frame, before they come into it.
     constexpr int kBlock = kTilesPerBlock;
-    for (int by = y0 / kBlock; by <= y1 / kBlock; ++by) {
-      for (int bx = x0 / kBlock; bx <= x1 / kBlock; ++bx) {
-        const int tx0 = bx * kBlock;
-        const int ty0 = by * kBlock;
-        const int tx1 = std::min(map.width - 1, tx0 + kBlock - 1);
-        const int ty1 = std::min(map.height - 1, ty0 + kBlock - 1);
-        uint64_t content = 0xcbf29ce484222325ull;
-        bool any = false;
-        for (int y = ty0; y <= ty1; ++y) {
-          for (int x = tx0; x <= tx1; ++x) {
-            const int t = map.TileAt(x, y);
-            any = any || t != TilemapRenderer::kEmpty;
-            content = (content ^ static_cast<uint64_t>(static_cast<uint32_t>(t))) * 0x100000001B3ull;
+    const int blockColumns = (map.width + kBlock - 1) / kBlock;
+    const int blockRows = (map.height + kBlock - 1) / kBlock;
+    const int bx0 = x0 / kBlock;
+    const int bx1 = x1 / kBlock;
+    const int by0 = y0 / kBlock;
+    const int by1 = y1 / kBlock;
+    // The view's blocks first, so work ahead never delays them.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int by = std::max(0, by0 - 1); by <= std::min(blockRows - 1, by1 + 1); ++by) {
+        for (int bx = std::max(0, bx0 - 1); bx <= std::min(blockColumns - 1, bx1 + 1); ++bx) {
+          const bool inView = bx >= bx0 && bx <= bx1 && by >= by0 && by <= by1;
+          if (inView != (pass == 0)) continue;
+          const int tx0 = bx * kBlock;
+          const int ty0 = by * kBlock;
+          const int tx1 = std::min(map.width - 1, tx0 + kBlock - 1);
+          const int ty1 = std::min(map.height - 1, ty0 + kBlock - 1);
+          uint64_t content = 0xcbf29ce484222325ull;
+          bool any = false;
+          for (int y = ty0; y <= ty1; ++y) {
+            for (int x = tx0; x <= tx1; ++x) {
+              const int t = map.TileAt(x, y);
+              any = any || t != TilemapRenderer::kEmpty;
+              content = (content ^ static_cast<uint64_t>(static_cast<uint32_t>(t))) * 0x100000001B3ull;
+            }
           }
-        }
-        if (!any) continue;
-        content = (content ^ reinterpret_cast<uintptr_t>(map.tileset.get())) * 0x100000001B3ull;
-        Rect block{map.origin.x + static_cast<float>(tx0) * map.cellSize.x,
-                   map.origin.y - static_cast<float>(ty1 + 1) * map.cellSize.y,
-                   static_cast<float>(tx1 - tx0 + 1) * map.cellSize.x, static_cast<float>(ty1 - ty0 + 1) * map.cellSize.y};
-        SDL_FRect bounds = ScreenBounds(toScreen, block);
-        // A pixel wider and taller than the block, its tiles stretched to fill it: blocks
-        // placed at rounded positions then overlap by up to two pixels where a block of
-        // the exact size could leave a one-pixel gap (a seam of sky through the ground).
-        // The size stays the same from frame to frame, so the picture is made once.
-        const float exactW = block.width * toScreen.a;
-        const float exactH = block.height * -toScreen.d;
-        int w = static_cast<int>(std::lround(exactW)) + 1;
-        int h = static_cast<int>(std::lround(exactH)) + 1;
-        SDL_Rect dst{static_cast<int>(std::lround(bounds.x)), static_cast<int>(std::lround(bounds.y)), w, h};
-        // Composed with the block's top left on the picture's first pixel.
-        const float sx = static_cast<float>(w) / exactW;
-        const float sy = static_cast<float>(h) / exactH;
-        Affine2 toPicture = Affine2{sx, 0.0f, 0.0f, sy, -bounds.x * sx, -bounds.y * sy} * toScreen;
-        const int part = by * ((map.width + kBlock - 1) / kBlock) + bx;
-        bool composed = chunks->DrawComposed(renderer, &map, part, content, dst, color, viewport, [&](SDL_Renderer*) {
-          SDL_Color white{255, 255, 255, 255};
-          std::swap(color, white);
-          drawTiles(toPicture, tx0, tx1, ty0, ty1, true);
-          std::swap(color, white);
-        });
-        if (composed) {
-          TakeCells();
-        } else {
-          drawTiles(toScreen, std::max(x0, tx0), std::min(x1, tx1), std::max(y0, ty0), std::min(y1, ty1), false);
+          if (!any) continue;
+          content = (content ^ reinterpret_cast<uintptr_t>(map.tileset.get())) * 0x100000001B3ull;
+          Rect block{map.origin.x + static_cast<float>(tx0) * map.cellSize.x,
+                     map.origin.y - static_cast<float>(ty1 + 1) * map.cellSize.y,
+                     static_cast<float>(tx1 - tx0 + 1) * map.cellSize.x, static_cast<float>(ty1 - ty0 + 1) * map.cellSize.y};
+          SDL_FRect bounds = ScreenBounds(toScreen, block);
+          // A pixel wider and taller than the block, its tiles stretched to fill it: blocks
+          // placed at rounded positions then overlap by up to two pixels where a block of
+          // the exact size could leave a one-pixel gap (a seam of sky through the ground).
+          // The size stays the same from frame to frame, so the picture is made once.
+          const float exactW = block.width * toScreen.a;
+          const float exactH = block.height * -toScreen.d;
+          int w = static_cast<int>(std::lround(exactW)) + 1;
+          int h = static_cast<int>(std::lround(exactH)) + 1;
+          SDL_Rect dst{static_cast<int>(std::lround(bounds.x)), static_cast<int>(std::lround(bounds.y)), w, h};
+          // Composed with the block's top left on the picture's first pixel.
+          const float sx = static_cast<float>(w) / exactW;
+          const float sy = static_cast<float>(h) / exactH;
+          Affine2 toPicture = Affine2{sx, 0.0f, 0.0f, sy, -bounds.x * sx, -bounds.y * sy} * toScreen;
+          const int part = by * blockColumns + bx;
+          auto composeRows = [&](SDL_Renderer*, int first, int count) {
+            SDL_Color white{255, 255, 255, 255};
+            std::swap(color, white);
+            drawTiles(toPicture, tx0, tx1, ty0 + first, ty0 + first + count - 1, true);
+            std::swap(color, white);
+          };
+          if (!inView) {
+            chunks->PrepareComposed(renderer, &map, part, content, w, h, ty1 - ty0 + 1, composeRows);
+            continue;
+          }
+          if (chunks->DrawComposed(renderer, &map, part, content, dst, color, viewport, ty1 - ty0 + 1, composeRows)) {
+            TakeCells();
+          } else {
+            drawTiles(toScreen, std::max(x0, tx0), std::min(x1, tx1), std::max(y0, ty0), std::min(y1, ty1), false);
+          }
         }
       }
     }

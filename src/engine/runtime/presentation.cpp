@@ -17,6 +17,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/input_driver.h"
 #include "engine/runtime/input_script_runner.h"
+#include "engine/runtime/large_block_recycler.h"
 #include "engine/runtime/main_loop.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/runtime/window.h"
@@ -74,6 +75,7 @@ int Presentation::Run(Engine& engine, const PresentationOptions& options) {
   // mapping of its own, so freeing one gives the memory back instead of leaving the heap
   // at its high-water mark (glibc would raise this threshold after the first free).
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  if (!options.headless) LargeBlockRecycler::InstallForSdl();
 
   std::unique_ptr<Window> window;
   std::unique_ptr<OffscreenTarget> offscreen;

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +237,71 @@ TEST_F(TextureCacheTest, ComposedBlocksResizedTogetherAreMadeOneAFrame) {
   EXPECT_EQ(frame(320), 1u);
   EXPECT_EQ(frame(320), 1u);
   EXPECT_EQ(frame(320), 0u);
+}
+
+TEST_F(TextureCacheTest, BlocksAreComposedAFewRowsAFrameAheadOfTheView) {
+  ChunkCache chunks(*cache);
+  SDL_Renderer* r = target->renderer();
+  const SDL_Rect clip{0, 0, 640, 360};
+  constexpr int kRows = 8;
+  std::vector<int> rowsDrawn;  // by frame
+  int rowsThisFrame = 0;
+  auto rows = [&](SDL_Renderer* to, int first, int count) {
+    rowsThisFrame += count;
+    for (int row = first; row < first + count; ++row) {
+      SDL_SetRenderDrawColor(to, static_cast<Uint8>(30 * row), 40, 200, 255);
+      SDL_Rect band{0, row * 32, 1000, 32};
+      SDL_RenderFillRect(to, &band);
+    }
+  };
+  const int owner = 1;
+  auto endFrame = [&] {
+    rowsDrawn.push_back(rowsThisFrame);
+    rowsThisFrame = 0;
+    chunks.EndFrame();
+    cache->EndFrame();
+  };
+  // Just outside the view: made ahead once its size has held, a share of the rows a
+  // frame and its cells in a frame of their own.
+  for (int i = 0; i < ChunkCache::kStableFrames + ChunkCache::kComposeFrames + 1; ++i) {
+    chunks.PrepareComposed(r, &owner, 0, 7, 300, 256, kRows, rows);
+    endFrame();
+  }
+  const int share = (kRows + ChunkCache::kComposeFrames - 1) / ChunkCache::kComposeFrames;
+  EXPECT_TRUE(std::all_of(rowsDrawn.begin(), rowsDrawn.end(), [&](int n) { return n <= share; }));
+  EXPECT_EQ(std::accumulate(rowsDrawn.begin(), rowsDrawn.end(), 0), kRows);
+  ASSERT_TRUE(chunks.HasComposed(&owner, 0, 7, 300, 256)) << "ready before it comes into view";
+  // In view: drawn from what was made, with nothing composed in the frame, and with the
+  // rows in their places.
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  ASSERT_TRUE(chunks.DrawComposed(r, &owner, 0, 7, SDL_Rect{0, 0, 300, 256}, SDL_Color{255, 255, 255, 255}, clip,
+                                  kRows, rows));
+  EXPECT_EQ(rowsThisFrame, 0);
+  SDL_RenderFlush(r);
+  auto red = [&](int y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(target->surface()->pixels) +
+                                                      y * target->surface()->pitch);
+    SDL_Color c;
+    SDL_GetRGBA(row[100], target->surface()->format, &c.r, &c.g, &c.b, &c.a);
+    return static_cast<int>(c.r);
+  };
+  for (int row = 0; row < kRows; ++row) EXPECT_EQ(red(row * 32 + 16), 30 * row) << "row " << row;
+  endFrame();
+
+  // A new size in view: the old picture drawn scaled while the new one is made the same
+  // way, never a whole block in one frame.
+  rowsDrawn.clear();
+  int frames = 0;
+  while (!chunks.HasComposed(&owner, 0, 7, 320, 270) && frames < 40) {
+    ASSERT_TRUE(chunks.DrawComposed(r, &owner, 0, 7, SDL_Rect{0, 0, 320, 270}, SDL_Color{255, 255, 255, 255}, clip,
+                                    kRows, rows));
+    endFrame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, ChunkCache::kStableFrames + ChunkCache::kComposeFrames + 1);
+  EXPECT_TRUE(std::all_of(rowsDrawn.begin(), rowsDrawn.end(), [&](int n) { return n <= share; }));
+  EXPECT_EQ(std::accumulate(rowsDrawn.begin(), rowsDrawn.end(), 0), kRows);
 }
 
 }  // namespace
