@@ -256,6 +256,19 @@ class Autopilot : public engine::Component {
   bool Clear(float x0, float y0, float x1, float y1) const;
   // The same with the rows of y1 and y0 (rows count downwards) looked up already.
   bool ClearRows(float x0, float x1, int top, int bottom) const;
+  // The drawn columns a step on the ground probes in: every probe about and ahead of a
+  // cat standing at x (facing f) lies between x − 0.5 and x + 1.35 (mirrored when it
+  // faces back), and cells follow x and y in order, so what holds for all the span's
+  // cells in a row holds for each probe there.
+  struct Span {
+    float lo = 0, hi = 0;  // in the running direction's frame
+    int left = -1, right = -1;  // columns; left < 0: not inside the drawn cells
+  };
+  Span SpanAround(float x, float f) const;
+  // Ground in every column of the span at `row`.
+  bool FloorAcross(const Span& span, int row) const;
+  // Nothing drawn in the span's columns from row `top` down to `bottom`.
+  bool EmptyAcross(const Span& span, int top, int bottom) const;
   bool SolidBox(const BoxProbes& probes) const;
   bool SolidBoxSlow(const BoxProbes& probes) const;
   // Water, spikes and traps in the box (its bottom and top probes), planes at time t.

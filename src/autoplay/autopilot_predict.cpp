@@ -71,7 +71,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     float y = std::numeric_limits<float>::quiet_NaN();
     ProbeRow row;
   };
-  RowMemo feetRow, headRow, checkRow, bodyTop, bodyBottom;
+  RowMemo feetRow, headRow, checkRow, bodyTop, bodyBottom, spanTop;
   const auto rowAt = [this](RowMemo& memo, float at) -> const ProbeRow& {
     if (!(at == memo.y)) {
       memo.y = at;
@@ -94,35 +94,42 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // The heights several probes share: under the feet, at the head.
     // (Looked up only where probed: on the way down unless out in the open, on the ground.)
     const ProbeRow feet = (vy <= 0.0f ? !open : grounded) ? rowAt(feetRow, y - 0.05f) : ProbeRow{};
+    // On open flat ground the columns about the cat answer all the probes before the
+    // motion at once: ground under every feet probe, nothing over it up to its head.
+    const Span span = feet.row >= 0 || grounded ? SpanAround(x, f) : Span{};
+    const bool floorAll = FloorAcross(span, feet.row);
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
       // Out in the open at the end of the last step: nothing under the feet either.
-      grounded = !open && (Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet));
+      grounded = !open && (floorAll || Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet));
     }
+    // The standing body's top probe and the bottom one bound every probe up there.
+    const bool emptyAbove =
+        grounded && EmptyAcross(span, rowAt(spanTop, y + kHeight - kEdge).row, rowAt(bodyBottom, y + kEdge).row);
     // 2. The planned jump, the reflex jumps after it, a mushroom's throw. What is over
     // the head matters only on the ground: in the air it is not probed.
     bool jump = false;
     float power = jumpPower_;
     const ProbeRow head = grounded ? rowAt(headRow, y + 1.02f) : ProbeRow{};
-    const bool ceiling = grounded && (Solid(x - 0.3f, head) || Solid(x + 0.3f, head));
+    const bool ceiling = grounded && !emptyAbove && (Solid(x - 0.3f, head) || Solid(x + 0.3f, head));
     if (grounded && i == jumpAt) {
       jump = !ceiling;
       out.takeOffX = x;
     } else if (grounded && i >= reflexFrom && !ceiling && groundedSteps > kLatencySteps + 1) {
       // Each test only while the ones before leave the answer open.
-      const auto pitAhead = [&] { return !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet); };
+      const auto pitAhead = [&] { return !floorAll && !Solid(x + f * 0.55f, feet) && !Solid(x + f * 0.35f, feet); };
       const auto wallAhead = [&] {
         return (Solid(x + f * 1.2f, y + 0.3f) || Solid(x + f * 1.2f, y + 1.0f)) && !Solid(x + f * 1.2f, y + kJumpClear);
       };
       const auto frontAhead = [&] {
         const Box front = f > 0 ? Box{x + 0.3f, y, x + 1.3f, y + kHeight} : Box{x - 1.3f, y, x - 0.3f, y + kHeight};
         // The wall probes are inside the front box: nothing drawn there, no wall either.
-        if (Clear(front.x0 + kEdge, front.y0 + kEdge, front.x1 - kEdge, front.y1 - kEdge)) {
+        if (emptyAbove || Clear(front.x0 + kEdge, front.y0 + kEdge, front.x1 - kEdge, front.y1 - kEdge)) {
           return TrapObjects(front, t, hiding);
         }
         return wallAhead() || TrapBox(front, t, hiding);
       };
-      jump = !Solid(x + f * 0.9f, head) && (pitAhead() || frontAhead());
+      jump = (emptyAbove || !Solid(x + f * 0.9f, head)) && (pitAhead() || frontAhead());
     }
     if (pendingPower >= 0.0f) {
       jump = true;
@@ -131,7 +138,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     // 3. Crouching under a ceiling (or while the autopilot holds it).
     const bool crouch = !jump && grounded &&
-                        (ceiling || holdCrouch || Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head));
+                        (ceiling || holdCrouch ||
+                         (!emptyAbove && (Solid(x + f * 0.6f, head) || Solid(x + f * 1.0f, head))));
     const float height = crouch ? kCrouchHeight : kHeight;
     // 4. A wall in front of a grounded cat turns it round on its next grounded step; a
     // wall it could have jumped (a step up) counts against the run.
@@ -140,7 +148,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         face = -face;
         turnPending = false;
         ++out.turns;
-      } else {
+      } else if (!emptyAbove) {
         const ProbeRow& check = rowAt(checkRow, y + (crouch ? 0.3f : 1.0f));
         if (Solid(x + f * 0.6f, check) && !Solid(x + f * 0.25f, check)) {
           turnPending = true;
@@ -183,7 +191,9 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // Nothing drawn about it (and, in the air, under it for the next step's feet): its
     // probes need no look-ups.
     open = !grounded && Open(body);  // (on the ground the ground is near)
-    const bool clear = open || ClearRows(body.x0 + kEdge, body.x1 - kEdge, rowAt(bodyTop, body.y1 - kEdge).row,
+    // Still on the ground: the body stands at the same height, its probes in the span.
+    const bool inSpan = emptyAbove && grounded && body.x0 + kEdge >= span.lo && body.x1 - kEdge <= span.hi;
+    const bool clear = open || inSpan || ClearRows(body.x0 + kEdge, body.x1 - kEdge, rowAt(bodyTop, body.y1 - kEdge).row,
                                          rowAt(bodyBottom, body.y0 + kEdge).row);
     BoxProbes probes{};
     if (!clear) probes = Probes(body);
