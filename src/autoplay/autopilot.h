@@ -17,6 +17,30 @@ class TilemapRenderer;
 class PlayManager;
 class Player;
 
+namespace autopilot {
+
+// Which of a list's items (targets, mushrooms, signs) a prediction has met: a bit
+// each, kept in a word while the view holds at most 64 of them, so that the states the
+// predictions copy carry no heap copies.
+class MetSet {
+ public:
+  void Clear(std::size_t count) {
+    low_ = 0;
+    high_.assign(count > 64 ? (count - 1) / 64 : 0, 0);
+  }
+  bool Has(std::size_t k) const {
+    const uint64_t word = k < 64 ? low_ : high_[k / 64 - 1];
+    return (word >> (k % 64) & 1u) != 0;
+  }
+  void Add(std::size_t k) { (k < 64 ? low_ : high_[k / 64 - 1]) |= uint64_t{1} << (k % 64); }
+
+ private:
+  uint64_t low_ = 0;
+  std::vector<uint64_t> high_;  // items 64 on
+};
+
+}  // namespace autopilot
+
 // Plays a stage the way a player does: it looks at what the camera shows and presses the
 // named buttons "Jump", "Attack", "Crouch" and "Hide" (which the cat turns into DoJump,
 // DoAttack, DoCrouchStart/End, DoHideStart/End), and it closes a hint with the button the
@@ -287,7 +311,7 @@ class Autopilot : public engine::Component {
     float face = 1.0f;  // −1 once turned round
     bool turnPending = false;
     bool grounded = false;
-    std::vector<bool> taken, used, clawed;  // targets, mushrooms, signs
+    autopilot::MetSet taken, used, clawed;  // targets, mushrooms, signs
     float pendingPower = -1.0f;
     float lastGroundY = 0;
     int groundedSteps = 0;

@@ -26,9 +26,9 @@ void Autopilot::StartState(int steps, SimState& s) const {
   s.face = 1.0f;
   s.turnPending = false;
   s.grounded = cat_->isGrounded();
-  s.taken.assign(view_.targets.size(), false);
-  s.used.assign(view_.mushrooms.size(), false);
-  s.clawed.assign(view_.signs.size(), false);
+  s.taken.Clear(view_.targets.size());
+  s.used.Clear(view_.mushrooms.size());
+  s.clawed.Clear(view_.signs.size());
   s.pendingPower = -1.0f;
   s.lastGroundY = s.y;
   s.groundedSteps = s.grounded ? kLatencySteps + 2 : 0;  // reflexes need the press's time
@@ -57,9 +57,9 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
   bool& turnPending = s.turnPending;
   bool& grounded = s.grounded;
   const int reflexFrom = jumpAt >= 0 ? jumpAt + 1 : kLatencySteps + kCandidates * kCandidateStride + 1;
-  std::vector<bool>& taken = s.taken;
-  std::vector<bool>& used = s.used;
-  std::vector<bool>& clawed = s.clawed;
+  MetSet& taken = s.taken;
+  MetSet& used = s.used;
+  MetSet& clawed = s.clawed;
   float& pendingPower = s.pendingPower;
   float& lastGroundY = s.lastGroundY;
   int& groundedSteps = s.groundedSteps;
@@ -159,9 +159,9 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
         const Sign& sign = view_.signs[k];
         const float reach0 = f > 0 ? x + 0.15f : x - 1.05f;
         const float reach1 = f > 0 ? x + 1.05f : x - 0.15f;
-        if (!clawed[k] && sign.box.x0 < reach1 && reach0 < sign.box.x1 && sign.box.y0 < y + 1.0f &&
+        if (!clawed.Has(k) && sign.box.x0 < reach1 && reach0 < sign.box.x1 && sign.box.y0 < y + 1.0f &&
             sign.box.y1 > y) {
-          clawed[k] = true;
+          clawed.Add(k);
           // The sign sets the facing: it turns the cat only if that differs (f is the
           // facing relative to the frame the sign was seen in).
           if (sign.turns == (f > 0)) turnPending = true;
@@ -246,8 +246,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     // 8. Mushrooms, coins and bears touched.
     for (std::size_t m = 0; m < view_.mushrooms.size(); ++m) {
-      if (body.Overlaps(view_.mushrooms[m].box) && !used[m]) {
-        used[m] = true;
+      if (body.Overlaps(view_.mushrooms[m].box) && !used.Has(m)) {
+        used.Add(m);
         pendingPower = view_.mushrooms[m].power;
       }
     }
@@ -259,8 +259,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       const std::size_t k = view_.targetOrder[j];
       const Target& target = view_.targets[k];
       if (!(target.box.x0 < body.x1)) break;  // nor any after it
-      if (body.Overlaps(target.box) && !taken[k]) {
-        taken[k] = true;
+      if (body.Overlaps(target.box) && !taken.Has(k)) {
+        taken.Add(k);
         out.score += target.weight;
       }
     }
