@@ -24,6 +24,16 @@ namespace autopilot {
 // predictions copy carry no heap copies.
 class MetSet {
  public:
+  MetSet() = default;
+  MetSet(const MetSet&) = default;
+  MetSet(MetSet&&) = default;
+  MetSet& operator=(MetSet&&) = default;
+  // The states are copied at every candidate take-off: the word alone, mostly.
+  MetSet& operator=(const MetSet& o) {
+    low_ = o.low_;
+    if (!high_.empty() || !o.high_.empty()) high_ = o.high_;
+    return *this;
+  }
   void Clear(std::size_t count) {
     low_ = 0;
     high_.assign(count > 64 ? (count - 1) / 64 : 0, 0);

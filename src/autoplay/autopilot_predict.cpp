@@ -79,6 +79,18 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     }
     return memo.row;
   };
+  // The view's lists, read once: the stores into the state below would make the
+  // compiler read their sizes again at every step.
+  const Sign* const signs = view_.signs.data();
+  const std::size_t signCount = view_.signs.size();
+  const Mushroom* const mushrooms = view_.mushrooms.data();
+  const std::size_t mushroomCount = view_.mushrooms.size();
+  const Target* const targets = view_.targets.data();
+  const std::size_t* const targetOrder = view_.targetOrder.data();
+  const float* const reach = view_.targetReach.data();
+  const std::size_t targetCount = view_.targetReach.size();
+  const float viewStart = view_.rect.x0 + 0.5f;
+  const float viewEnd = view_.rect.x1 - 0.5f;
   std::size_t firstTarget = 0;
   for (int i = s.step; i < steps; ++i) {
     // Where a later take-off would leave this run: its state, to start that one from.
@@ -155,8 +167,8 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
           if (!Solid(x + f * 0.6f, y + kJumpClear)) ++out.turns;  // a step: it should have jumped
         }
       }
-      for (std::size_t k = 0; k < view_.signs.size(); ++k) {
-        const Sign& sign = view_.signs[k];
+      for (std::size_t k = 0; k < signCount; ++k) {
+        const Sign& sign = signs[k];
         const float reach0 = f > 0 ? x + 0.15f : x - 1.05f;
         const float reach1 = f > 0 ? x + 1.05f : x - 0.15f;
         if (!clawed.Has(k) && sign.box.x0 < reach1 && reach0 < sign.box.x1 && sign.box.y0 < y + 1.0f &&
@@ -245,19 +257,18 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       break;
     }
     // 8. Mushrooms, coins and bears touched.
-    for (std::size_t m = 0; m < view_.mushrooms.size(); ++m) {
-      if (body.Overlaps(view_.mushrooms[m].box) && !used.Has(m)) {
+    for (std::size_t m = 0; m < mushroomCount; ++m) {
+      if (body.Overlaps(mushrooms[m].box) && !used.Has(m)) {
         used.Add(m);
-        pendingPower = view_.mushrooms[m].power;
+        pendingPower = mushrooms[m].power;
       }
     }
     // The first target whose reach passes the body's left edge: a step moves it little.
-    const std::vector<float>& reach = view_.targetReach;
     while (firstTarget > 0 && reach[firstTarget - 1] > body.x0) --firstTarget;
-    while (firstTarget < reach.size() && !(reach[firstTarget] > body.x0)) ++firstTarget;
-    for (std::size_t j = firstTarget; j < reach.size(); ++j) {
-      const std::size_t k = view_.targetOrder[j];
-      const Target& target = view_.targets[k];
+    while (firstTarget < targetCount && !(reach[firstTarget] > body.x0)) ++firstTarget;
+    for (std::size_t j = firstTarget; j < targetCount; ++j) {
+      const std::size_t k = targetOrder[j];
+      const Target& target = targets[k];
       if (!(target.box.x0 < body.x1)) break;  // nor any after it
       if (body.Overlaps(target.box) && !taken.Has(k)) {
         taken.Add(k);
@@ -265,7 +276,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
       }
     }
     // 9. Beyond the view nothing is known.
-    if (face > 0 ? x > view_.rect.x1 - 0.5f : x < view_.rect.x0 + 0.5f) break;
+    if (face > 0 ? x > viewEnd : x < viewStart) break;
   }
   return out;
 }
