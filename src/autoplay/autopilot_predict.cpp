@@ -92,14 +92,21 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
   const float viewStart = view_.rect.x0 + 0.5f;
   const float viewEnd = view_.rect.x1 - 0.5f;
   std::size_t firstTarget = 0;
+  // The next candidate take-off's step, where this run leaves its state.
+  std::size_t snapshot = 0;
+  int snapshotAt = std::numeric_limits<int>::max();
+  if (snapshots != nullptr) {
+    const int past = std::max(0, s.step - kLatencySteps);
+    snapshot = static_cast<std::size_t>((past + kCandidateStride - 1) / kCandidateStride);
+    if (snapshot < snapshots->size()) snapshotAt = kLatencySteps + static_cast<int>(snapshot) * kCandidateStride;
+  }
   for (int i = s.step; i < steps; ++i) {
     // Where a later take-off would leave this run: its state, to start that one from.
-    if (snapshots != nullptr && i >= kLatencySteps && (i - kLatencySteps) % kCandidateStride == 0) {
-      const std::size_t k = static_cast<std::size_t>((i - kLatencySteps) / kCandidateStride);
-      if (k < snapshots->size()) {
-        s.step = i;
-        (*snapshots)[k] = s;
-      }
+    if (i == snapshotAt) {
+      s.step = i;
+      (*snapshots)[snapshot] = s;
+      ++snapshot;
+      snapshotAt = snapshot < snapshots->size() ? i + kCandidateStride : std::numeric_limits<int>::max();
     }
     const float t = static_cast<float>(i + 1) * kDt;
     const float f = face;
@@ -207,7 +214,7 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     const bool inSpan = emptyAbove && grounded && body.x0 + kEdge >= span.lo && body.x1 - kEdge <= span.hi;
     const bool clear = open || inSpan || ClearRows(body.x0 + kEdge, body.x1 - kEdge, rowAt(bodyTop, body.y1 - kEdge).row,
                                          rowAt(bodyBottom, body.y0 + kEdge).row);
-    BoxProbes probes{};
+    BoxProbes probes;  // (found only where they are used)
     if (!clear) probes = Probes(body);
     if (!clear && SolidBox(probes)) {
       float top = std::floor(y + 0.5f);
