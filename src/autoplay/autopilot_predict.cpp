@@ -72,6 +72,24 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     ProbeRow row;
   };
   RowMemo feetRow, headRow, checkRow, bodyTop, bodyBottom, spanTop;
+  // The span's answers for the columns and rows last asked: a few steps on the ground
+  // ask the same.
+  struct SpanMemo {
+    int left = -2, right = -2, top = -2, bottom = -2;
+    bool answer = false;
+    bool Holds(const Span& span, int rowTop, int rowBottom) const {
+      return span.left == left && span.right == right && rowTop == top && rowBottom == bottom;
+    }
+    bool Keep(const Span& span, int rowTop, int rowBottom, bool found) {
+      left = span.left;
+      right = span.right;
+      top = rowTop;
+      bottom = rowBottom;
+      answer = found;
+      return found;
+    }
+  };
+  SpanMemo floorMemo, emptyMemo;
   const auto rowAt = [this](RowMemo& memo, float at) -> const ProbeRow& {
     if (!(at == memo.y)) {
       memo.y = at;
@@ -116,15 +134,22 @@ Autopilot::Outcome Autopilot::Simulate(int jumpAt, int steps, bool holdCrouch, b
     // On open flat ground the columns about the cat answer all the probes before the
     // motion at once: ground under every feet probe, nothing over it up to its head.
     const Span span = feet.row >= 0 || grounded ? SpanAround(x, f) : Span{};
-    const bool floorAll = FloorAcross(span, feet.row);
+    const bool floorAll = floorMemo.Holds(span, feet.row, feet.row)
+                              ? floorMemo.answer
+                              : floorMemo.Keep(span, feet.row, feet.row, FloorAcross(span, feet.row));
     // 1. Ground under the feet.
     if (vy <= 0.0f) {
       // Out in the open at the end of the last step: nothing under the feet either.
       grounded = !open && (floorAll || Solid(x - 0.2f, feet) || Solid(x, feet) || Solid(x + 0.2f, feet));
     }
     // The standing body's top probe and the bottom one bound every probe up there.
-    const bool emptyAbove =
-        grounded && EmptyAcross(span, rowAt(spanTop, y + kHeight - kEdge).row, rowAt(bodyBottom, y + kEdge).row);
+    const auto emptyAcross = [&] {
+      const int top = rowAt(spanTop, y + kHeight - kEdge).row;
+      const int bottom = rowAt(bodyBottom, y + kEdge).row;
+      return emptyMemo.Holds(span, top, bottom) ? emptyMemo.answer
+                                                : emptyMemo.Keep(span, top, bottom, EmptyAcross(span, top, bottom));
+    };
+    const bool emptyAbove = grounded && emptyAcross();
     // 2. The planned jump, the reflex jumps after it, a mushroom's throw. What is over
     // the head matters only on the ground: in the air it is not probed.
     bool jump = false;
