@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "autoplay/autopilot_shared.h"
 #include "engine/core/game_object.h"
@@ -216,7 +217,7 @@ void Autopilot::Look() {
 bool Autopilot::ButtonShown(const char* name) const {
   engine::GameObject* button = nullptr;
   if (playManager_ != nullptr) {
-    const std::string n = name;
+    const std::string_view n = name;  // asked several times a frame: no copy
     if (n == "Button_Jump") button = playManager_->jumpButton;
     if (n == "Button_Attack") button = playManager_->attackButton;
     if (n == "Button_Crouch") button = playManager_->crouchButton;

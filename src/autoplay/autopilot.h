@@ -17,6 +17,40 @@ class TilemapRenderer;
 class PlayManager;
 class Player;
 
+namespace autopilot {
+
+// Which of a list's items (targets, mushrooms, signs) a prediction has met: a bit
+// each, kept in a word while the view holds at most 64 of them, so that the states the
+// predictions copy carry no heap copies.
+class MetSet {
+ public:
+  MetSet() = default;
+  MetSet(const MetSet&) = default;
+  MetSet(MetSet&&) = default;
+  MetSet& operator=(MetSet&&) = default;
+  // The states are copied at every candidate take-off: the word alone, mostly.
+  MetSet& operator=(const MetSet& o) {
+    low_ = o.low_;
+    if (!high_.empty() || !o.high_.empty()) high_ = o.high_;
+    return *this;
+  }
+  void Clear(std::size_t count) {
+    low_ = 0;
+    high_.assign(count > 64 ? (count - 1) / 64 : 0, 0);
+  }
+  bool Has(std::size_t k) const {
+    const uint64_t word = k < 64 ? low_ : high_[k / 64 - 1];
+    return (word >> (k % 64) & 1u) != 0;
+  }
+  void Add(std::size_t k) { (k < 64 ? low_ : high_[k / 64 - 1]) |= uint64_t{1} << (k % 64); }
+
+ private:
+  uint64_t low_ = 0;
+  std::vector<uint64_t> high_;  // items 64 on
+};
+
+}  // namespace autopilot
+
 // Plays a stage the way a player does: it looks at what the camera shows and presses the
 // named buttons "Jump", "Attack", "Crouch" and "Hide" (which the cat turns into DoJump,
 // DoAttack, DoCrouchStart/End, DoHideStart/End), and it closes a hint with the button the
@@ -256,6 +290,19 @@ class Autopilot : public engine::Component {
   bool Clear(float x0, float y0, float x1, float y1) const;
   // The same with the rows of y1 and y0 (rows count downwards) looked up already.
   bool ClearRows(float x0, float x1, int top, int bottom) const;
+  // The drawn columns a step on the ground probes in: every probe about and ahead of a
+  // cat standing at x (facing f) lies between x − 0.5 and x + 1.35 (mirrored when it
+  // faces back), and cells follow x and y in order, so what holds for all the span's
+  // cells in a row holds for each probe there.
+  struct Span {
+    float lo = 0, hi = 0;  // in the running direction's frame
+    int left = -1, right = -1;  // columns; left < 0: not inside the drawn cells
+  };
+  Span SpanAround(float x, float f) const;
+  // Ground in every column of the span at `row`.
+  bool FloorAcross(const Span& span, int row) const;
+  // Nothing drawn in the span's columns from row `top` down to `bottom`.
+  bool EmptyAcross(const Span& span, int top, int bottom) const;
   bool SolidBox(const BoxProbes& probes) const;
   bool SolidBoxSlow(const BoxProbes& probes) const;
   // Water, spikes and traps in the box (its bottom and top probes), planes at time t.
@@ -274,7 +321,7 @@ class Autopilot : public engine::Component {
     float face = 1.0f;  // −1 once turned round
     bool turnPending = false;
     bool grounded = false;
-    std::vector<bool> taken, used, clawed;  // targets, mushrooms, signs
+    autopilot::MetSet taken, used, clawed;  // targets, mushrooms, signs
     float pendingPower = -1.0f;
     float lastGroundY = 0;
     int groundedSteps = 0;

@@ -121,3 +121,30 @@ inline bool Autopilot::TrapBox(const Box& box, const BoxProbes& p, float t, bool
   }
   return TrapBoxSlow(box, p, t, hiding);
 }
+
+inline Autopilot::Span Autopilot::SpanAround(float x, float f) const {
+  const Occupancy& o = occupancy_;
+  Span span;
+  span.lo = f > 0 ? x - 0.5f : x - 1.35f;
+  span.hi = f > 0 ? x + 1.35f : x + 0.5f;
+  if (!o.valid || !o.masks) return span;
+  int left = o.Col(sign_ * span.lo);
+  int right = o.Col(sign_ * span.hi);
+  if ((left | right) < 0) return span;
+  if (left > right) std::swap(left, right);  // running left
+  span.left = left;
+  span.right = right;
+  return span;
+}
+
+inline bool Autopilot::FloorAcross(const Span& span, int row) const {
+  if (span.left < 0 || row < 0) return false;
+  uint64_t all = ~uint64_t{0};
+  for (int k = span.left; k <= span.right; ++k) all &= occupancy_.solidRows[static_cast<std::size_t>(k)];
+  return (all >> row & 1u) != 0;
+}
+
+inline bool Autopilot::EmptyAcross(const Span& span, int top, int bottom) const {
+  if (span.left < 0 || (top | bottom) < 0) return false;
+  return !autopilot::AnyIn(occupancy_.filledRows, span.left, span.right, top, bottom);
+}
