@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,9 @@ class Scene {
   // call, each once, moved into `out` (its old content dropped); their subtrees hold the
   // transform watchers to tell. For the physics sync.
   void TakeMovedObjects(std::vector<GameObject*>& out);
+  // Counts the objects that got their first trigger-contact hook (see
+  // GameObject::hearsTriggerContacts). For the physics world's contact filter.
+  std::uint64_t triggerListenerSerial() const { return triggerListenerSerial_; }
 
   // For loaders: a new object that stays inactive, hook-free and invisible to Find
   // until FinishLoading; DiscardLoading removes it (and its subtree) without any hook.
@@ -125,6 +129,7 @@ class Scene {
   std::vector<Component*> componentQueue_;  // removed components waiting to be freed
   std::vector<GameObject*> moved_;          // GameObject::QueueMoved
   bool tearingDown_ = false;
+  std::uint64_t triggerListenerSerial_ = 0;
 };
 
 }  // namespace engine

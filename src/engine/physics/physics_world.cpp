@@ -121,7 +121,10 @@ bool LayerContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
   const uint32_t row = (fixtureA->IsSensor() || fixtureB->IsSensor())
                            ? layers_.ContactRow(layerA)
                            : layers_.CollideRow(layerA);
-  return (row & CategoryOf(*fixtureB)) != 0;
+  if ((row & CategoryOf(*fixtureB)) == 0) return false;
+  if (!skipUnheardTriggers || (!fixtureA->IsSensor() && !fixtureB->IsSensor())) return true;
+  return ColliderOf(*fixtureA)->gameObject().hearsTriggerContacts() ||
+         ColliderOf(*fixtureB)->gameObject().hearsTriggerContacts();
 }
 
 void TriggerContactQueue::BeginContact(b2Contact* contact) {
@@ -200,6 +203,10 @@ void PhysicsWorld::SyncTransforms() {
       for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) f->Refilter();
     }
   }
+  if (impl.scene != nullptr && impl.listenerSerial != impl.scene->triggerListenerSerial()) {
+    impl.listenerSerial = impl.scene->triggerListenerSerial();
+    for (Collider2D* collider : impl.colliders) Collider2D::Internal::NoteListener(*collider);
+  }
   if (impl.scene == nullptr) {
     for (Rigidbody2D* body : impl.bodies) Rigidbody2D::Internal::SyncToTransform(*body);
     for (Collider2D* collider : impl.colliders) Collider2D::Internal::SyncToTransform(*collider);
@@ -249,7 +256,11 @@ void PhysicsWorld::SyncTransforms() {
   for (Collider2D* collider : impl.movedColliders) Collider2D::Internal::SyncToTransform(*collider);
 }
 
-void PhysicsWorld::TrackMovesOf(Scene& scene) { impl_->scene = &scene; }
+void PhysicsWorld::TrackMovesOf(Scene& scene) {
+  impl_->scene = &scene;
+  impl_->listenerSerial = scene.triggerListenerSerial();
+  impl_->filter.skipUnheardTriggers = true;
+}
 
 void PhysicsWorld::Step(float dt) {
   Impl& impl = *impl_;
