@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,14 @@ class Scene {
   // GameObject::hearsTriggerContacts). For the physics world's contact filter.
   std::uint64_t triggerListenerSerial() const { return triggerListenerSerial_; }
 
+  // Work that only drawing the UI or hit-testing it with a pointer needs (sizing a box to
+  // its measured text opens the fonts): the next UI build (UiDrawList::Build) runs it, in
+  // the order queued, so a run that does neither never pays for it. Dropped when `owner`
+  // is destroyed first.
+  void QueueUiWork(Component& owner, std::function<void()> work);
+  // Runs the queued UI work (and any it queues meanwhile).
+  void RunUiWork();
+
   // For loaders: a new object that stays inactive, hook-free and invisible to Find
   // until FinishLoading; DiscardLoading removes it (and its subtree) without any hook.
   GameObject& CreateLoadingObject(std::string name, GameObject* parent);
@@ -120,6 +129,7 @@ class Scene {
   void Free(GameObject& object);
   GameObject& AddObject(std::string name, GameObject* parent, bool loading);
   void ForgetMoved(GameObject& object);
+  void DropUiWorkOf(const Component& owner);
 
   SceneServices services_;
   std::string name_;
@@ -130,6 +140,11 @@ class Scene {
   std::vector<GameObject*> moved_;          // GameObject::QueueMoved
   bool tearingDown_ = false;
   std::uint64_t triggerListenerSerial_ = 0;
+  struct UiWork {
+    Component* owner;
+    std::function<void()> work;
+  };
+  std::vector<UiWork> uiWork_;
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@ void Collect(GameObject& object, State state, std::vector<UiDrawItem>& out) {
 
 void UiDrawList::Build(Scene& scene, Vec2 viewPixels) {
   items_.clear();
+  scene.RunUiWork();
   UiLayout::LayoutScene(scene, viewPixels);
   std::vector<std::pair<int, GameObject*>> canvases;
   for (const auto& root : scene.roots()) {
