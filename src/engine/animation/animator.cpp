@@ -69,6 +69,7 @@ bool Animator::Load() {
   frameSprites_.clear();
   appliedState_ = -1;
   tracksApplied_ = false;
+  idle_ = false;
   if (controller.empty()) return false;
   const std::string file = controller + ".json";
   Resources& resources = scene().resources();
@@ -125,7 +126,7 @@ void Animator::OnCreate() { Load(); }
 
 void Animator::OnLateFrame() {
   const float dt = unscaledTime ? time().unscaledDeltaTime() : time().deltaTime();
-  if (machine_ != nullptr && dt > 0.0f && !machine_->CanChangeState() && !tracksApplied_) {
+  if (idle_ && dt > 0.0f) {
     if (owedFrames_ > 0 && (dt != owedStep_ || speed != owedSpeed_)) Settle();
     owedStep_ = dt;
     owedSpeed_ = speed;
@@ -169,6 +170,7 @@ void Animator::LeaveState() {
 void Animator::EnterState() {
   appliedState_ = machine_->CurrentStateIndex();
   const auto& tracks = machine_->CurrentState().tracks;
+  idle_ = tracks.empty() && !machine_->CanChangeState();
   if (tracks.empty()) return;
   tracksScale_ = tracksPosition_ = tracksAlpha_ = false;
   for (const auto& track : tracks) {

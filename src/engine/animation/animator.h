@@ -93,6 +93,8 @@ class Animator final : public Component {
   bool tracksPosition_ = false;
   bool tracksAlpha_ = false;
   bool tracksApplied_ = false;
+  // Nothing to decide in the playing state (see the class comment): frames are owed.
+  bool idle_ = false;
   // Frames owed while nothing is to decide: all of the same step and speed.
   int owedFrames_ = 0;
   float owedStep_ = 0.0f;   // seconds
