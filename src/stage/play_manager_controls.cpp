@@ -139,8 +139,13 @@ void PlayManager::SetUpKeyCaptions() {
       cap->SetActive(false);
       continue;
     }
-    engine::RectTransform& rect = cap->AddRectTransform();
-    rect.SetSizeDelta({std::max(kKeyCapMinWidth, label->preferredWidth() + kKeyCapPadding), rect.sizeDelta().y});
+    // Measuring the name opens the fonts: done when the stage is first drawn or
+    // touched, never in a run that does neither, at the scale of now.
+    const float scale = label->measureScale();
+    scene().QueueUiWork(*this, [cap, label, scale] {
+      engine::RectTransform& rect = cap->AddRectTransform();
+      rect.SetSizeDelta({std::max(kKeyCapMinWidth, label->preferredWidthAt(scale) + kKeyCapPadding), rect.sizeDelta().y});
+    });
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/text.h"
 #include "stage/camera_controller.h"
 #include "stage/stage_test_run.h"
@@ -413,6 +414,12 @@ TEST(PlayManagerScene, IconsPlayTheirAnimationOnTheirImage) {
 TEST(PlayManagerScene, ButtonsShowTheirKeys) {
   StageRun run({.stageNumber = 15});
   const engine::InputBindings& bindings = run.input().Bindings();
+  // The caps are sized to their names when the UI is first drawn or hit-tested.
+  engine::GameObject* jumpCap = run.Object("Button_Jump")->FindDescendant("Image_Key");
+  ASSERT_NE(jumpCap, nullptr);
+  const float templateWidth = jumpCap->rect()->sizeDelta().x;
+  engine::UiDrawList().Build(run.scene(), run.engine().screenSize());
+  EXPECT_GT(jumpCap->rect()->sizeDelta().x, templateWidth) << "\"Space\" is wider than the template's cap";
   const struct {
     const char* button;
     std::string_view input;

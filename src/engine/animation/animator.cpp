@@ -63,11 +63,13 @@ class ParsedControllers {
 }  // namespace
 
 bool Animator::Load() {
+  Settle();  // a failed load keeps showing what the old controller showed last
   machine_.reset();
   sheet_.reset();
   frameSprites_.clear();
   appliedState_ = -1;
   tracksApplied_ = false;
+  idle_ = false;
   if (controller.empty()) return false;
   const std::string file = controller + ".json";
   Resources& resources = scene().resources();
@@ -122,9 +124,30 @@ bool Animator::Load() {
 
 void Animator::OnCreate() { Load(); }
 
-void Animator::OnLateFrame() { Advance(unscaledTime ? time().unscaledDeltaTime() : time().deltaTime()); }
+void Animator::OnLateFrame() {
+  const float dt = unscaledTime ? time().unscaledDeltaTime() : time().deltaTime();
+  if (idle_ && dt > 0.0f) {
+    if (owedFrames_ > 0 && (dt != owedStep_ || speed != owedSpeed_)) Settle();
+    owedStep_ = dt;
+    owedSpeed_ = speed;
+    ++owedFrames_;
+    return;
+  }
+  Advance(dt);
+}
+
+void Animator::Settle() {
+  if (owedFrames_ == 0) return;
+  const int frames = owedFrames_;
+  owedFrames_ = 0;
+  machine_->speed = owedSpeed_;
+  // Step by step as the frames came: the same sums, to the last bit.
+  for (int i = 0; i < frames; ++i) machine_->Advance(owedStep_);
+  Apply();
+}
 
 void Animator::Advance(float dt) {
+  Settle();
   // A paused game (time scale 0) freezes transitions too, not only the clock.
   if (machine_ == nullptr || !(dt > 0.0f)) return;
   machine_->speed = speed;
@@ -147,6 +170,7 @@ void Animator::LeaveState() {
 void Animator::EnterState() {
   appliedState_ = machine_->CurrentStateIndex();
   const auto& tracks = machine_->CurrentState().tracks;
+  idle_ = tracks.empty() && !machine_->CanChangeState();
   if (tracks.empty()) return;
   tracksScale_ = tracksPosition_ = tracksAlpha_ = false;
   for (const auto& track : tracks) {
@@ -245,11 +269,14 @@ std::string Animator::currentStateName() const {
 }
 
 float Animator::normalizedTime() const {
+  // Asking is one of the moments owed frames are played.
+  const_cast<Animator*>(this)->Settle();
   return machine_ != nullptr ? machine_->NormalizedTime() : 0.0f;
 }
 
 void Animator::Play(std::string_view stateName) {
   if (machine_ == nullptr) return;
+  Settle();
   if (!machine_->Play(stateName)) {
     Log::Error("Animator: state not found : " + std::string(stateName) + " (object " +
                gameObject().name() + ")");

@@ -22,6 +22,11 @@ class SpriteRenderer;
 //
 // It advances in the late-frame pass by the scaled frame time (time scale 0 freezes it),
 // so parameters set in this frame's physics steps and frame hooks count this frame.
+// An animator with nothing to decide (a controller without transitions, a state without
+// tracks: a spinning coin) only changes which frame shows, so it keeps count of the
+// frames it owes and plays them, the same steps one by one, when it is next asked or
+// drawn (OnBeforeDraw) or stops: a run that draws nothing never pays for them. Change
+// `speed` between frames, not between a draw and the next late-frame pass.
 // Leaving a state that had tracks puts the animated values back as they were at entry.
 // A controller that fails to load is logged with its file name; the animator then does
 // nothing and IsCurrentState is false for every name.
@@ -59,8 +64,12 @@ class Animator final : public Component {
 
   void OnCreate() override;
   void OnLateFrame() override;
+  void OnBeforeDraw() override { Settle(); }
+  void OnDisable() override { Settle(); }
 
  private:
+  // Plays the owed frames and shows the result.
+  void Settle();
   void EnterState();
   void LeaveState();
   void Apply();
@@ -84,6 +93,12 @@ class Animator final : public Component {
   bool tracksPosition_ = false;
   bool tracksAlpha_ = false;
   bool tracksApplied_ = false;
+  // Nothing to decide in the playing state (see the class comment): frames are owed.
+  bool idle_ = false;
+  // Frames owed while nothing is to decide: all of the same step and speed.
+  int owedFrames_ = 0;
+  float owedStep_ = 0.0f;   // seconds
+  float owedSpeed_ = 0.0f;  // `speed` then
 };
 
 }  // namespace engine

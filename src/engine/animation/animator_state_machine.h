@@ -46,6 +46,8 @@ class AnimatorStateMachine {
     time_ += std::max(dt, 0.0f) * current_->speed * std::max(speed, 0.0f);
     return hasTransitions_ && FireTransition(previousTime);
   }
+  // False when only Play can leave the playing state (the controller has no transitions).
+  bool CanChangeState() const { return hasTransitions_; }
   // Jumps to a state at time 0 (no conditions); false for an unknown name.
   bool Play(std::string_view stateName);
 

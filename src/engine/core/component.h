@@ -24,7 +24,8 @@ enum ComponentHook : uint32_t {
   kHookLateFrame = 1u << 2,
   kHookTriggerContact = 1u << 3,
   kHookInput = 1u << 4,
-  kAllHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame | kHookTriggerContact | kHookInput,
+  kHookBeforeDraw = 1u << 5,
+  kAllHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame | kHookTriggerContact | kHookInput | kHookBeforeDraw,
 };
 
 // Base of every behaviour and data block attached to a GameObject.
@@ -41,6 +42,8 @@ enum ComponentHook : uint32_t {
 //              so a press acts in the first step after it); not before OnStart;
 //   OnPhysicsStep / OnFrame / OnLateFrame   every step / frame while active and enabled;
 //   OnTriggerContact(other)  after a physics step, for each trigger begin-contact;
+//   OnBeforeDraw  before a picture of the scene is drawn or its UI is hit-tested, while
+//              active and enabled (for work only a picture needs, put off until then);
 //   OnDisable  when it stops being active and enabled (also before OnDestroy);
 //   OnDestroy  once, when its object is destroyed or the component is removed.
 // Hooks are public so that engine parts (physics, UI) can call them; game code doesn't.
@@ -58,6 +61,7 @@ class Component {
   virtual void OnFrame() {}
   virtual void OnLateFrame() {}
   virtual void OnTriggerContact(Collider2D& /*other*/) {}
+  virtual void OnBeforeDraw() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -116,7 +120,7 @@ class Component {
 
   GameObject* gameObject_ = nullptr;
   uint32_t hookMask_ = kAllHooks;
-  int32_t hookSlot_[4] = {-1, -1, -1, -1};  // index in each per-hook list, -1 when absent
+  int32_t hookSlot_[5] = {-1, -1, -1, -1, -1};  // index in each per-hook list, -1 when absent
   int32_t startSlot_ = -1;
   int32_t liveSequences_ = 0;
   bool enabled_ = true;
@@ -164,6 +168,14 @@ constexpr bool OverridesInput() {
   }
 }
 template <typename T>
+constexpr bool OverridesBeforeDraw() {
+  if constexpr (requires { &T::OnBeforeDraw; }) {
+    return !std::is_same_v<decltype(&T::OnBeforeDraw), void (Component::*)()>;
+  } else {
+    return true;
+  }
+}
+template <typename T>
 constexpr bool OverridesTriggerContact() {
   if constexpr (requires { &T::OnTriggerContact; }) {
     return !std::is_same_v<decltype(&T::OnTriggerContact), void (Component::*)(Collider2D&)>;
@@ -182,7 +194,8 @@ constexpr uint32_t HookMaskFor() {
          (detail::OverridesFrame<T>() ? kHookFrame : 0u) |
          (detail::OverridesLateFrame<T>() ? kHookLateFrame : 0u) |
          (detail::OverridesTriggerContact<T>() ? kHookTriggerContact : 0u) |
-         (detail::OverridesInput<T>() ? kHookInput : 0u);
+         (detail::OverridesInput<T>() ? kHookInput : 0u) |
+         (detail::OverridesBeforeDraw<T>() ? kHookBeforeDraw : 0u);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-constexpr uint32_t kListHook[4] = {kHookPhysicsStep, kHookFrame, kHookLateFrame, kHookInput};
+constexpr uint32_t kListHook[5] = {kHookPhysicsStep, kHookFrame, kHookLateFrame, kHookInput, kHookBeforeDraw};
 }  // namespace
 
 int32_t& ComponentScheduler::SlotOf(Component& c, int listIndex) {
@@ -108,6 +108,12 @@ void ComponentScheduler::RunLateFrame() {
   List& list = lists_[kLate];
   Walk(list.items, list.walking, [](Component& c) { c.OnLateFrame(); });
   Compact(list, kLate);
+}
+
+void ComponentScheduler::RunBeforeDraw() {
+  List& list = lists_[kDraw];
+  Walk(list.items, list.walking, [](Component& c) { c.OnBeforeDraw(); });
+  Compact(list, kDraw);
 }
 
 }  // namespace engine

@@ -30,6 +30,8 @@ class ComponentScheduler {
   void RunPhysicsStep();
   void RunFrame();
   void RunLateFrame();
+  // OnBeforeDraw: the drawing code calls it before it reads the scene.
+  void RunBeforeDraw();
 
   std::size_t size(int hookIndex) const { return lists_[hookIndex].items.size(); }
 
@@ -39,7 +41,7 @@ class ComponentScheduler {
     int walking = 0;
     bool hasHoles = false;
   };
-  enum : int { kPhysics = 0, kFrame = 1, kLate = 2, kInput = 3, kHookLists = 4, kStart = 4, kLists = 5 };
+  enum : int { kPhysics = 0, kFrame = 1, kLate = 2, kInput = 3, kDraw = 4, kHookLists = 5, kStart = 5, kLists = 6 };
 
   void Put(List& list, Component& c, int32_t& slot);
   void Take(List& list, int32_t& slot);

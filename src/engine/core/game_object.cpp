@@ -201,6 +201,10 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
   raw->gameObject_ = this;
   raw->hookMask_ = hookMask;
   components_.push_back(std::move(component));
+  if ((hookMask & kHookTriggerContact) != 0 && !hearsTriggerContacts_) {
+    hearsTriggerContacts_ = true;
+    ++scene_->triggerListenerSerial_;
+  }
   ComponentScheduler& scheduler = scene_->scheduler();
   scheduler.Add(*raw);
   scheduler.QueueStart(*raw);

@@ -151,6 +151,11 @@ class GameObject {
   // Calls OnTriggerContact(other) on every enabled component with that hook, when this
   // object is active. For the physics world's contact dispatch.
   void SendTriggerContact(Collider2D& other);
+  // True once a component with that hook was added (it stays true when the component
+  // goes). The physics world makes no trigger contact between two objects that never had
+  // one: nobody would hear it. The first such component bumps the scene's
+  // triggerListenerSerial so that colliders already in the world are filtered again.
+  bool hearsTriggerContacts() const { return hearsTriggerContacts_; }
 
   // Transform watchers: components that must hear when this object's world pose or
   // layer changes (the physics bodies and colliders register here, +1 / -1). A change
@@ -200,6 +205,7 @@ class GameObject {
   bool persistent_ = false;
   bool loading_ = false;  // under construction by a loader: no hooks yet
   bool moveQueued_ = false;  // listed in the scene's moved objects
+  bool hearsTriggerContacts_ = false;
   int ownWatchers_ = 0;
   int subtreeWatchers_ = 0;  // own + all descendants'
   Transform transform_;

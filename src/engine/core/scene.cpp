@@ -59,6 +59,27 @@ Scene::~Scene() {
   componentQueue_.clear();
 }
 
+void Scene::QueueUiWork(Component& owner, std::function<void()> work) {
+  uiWork_.push_back({&owner, std::move(work)});
+}
+
+void Scene::RunUiWork() {
+  while (!uiWork_.empty()) {
+    std::vector<UiWork> work = std::move(uiWork_);
+    uiWork_.clear();
+    for (std::size_t i = 0; i < work.size(); ++i) {
+      // An earlier entry may have destroyed a later one's owner; freeing waits for the
+      // end of the frame, so the pointer is still good to ask.
+      if (!work[i].owner->isDestroyRequested()) work[i].work();
+    }
+  }
+}
+
+void Scene::DropUiWorkOf(const Component& owner) {
+  if (uiWork_.empty()) return;
+  std::erase_if(uiWork_, [&owner](const UiWork& w) { return w.owner == &owner; });
+}
+
 GameObject& Scene::AddObject(std::string name, GameObject* parent, bool loading) {
   if (parent != nullptr && &parent->scene() != this) {
     Log::Error("CreateObject: parent '" + parent->name() + "' belongs to another scene");
@@ -166,6 +187,7 @@ void Scene::Unhook(GameObject& object) {
     if (c->liveSequences_ > 0) runner.StopAllOwnedBy(*c);
     frameLists.Remove(*c);
     std::erase(componentQueue_, c.get());
+    DropUiWorkOf(*c);
   }
   std::erase(destroyQueue_, &object);
   object.activeInHierarchy_ = false;
@@ -194,6 +216,7 @@ void Scene::FlushDestroyed() {
       // OnDestroy above may have queued the owner's destruction; the component goes first.
       if (c->liveSequences_ > 0) sequences().StopAllOwnedBy(*c);
       scheduler().Remove(*c);
+      DropUiWorkOf(*c);
       auto& list = c->gameObject_->components_;
       std::erase_if(list, [c](const auto& p) { return p.get() == c; });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +98,17 @@ class Scene {
   // call, each once, moved into `out` (its old content dropped); their subtrees hold the
   // transform watchers to tell. For the physics sync.
   void TakeMovedObjects(std::vector<GameObject*>& out);
+  // Counts the objects that got their first trigger-contact hook (see
+  // GameObject::hearsTriggerContacts). For the physics world's contact filter.
+  std::uint64_t triggerListenerSerial() const { return triggerListenerSerial_; }
+
+  // Work that only drawing the UI or hit-testing it with a pointer needs (sizing a box to
+  // its measured text opens the fonts): the next UI build (UiDrawList::Build) runs it, in
+  // the order queued, so a run that does neither never pays for it. Dropped when `owner`
+  // is destroyed first.
+  void QueueUiWork(Component& owner, std::function<void()> work);
+  // Runs the queued UI work (and any it queues meanwhile).
+  void RunUiWork();
 
   // For loaders: a new object that stays inactive, hook-free and invisible to Find
   // until FinishLoading; DiscardLoading removes it (and its subtree) without any hook.
@@ -116,6 +129,7 @@ class Scene {
   void Free(GameObject& object);
   GameObject& AddObject(std::string name, GameObject* parent, bool loading);
   void ForgetMoved(GameObject& object);
+  void DropUiWorkOf(const Component& owner);
 
   SceneServices services_;
   std::string name_;
@@ -125,6 +139,12 @@ class Scene {
   std::vector<Component*> componentQueue_;  // removed components waiting to be freed
   std::vector<GameObject*> moved_;          // GameObject::QueueMoved
   bool tearingDown_ = false;
+  std::uint64_t triggerListenerSerial_ = 0;
+  struct UiWork {
+    Component* owner;
+    std::function<void()> work;
+  };
+  std::vector<UiWork> uiWork_;
 };
 
 }  // namespace engine

@@ -110,6 +110,7 @@ void Collider2D::CreateFixtures() {
     body = ownBody_;
   }
   builtLayer_ = ValidLayer(physicsLayer());
+  builtHeard_ = gameObject().hearsTriggerContacts();
   builtToBody_ = ToBody();
   seenChange_ = transform().changeCount();
 
@@ -189,6 +190,12 @@ void Collider2D::Internal::SyncToTransform(Collider2D& c) {
                              c.transform().rotation() * kDegToRad);
   }
   if (!SamePlacement(c.ToBody(), c.builtToBody_)) c.Rebuild();
+}
+
+void Collider2D::Internal::NoteListener(Collider2D& c) {
+  if (!c.live_ || c.builtHeard_ || !c.gameObject().hearsTriggerContacts()) return;
+  c.builtHeard_ = true;
+  for (b2Fixture* fixture : c.fixtures_) fixture->Refilter();
 }
 
 void Collider2D::Internal::Reattach(Collider2D& c) {

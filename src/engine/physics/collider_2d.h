@@ -94,6 +94,7 @@ class Collider2D : public Component {
   int builtLayer_ = -1;
   Affine2 builtToBody_{};
   bool live_ = false;  // created, enabled and active: fixtures exist
+  bool builtHeard_ = false;  // the object had a trigger-contact hook when they were made
   bool watching_ = false;  // counted as a transform watcher of its object
 };
 

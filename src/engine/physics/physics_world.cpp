@@ -65,11 +65,14 @@ class OverlapCollector : public b2QueryCallback {
     if (skipTileMaps_ && collider->isTileMap()) return true;
     if ((CategoryOf(*fixture) & mask_) == 0) return true;
     if (!ShapesOverlap(shape_, transform_, *fixture, 0)) return true;
+    any = true;
+    if (stopAtFirst_) return false;  // the caller wants a yes or no: nothing to keep
     found.push_back(collider);
-    return !stopAtFirst_;
+    return true;
   }
 
   std::vector<Collider2D*> found;
+  bool any = false;
 
  private:
   const b2Shape& shape_;
@@ -79,13 +82,24 @@ class OverlapCollector : public b2QueryCallback {
   bool skipTileMaps_;
 };
 
-std::vector<Collider2D*> Query(b2World& world, const b2Shape& shape, uint32_t mask,
-                               bool stopAtFirst, bool skipTileMaps = false) {
+// True when some collider overlaps; stops at the first.
+bool QueryAny(b2World& world, const b2Shape& shape, uint32_t mask) {
   b2AABB box;
   b2Transform identity;
   identity.SetIdentity();
   shape.ComputeAABB(&box, identity, 0);
-  OverlapCollector collector(shape, mask, stopAtFirst, skipTileMaps);
+  OverlapCollector collector(shape, mask, true, false);
+  world.QueryAABB(&collector, box);
+  return collector.any;
+}
+
+std::vector<Collider2D*> Query(b2World& world, const b2Shape& shape, uint32_t mask,
+                               bool skipTileMaps = false) {
+  b2AABB box;
+  b2Transform identity;
+  identity.SetIdentity();
+  shape.ComputeAABB(&box, identity, 0);
+  OverlapCollector collector(shape, mask, false, skipTileMaps);
   world.QueryAABB(&collector, box);
   auto& found = collector.found;
   std::sort(found.begin(), found.end(), [](const Collider2D* a, const Collider2D* b) {
@@ -121,7 +135,10 @@ bool LayerContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
   const uint32_t row = (fixtureA->IsSensor() || fixtureB->IsSensor())
                            ? layers_.ContactRow(layerA)
                            : layers_.CollideRow(layerA);
-  return (row & CategoryOf(*fixtureB)) != 0;
+  if ((row & CategoryOf(*fixtureB)) == 0) return false;
+  if (!skipUnheardTriggers || (!fixtureA->IsSensor() && !fixtureB->IsSensor())) return true;
+  return ColliderOf(*fixtureA)->gameObject().hearsTriggerContacts() ||
+         ColliderOf(*fixtureB)->gameObject().hearsTriggerContacts();
 }
 
 void TriggerContactQueue::BeginContact(b2Contact* contact) {
@@ -200,6 +217,10 @@ void PhysicsWorld::SyncTransforms() {
       for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) f->Refilter();
     }
   }
+  if (impl.scene != nullptr && impl.listenerSerial != impl.scene->triggerListenerSerial()) {
+    impl.listenerSerial = impl.scene->triggerListenerSerial();
+    for (Collider2D* collider : impl.colliders) Collider2D::Internal::NoteListener(*collider);
+  }
   if (impl.scene == nullptr) {
     for (Rigidbody2D* body : impl.bodies) Rigidbody2D::Internal::SyncToTransform(*body);
     for (Collider2D* collider : impl.colliders) Collider2D::Internal::SyncToTransform(*collider);
@@ -249,7 +270,11 @@ void PhysicsWorld::SyncTransforms() {
   for (Collider2D* collider : impl.movedColliders) Collider2D::Internal::SyncToTransform(*collider);
 }
 
-void PhysicsWorld::TrackMovesOf(Scene& scene) { impl_->scene = &scene; }
+void PhysicsWorld::TrackMovesOf(Scene& scene) {
+  impl_->scene = &scene;
+  impl_->listenerSerial = scene.triggerListenerSerial();
+  impl_->filter.skipUnheardTriggers = true;
+}
 
 void PhysicsWorld::Step(float dt) {
   Impl& impl = *impl_;
@@ -298,30 +323,30 @@ float PhysicsWorld::LastStepSeconds() const { return impl_->lastStepSeconds; }
 std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius,
                                                      uint32_t layerMask) {
   SyncTransforms();
-  return Query(impl_->world, QueryCircle(center, radius), layerMask, false);
+  return Query(impl_->world, QueryCircle(center, radius), layerMask);
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDeg,
                                                   uint32_t layerMask) {
   SyncTransforms();
-  return Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, false);
+  return Query(impl_->world, QueryBox(center, size, angleDeg), layerMask);
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapBoxSkippingTileMaps(Vec2 center, Vec2 size,
                                                                   float angleDeg,
                                                                   uint32_t layerMask) {
   SyncTransforms();
-  return Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, false, true);
+  return Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, true);
 }
 
 bool PhysicsWorld::AnyOverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
   SyncTransforms();
-  return !Query(impl_->world, QueryCircle(center, radius), layerMask, true).empty();
+  return QueryAny(impl_->world, QueryCircle(center, radius), layerMask);
 }
 
 bool PhysicsWorld::AnyOverlapBox(Vec2 center, Vec2 size, float angleDeg, uint32_t layerMask) {
   SyncTransforms();
-  return !Query(impl_->world, QueryBox(center, size, angleDeg), layerMask, true).empty();
+  return QueryAny(impl_->world, QueryBox(center, size, angleDeg), layerMask);
 }
 
 }  // namespace engine

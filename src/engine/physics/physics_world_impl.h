@@ -31,6 +31,9 @@ struct Collider2D::Internal {
   static Rigidbody2D* Attached(const Collider2D& collider) { return collider.attached_; }
   static int Layer(const Collider2D& collider) { return collider.builtLayer_; }
   static int32_t Slot(const Collider2D& collider) { return collider.worldSlot_; }
+  // Its object got its first trigger-contact hook after the fixtures were made: filter
+  // them again, so that the pairs refused while nobody listened are found.
+  static void NoteListener(Collider2D& collider);
 };
 
 struct Rigidbody2D::Internal {
@@ -45,10 +48,15 @@ struct Rigidbody2D::Internal {
 
 // Filters by the layer matrix: triggers by the contact matrix, solid pairs by the
 // collision matrix.
+// A trigger pair is made only when one of the two objects has a trigger-contact hook
+// (GameObject::hearsTriggerContacts), once the world follows a scene that reports new
+// listeners: a sensor contact moves nothing, and one nobody hears only costs its
+// overlap test every step (the parked flying coins lie on top of each other).
 class LayerContactFilter : public b2ContactFilter {
  public:
   explicit LayerContactFilter(const PhysicsLayers& layers) : layers_(layers) {}
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+  bool skipUnheardTriggers = false;
 
  private:
   const PhysicsLayers& layers_;
@@ -85,6 +93,7 @@ struct PhysicsWorld::Impl {
   std::unordered_map<uint64_t, Collider2D*> byId;
   uint64_t nextColliderId = 1;  // zero stays "no collider"
   int layersRevision = 0;
+  uint64_t listenerSerial = 0;  // the scene's triggerListenerSerial last seen
   float lastStepSeconds = 0.0f;
   Scene* scene = nullptr;  // source of the moved objects, if any
   // Scratch of SyncTransforms, kept to reuse the memory.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
+#include "engine/core/component_scheduler.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/camera.h"
@@ -80,6 +81,7 @@ float WorldRenderer::HideAlpha(float hideValue) {
 void WorldRenderer::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport, Scene& scene, Resources& resources,
                          TextureCache& textures, float interpolation, ChunkCache* chunks,
                          const SDL_Color* background) {
+  scene.scheduler().RunBeforeDraw();
   drawn_ = 0;
   hidden_ = 0;
   fillSkipped_ = false;

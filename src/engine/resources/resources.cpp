@@ -2,6 +2,7 @@
 
 #include "engine/resources/tiled_map.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include <expat.h>
 #include <nlohmann/json.hpp>
@@ -29,8 +31,11 @@ constexpr int kMaxSheetFrames = 4096;
 // (the next stage run of a benchmark or a tool) does not parse the same templates and
 // convert the same maps again. An entry is used only for a file of the same path whose
 // bytes have the same length and hash as when it was parsed (reading and hashing cost
-// a small part of parsing), so a rewritten file is parsed again. Documents are
-// immutable once made.
+// a small part of parsing), so a rewritten file is parsed again. A converted map also
+// depends on the files the conversion read (tilesets, the class table, templates):
+// those are listed with it and checked the same way, found through the roots of the
+// asking Resources, so that another root's copy or a rewritten one converts again.
+// Documents are immutable once made.
 class SharedDocuments {
  public:
   struct Stamp {
@@ -41,17 +46,27 @@ class SharedDocuments {
 
   static Stamp StampOf(std::string_view bytes) { return {bytes.size(), std::hash<std::string_view>{}(bytes)}; }
 
-  std::shared_ptr<const nlohmann::json> Find(const std::string& key, const Stamp& stamp) {
+  // A file read on the way: where it was found ("" = nowhere) and its bytes' stamp.
+  struct Dependency {
+    std::string resourcePath;  // extension included
+    std::string file;
+    Stamp stamp;
+  };
+
+  std::shared_ptr<const nlohmann::json> Find(const std::string& key, const Stamp& stamp,
+                                             std::vector<Dependency>* dependencies = nullptr) {
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(key);
     if (it == entries_.end() || !(it->second.stamp == stamp)) return nullptr;
+    if (dependencies != nullptr) *dependencies = it->second.dependencies;
     return it->second.document;
   }
 
-  void Put(const std::string& key, const Stamp& stamp, std::shared_ptr<const nlohmann::json> document) {
+  void Put(const std::string& key, const Stamp& stamp, std::shared_ptr<const nlohmann::json> document,
+           std::vector<Dependency> dependencies = {}) {
     std::lock_guard lock(mutex_);
     if (entries_.size() >= kMaxEntries) entries_.clear();  // a bound, not a policy: far above the content
-    entries_[key] = {stamp, std::move(document)};
+    entries_[key] = {stamp, std::move(document), std::move(dependencies)};
   }
 
   static SharedDocuments& Get() {
@@ -64,10 +79,28 @@ class SharedDocuments {
   struct Entry {
     Stamp stamp;
     std::shared_ptr<const nlohmann::json> document;
+    std::vector<Dependency> dependencies;
   };
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> entries_;
 };
+
+// The file a resource path names under `roots` now, and its stamp ("" when none).
+SharedDocuments::Dependency Current(const std::vector<std::filesystem::path>& roots, const std::string& resourcePath) {
+  SharedDocuments::Dependency now{resourcePath, "", {}};
+  for (const auto& root : roots) {
+    std::error_code ec;
+    const std::filesystem::path candidate = root / resourcePath;
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    std::ifstream in(candidate, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    now.file = candidate.string();
+    now.stamp = SharedDocuments::StampOf(text.str());
+    break;
+  }
+  return now;
+}
 
 std::string Stem(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -206,6 +239,7 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view resource
                                                        std::string_view extension) const {
   if (!IsValidPath(resourcePath)) return std::nullopt;
   const std::string relative = std::string(resourcePath) + std::string(extension);
+  if (reads_ != nullptr) reads_->push_back(relative);
   for (const auto& root : roots_) {
     std::error_code ec;
     std::filesystem::path candidate = root / relative;
@@ -242,7 +276,10 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view resou
     return nullptr;
   };
   if (!IsValidPath(resourcePath)) return fail("not a valid resource path");
-  if (auto it = json_.find(resourcePath); it != json_.end()) return it->second;
+  if (auto it = json_.find(resourcePath); it != json_.end()) {
+    if (reads_ != nullptr) reads_->push_back(label);
+    return it->second;
+  }
   std::filesystem::path file;
   auto text = ReadFile(resourcePath, ".json", &file);
   if (!text) return fail("file not found");
@@ -272,14 +309,31 @@ std::shared_ptr<const nlohmann::json> Resources::LoadTemplateJson(std::string_vi
   const std::string key = file.string() + "#template";
   const auto stamp = mapText ? std::optional(SharedDocuments::StampOf(*mapText)) : std::nullopt;
   if (stamp) {
-    if (auto known = SharedDocuments::Get().Find(key, *stamp)) {
-      json_.emplace(std::string(resourcePath), known);
-      return known;
+    std::vector<SharedDocuments::Dependency> dependencies;
+    if (auto known = SharedDocuments::Get().Find(key, *stamp, &dependencies)) {
+      const bool same = std::all_of(dependencies.begin(), dependencies.end(), [&](const auto& d) {
+        const SharedDocuments::Dependency now = Current(roots_, d.resourcePath);
+        return now.file == d.file && now.stamp == d.stamp;
+      });
+      if (same) {
+        json_.emplace(std::string(resourcePath), known);
+        return known;
+      }
     }
   }
   std::string mapError;
+  std::vector<std::string> reads;
+  std::vector<std::string>* outer = std::exchange(reads_, &reads);
   auto converted = TiledMap::LoadTemplate(*this, resourcePath, mapError);
-  if (converted && stamp) SharedDocuments::Get().Put(key, *stamp, converted);
+  reads_ = outer;
+  if (outer != nullptr) outer->insert(outer->end(), reads.begin(), reads.end());
+  if (converted && stamp) {
+    std::sort(reads.begin(), reads.end());
+    reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
+    std::vector<SharedDocuments::Dependency> dependencies;
+    for (const std::string& read : reads) dependencies.push_back(Current(roots_, read));
+    SharedDocuments::Get().Put(key, *stamp, converted, std::move(dependencies));
+  }
   if (!converted) {
     if (error != nullptr) {
       *error = mapError;
@@ -301,7 +355,10 @@ std::shared_ptr<const nlohmann::json> Resources::LoadSceneJson(std::string_view 
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePathWithExtension) {
-  if (auto it = text_.find(resourcePathWithExtension); it != text_.end()) return it->second;
+  if (auto it = text_.find(resourcePathWithExtension); it != text_.end()) {
+    if (reads_ != nullptr) reads_->push_back(std::string(resourcePathWithExtension));
+    return it->second;
+  }
   if (!IsValidPath(resourcePathWithExtension)) {
     Log::Error(std::string(resourcePathWithExtension) + ": not a valid resource path");
     return std::nullopt;

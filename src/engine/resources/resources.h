@@ -90,6 +90,9 @@ class Resources {
                                       std::filesystem::path* foundAt);
 
   std::vector<std::filesystem::path> roots_;
+  // While a map converts: every resource path (extension included) looked up, so the
+  // shared conversion can tell when one of them changes.
+  std::vector<std::string>* reads_ = nullptr;
   std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> json_;
   std::map<std::string, std::string, std::less<>> text_;
   std::map<std::string, SpritePtr, std::less<>> sprites_;

@@ -34,6 +34,8 @@ Vec2 InputScriptRunner::ViewPoint(Engine& engine, const GameObject& object) {
   Vec2 view = engine.screenSize();
   Vec2 screen;
   if (object.rect() != nullptr) {
+    // The point a pointer goes to: the UI as the pointer will meet it.
+    engine.scene().RunUiWork();
     UiLayout::LayoutScene(engine.scene(), view);
     screen = UiLayout::ScreenCenter(object);
   } else if (Camera* camera = Camera::Main(engine.scene())) {

@@ -71,15 +71,20 @@ void Text::UpdateLayout(float pixelsPerUnit) {
   layout_.Build(request);
 }
 
-float Text::preferredWidth() {
-  float ppu = UiLayout::PixelsPerUnit(gameObject());
-  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignView));
+float Text::measureScale() const {
+  const float ppu = UiLayout::PixelsPerUnit(gameObject());
+  return ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignView);
+}
+
+float Text::preferredWidth() { return preferredWidthAt(measureScale()); }
+
+float Text::preferredWidthAt(float pixelsPerUnit) {
+  UpdateLayout(pixelsPerUnit);
   return layout_.preferredWidth();
 }
 
 float Text::preferredHeight() {
-  float ppu = UiLayout::PixelsPerUnit(gameObject());
-  UpdateLayout(ppu > 1.0f ? ppu : Canvas::ScaleFor(kDesignView));
+  UpdateLayout(measureScale());
   return layout_.preferredHeight();
 }
 

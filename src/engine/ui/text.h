@@ -36,6 +36,11 @@ class Text final : public Graphic {
   // a window: the 1280-pixel design width). Works headless.
   float preferredWidth();
   float preferredHeight();
+  // The pixels per canvas unit the two above measure at: the canvas's scale once it has
+  // been laid out, else that of the design view.
+  float measureScale() const;
+  // preferredWidth measured at a scale taken earlier (work put off keeps its numbers).
+  float preferredWidthAt(float pixelsPerUnit);
   // The laid-out lines (after a draw or a measure).
   const TextLayout& layout() const { return layout_; }
 

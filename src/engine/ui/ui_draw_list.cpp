@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/component_scheduler.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -56,6 +57,8 @@ void Collect(GameObject& object, State state, std::vector<UiDrawItem>& out) {
 
 void UiDrawList::Build(Scene& scene, Vec2 viewPixels) {
   items_.clear();
+  scene.scheduler().RunBeforeDraw();
+  scene.RunUiWork();
   UiLayout::LayoutScene(scene, viewPixels);
   std::vector<std::pair<int, GameObject*>> canvases;
   for (const auto& root : scene.roots()) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/component_scheduler.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -179,6 +180,39 @@ TEST_F(AnimatorTest, UnscaledAnimatorPlaysOnWhileTheGameIsPaused) {
   animator.SetBool("IsPress", true);
   driver.RunFrames(2);
   EXPECT_TRUE(animator.IsCurrentState("Press"));
+}
+
+// A coin's animator (one looping state, no transitions, no tracks) plays its owed frames
+// when asked or drawn; what shows then is exactly what stepping every frame gives, across
+// a change of speed and a pause.
+TEST_F(AnimatorTest, AnAnimatorWithNothingToDecideCatchesUpExactly) {
+  Write(root_ / "Animations" / "Spin.json",
+        R"({"sheet": "Sprites/plain", "states": [{"name": "Spin", "frames": [0, 1, 2, 3], "frameRate": 7}]})");
+  Animator& lazy = Make("Animations/Spin");
+  SpriteRenderer* lazyRenderer = renderer_;
+  Animator& stepped = Make("Animations/Spin");
+  stepped.SetEnabled(false);  // stepped by hand below, frame by frame
+  HeadlessDriver driver(engine_);
+  const auto runFrame = [&] {
+    driver.RunFrames(1);
+    stepped.speed = lazy.speed;
+    stepped.Advance(engine_.time().deltaTime());
+  };
+  for (int i = 0; i < 23; ++i) runFrame();
+  lazy.speed = 1.7f;
+  for (int i = 0; i < 11; ++i) runFrame();
+  engine_.time().SetTimeScale(0.0f);
+  for (int i = 0; i < 5; ++i) runFrame();
+  engine_.time().SetTimeScale(0.5f);
+  for (int i = 0; i < 9; ++i) runFrame();
+
+  engine_.scene().scheduler().RunBeforeDraw();
+  EXPECT_EQ(lazyRenderer->sprite, renderer_->sprite);
+  EXPECT_EQ(lazy.normalizedTime(), stepped.normalizedTime());
+  for (int i = 0; i < 4; ++i) runFrame();
+  EXPECT_EQ(lazy.normalizedTime(), stepped.normalizedTime()) << "asking plays the owed frames";
+  EXPECT_EQ(lazyRenderer->sprite, renderer_->sprite);
+  EXPECT_GT(stepped.normalizedTime(), 1.0f) << "it went round";
 }
 
 TEST_F(AnimatorTest, TracksLeaveUnanimatedPropertiesToOthers) {

@@ -129,6 +129,22 @@ TEST_F(PhysicsWorldTest, ContactIsSkippedForAnObjectDeactivatedBeforeDispatch) {
   EXPECT_EQ(catSeen->others.size(), 1u);
 }
 
+// Two parked flying-coin images: triggers on top of each other that no component hears.
+TEST_F(PhysicsWorldTest, TriggerOverlapNobodyHearsMakesNoContactUntilAListenerComes) {
+  GameObject& first = Box("CoinImageA", {0.0f, 0.0f}, {1.0f, 1.0f}, "ScreenCoin", true);
+  Body(first).SetGravityScale(0.0f);
+  GameObject& second = Box("CoinImageB", {0.2f, 0.0f}, {1.0f, 1.0f}, "ScreenCoin", true);
+  Body(second).SetGravityScale(0.0f);
+  world().Step(kStep);
+  EXPECT_EQ(world().PendingContactCount(), 0);
+  Step(2);
+  // One side listening is enough, and it hears the overlap that was there before it.
+  auto* heard = second.AddComponent<ContactRecorder>();
+  Step(3);
+  ASSERT_EQ(heard->others.size(), 1u);
+  EXPECT_EQ(&heard->others[0]->gameObject(), &first);
+}
+
 TEST_F(PhysicsWorldTest, CollisionMatrixPassesPlayerThroughPassingButNotGround) {
   struct Case {
     const char* floorLayer;

@@ -150,6 +150,79 @@ TEST(ResourcesTest, ParsedDocumentsAreSharedUntilTheFileChanges) {
   std::filesystem::remove_all(dir);
 }
 
+// The first tile sheet a converted map's tile layers draw from.
+std::string TilesetOf(const nlohmann::json& node) {
+  if (node.is_object()) {
+    if (auto it = node.find("tileset"); it != node.end() && it->is_string()) return it->get<std::string>();
+  }
+  if (node.is_structured()) {
+    for (const auto& child : node) {
+      if (std::string found = TilesetOf(child); !found.empty()) return found;
+    }
+  }
+  return "";
+}
+
+// The fixture map's tileset, drawing from another sheet.
+constexpr const char* kDogTileset =
+    R"({"name": "tiles", "type": "tileset", "tilewidth": 100, "tileheight": 100, "tilecount": 8, "columns": 4,
+          "properties": [{"name": "sheet", "type": "string", "value": "Sprites/Test/dog"}],
+          "tiles": [{"id": 3, "type": "Coin"}]})";
+
+// A converted map is shared between Resources only while every file the conversion read
+// is the same file with the same bytes under the asking roots.
+TEST(ResourcesTest, ConvertedMapsAreSharedUntilAFileTheyReadChanges) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    // Changes the copied content (`root`) or fills an earlier root (`first`).
+    void (*change)(const fs::path& root, const fs::path& first);
+    bool shared;
+    const char* tileset;  // of the second conversion
+  };
+  const Case cases[] = {
+      {"nothing changed", [](const fs::path&, const fs::path&) {}, true, "Sprites/Test/cat"},
+      {"the tileset rewritten",
+       [](const fs::path& root, const fs::path&) { std::ofstream(root / "Maps/tiles.tsj") << kDogTileset; }, false,
+       "Sprites/Test/dog"},
+      {"an earlier root with its own tileset",
+       [](const fs::path&, const fs::path& first) {
+         fs::create_directories(first / "Maps");
+         std::ofstream(first / "Maps/tiles.tsj") << kDogTileset;
+       },
+       false, "Sprites/Test/dog"},
+      {"a template it places rewritten",
+       [](const fs::path& root, const fs::path&) {
+         std::ofstream(root / "Prefabs/Test/MapCoin.json", std::ios::app) << "\n";
+       },
+       false, "Sprites/Test/cat"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fs::temp_directory_path() /
+                         ("catdash_maps_shared_" + std::to_string(::getpid()) + "_" + std::to_string(index++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(test::FixtureContent(), dir / "content", fs::copy_options::recursive);
+    fs::create_directories(dir / "first");
+    Resources one;
+    one.SetRoots({dir / "first", dir / "content"});
+    const auto before = one.LoadTemplateJson("Maps/Good");
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(TilesetOf(*before), "Sprites/Test/cat");
+
+    c.change(dir / "content", dir / "first");
+    Resources two;
+    two.SetRoots({dir / "first", dir / "content"});
+    const auto after = two.LoadTemplateJson("Maps/Good");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after == before, c.shared);
+    EXPECT_EQ(TilesetOf(*after), c.tileset);
+    fs::remove_all(dir);
+  }
+}
+
 // An installed binary finds share/catdash beside its bin folder; a build-tree binary, or
 // a prefix without the game's scenes, finds nothing and falls back to the build tree.
 TEST(ResourcesTest, InstalledContentIsFoundRelativeToTheBinary) {
