@@ -1,6 +1,8 @@
 #include "engine/physics/physics_world.h"
 
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_distance.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,12 +53,66 @@ bool ShapesOverlap(const b2Shape& query, const b2Transform& queryXf, b2Fixture& 
   return output.distance < radii + 10.0f * b2_epsilon;
 }
 
+// The box about a shape's core (a polygon's vertices without its skin, a circle's
+// centre) in world space, for child 0 (what ShapesOverlap tests).
+b2AABB CoreBox(const b2Shape& shape, const b2Transform& xf) {
+  b2AABB box;
+  if (shape.GetType() == b2Shape::e_polygon) {
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    box.lowerBound = box.upperBound = b2Mul(xf, polygon.m_vertices[0]);
+    for (int32 i = 1; i < polygon.m_count; ++i) {
+      const b2Vec2 v = b2Mul(xf, polygon.m_vertices[i]);
+      box.lowerBound = b2Min(box.lowerBound, v);
+      box.upperBound = b2Max(box.upperBound, v);
+    }
+  } else if (shape.GetType() == b2Shape::e_circle) {
+    box.lowerBound = box.upperBound = b2Mul(xf, static_cast<const b2CircleShape&>(shape).m_p);
+  } else {
+    shape.ComputeAABB(&box, xf, 0);  // edges and chains: their own box, skin and all
+  }
+  return box;
+}
+
+// Whether the exact test can be left out: a query and a fixture whose cores lie farther
+// apart than the circles' radii (and more than rounding) never overlap; a fixture whose
+// core lies inside an upright query box always does. Anything nearer is tested exactly.
+enum class Quick { No, Yes, Test };
+Quick QuickOverlap(const b2AABB& query, float queryRadius, bool uprightBox, b2Fixture& fixture) {
+  const b2Shape& shape = *fixture.GetShape();
+  const b2AABB core = CoreBox(shape, fixture.GetBody()->GetTransform());
+  const float radii = queryRadius + (shape.GetType() == b2Shape::e_circle ? shape.m_radius : 0.0f);
+  constexpr float kRounding = 1e-3f;  // world units, far above GJK's error at these sizes
+  const float gap = std::max(std::max(query.lowerBound.x - core.upperBound.x, core.lowerBound.x - query.upperBound.x),
+                             std::max(query.lowerBound.y - core.upperBound.y, core.lowerBound.y - query.upperBound.y));
+  if (gap > radii + kRounding) return Quick::No;
+  if (uprightBox && shape.GetType() != b2Shape::e_edge && shape.GetType() != b2Shape::e_chain &&
+      core.lowerBound.x > query.lowerBound.x + kRounding && core.upperBound.x < query.upperBound.x - kRounding &&
+      core.lowerBound.y > query.lowerBound.y + kRounding && core.upperBound.y < query.upperBound.y - kRounding) {
+    return Quick::Yes;
+  }
+  return Quick::Test;
+}
+
+// Whether a query shape is a box with upright sides.
+bool IsUprightBox(const b2Shape& shape) {
+  if (shape.GetType() != b2Shape::e_polygon) return false;
+  const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+  if (polygon.m_count != 4) return false;
+  for (int32 i = 0; i < 4; ++i) {
+    if (polygon.m_normals[i].x != 0.0f && polygon.m_normals[i].y != 0.0f) return false;
+  }
+  return true;
+}
+
 // Collects colliders whose fixtures overlap a query shape.
 class OverlapCollector : public b2QueryCallback {
  public:
   OverlapCollector(const b2Shape& shape, uint32_t mask, bool stopAtFirst, bool skipTileMaps)
       : shape_(shape), mask_(mask), stopAtFirst_(stopAtFirst), skipTileMaps_(skipTileMaps) {
     transform_.SetIdentity();
+    queryCore_ = CoreBox(shape, transform_);
+    queryRadius_ = shape.GetType() == b2Shape::e_circle ? shape.m_radius : 0.0f;
+    uprightBox_ = IsUprightBox(shape);
   }
 
   bool ReportFixture(b2Fixture* fixture) override {
@@ -64,7 +120,8 @@ class OverlapCollector : public b2QueryCallback {
     if (collider == nullptr) return true;
     if (skipTileMaps_ && collider->isTileMap()) return true;
     if ((CategoryOf(*fixture) & mask_) == 0) return true;
-    if (!ShapesOverlap(shape_, transform_, *fixture, 0)) return true;
+    const Quick quick = QuickOverlap(queryCore_, queryRadius_, uprightBox_, *fixture);
+    if (quick == Quick::No || (quick == Quick::Test && !ShapesOverlap(shape_, transform_, *fixture, 0))) return true;
     any = true;
     if (stopAtFirst_) return false;  // the caller wants a yes or no: nothing to keep
     found.push_back(collider);
@@ -77,6 +134,9 @@ class OverlapCollector : public b2QueryCallback {
  private:
   const b2Shape& shape_;
   b2Transform transform_;
+  b2AABB queryCore_;
+  float queryRadius_ = 0.0f;
+  bool uprightBox_ = false;
   uint32_t mask_;
   bool stopAtFirst_;
   bool skipTileMaps_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,56 @@ TEST_F(PhysicsWorldTest, OverlapBoxHonoursItsAngle) {
   EXPECT_FALSE(world().AnyOverlapBox({0.0f, 0.0f}, {6.0f, 0.1f}, 0.0f, mask));
   EXPECT_TRUE(world().AnyOverlapBox({0.0f, 0.0f}, {6.0f, 0.1f}, 45.0f, mask));
   EXPECT_FALSE(world().AnyOverlapBox({0.0f, 0.0f}, {6.0f, 0.1f}, -45.0f, mask));
+}
+
+TEST_F(PhysicsWorldTest, QueriesNearAShapesEdgeAnswerByItsExactShape) {
+  // A unit box at the origin, a box turned by 45 degrees at (10, 0) and a circle of
+  // radius 0.5 at (20, 0), all on the ground layer.
+  Box("Square", {0.0f, 0.0f}, {1.0f, 1.0f}, "Ground");
+  GameObject& diamond = Box("Diamond", {10.0f, 0.0f}, {1.0f, 1.0f}, "Ground");
+  diamond.transform().SetRotation(45.0f);
+  GameObject& round = scene().CreateObject("Round");
+  round.SetLayer(layers().NameToLayer("Ground"));
+  round.transform().SetPosition({20.0f, 0.0f});
+  round.AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+  const uint32_t mask = layers().LayerMask({"Ground"});
+  const float half = 0.5f;
+  const float diagonal = half * std::sqrt(2.0f);  // the diamond's corners from its centre
+  struct Case {
+    const char* what;
+    bool circle;
+    Vec2 center;
+    Vec2 size;  // a box's, or {radius, 0}
+    bool overlaps;
+  };
+  const Case cases[] = {
+      {"box a hair off the square's side", false, {half + 0.1f + 1e-4f, 0.0f}, {0.2f, 0.2f}, false},
+      {"box a hair into the square's side", false, {half + 0.1f - 1e-4f, 0.0f}, {0.2f, 0.2f}, true},
+      {"box touching the square's side", false, {half + 0.1f, 0.0f}, {0.2f, 0.2f}, true},
+      {"box holding the square", false, {0.0f, 0.0f}, {3.0f, 3.0f}, true},
+      {"box far from the square", false, {3.0f, 3.0f}, {1.0f, 1.0f}, false},
+      {"circle a hair off the side", true, {half + 0.2f + 1e-4f, 0.0f}, {0.2f, 0.0f}, false},
+      {"circle a hair into the side", true, {half + 0.2f - 1e-4f, 0.0f}, {0.2f, 0.0f}, true},
+      // Within the radius of the corner along each axis, but not along the diagonal.
+      {"circle off the square's corner", true, {half + 0.15f, half + 0.15f}, {0.2f, 0.0f}, false},
+      {"circle on the square's corner", true, {half + 0.1f, half + 0.1f}, {0.2f, 0.0f}, true},
+      // Inside the diamond's bounding box, outside the diamond.
+      {"box in the diamond's box, off its edge", false, {10.0f + 0.6f, 0.6f}, {0.1f, 0.1f}, false},
+      {"box on the diamond's corner", false, {10.0f + diagonal + 0.05f - 1e-3f, 0.0f}, {0.1f, 0.1f}, true},
+      {"box holding the diamond", false, {10.0f, 0.0f}, {2.0f, 2.0f}, true},
+      {"circle a hair off the circle", true, {20.0f + 0.7f + 1e-4f, 0.0f}, {0.2f, 0.0f}, false},
+      {"circle a hair into the circle", true, {20.0f + 0.7f - 1e-4f, 0.0f}, {0.2f, 0.0f}, true},
+      {"box in the circle's box, off the circle", false, {20.0f + 0.45f, 0.45f}, {0.05f, 0.05f}, false},
+      {"box holding the circle", false, {20.0f, 0.0f}, {1.5f, 1.5f}, true},
+  };
+  for (const Case& c : cases) {
+    const bool any = c.circle ? world().AnyOverlapCircle(c.center, c.size.x, mask)
+                              : world().AnyOverlapBox(c.center, c.size, 0.0f, mask);
+    const size_t listed = c.circle ? world().OverlapCircle(c.center, c.size.x, mask).size()
+                                   : world().OverlapBox(c.center, c.size, 0.0f, mask).size();
+    EXPECT_EQ(any, c.overlaps) << c.what;
+    EXPECT_EQ(listed, c.overlaps ? 1u : 0u) << c.what;
+  }
 }
 
 TEST_F(PhysicsWorldTest, QueriesSeeTransformMovesAndDisabledCollidersAtOnce) {
