@@ -11,6 +11,7 @@
 namespace engine {
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 LargeBlockRecycler& Shared() {
   static LargeBlockRecycler* recycler = new LargeBlockRecycler();  // lives past static destruction
   return *recycler;
@@ -20,6 +21,7 @@ void* SdlMalloc(size_t bytes) { return Shared().Allocate(bytes); }
 void* SdlCalloc(size_t count, size_t size) { return Shared().AllocateZeroed(count, size); }
 void* SdlRealloc(void* block, size_t bytes) { return Shared().Reallocate(block, bytes); }
 void SdlFree(void* block) { Shared().Free(block); }
+#endif
 
 }  // namespace
 
