@@ -366,18 +366,43 @@ void ChunkCache::Draw(SDL_Renderer* renderer, Picture& picture, const SDL_Rect& 
   picture.lastUsed = textures_.frame();
   const double fx = static_cast<double>(dst.w) / picture.width;
   const double fy = static_cast<double>(dst.h) / picture.height;
-  for (int cy = 0; cy < picture.rows; ++cy) {
-    for (int cx = 0; cx < picture.columns; ++cx) {
+  // Drawn at its own size (the usual case), only the cells under the clip are looked at.
+  int cx0 = 0;
+  int cx1 = picture.columns - 1;
+  int cy0 = 0;
+  int cy1 = picture.rows - 1;
+  const bool exact = dst.w == picture.width && dst.h == picture.height;
+  if (exact) {
+    auto range = [](int from, int to, int size, bool flip, int cells, int& first, int& last) {
+      from = std::clamp(from, 0, size);
+      to = std::clamp(to, 0, size);
+      if (flip) std::tie(from, to) = std::make_pair(size - to, size - from);
+      if (to <= from) {
+        first = 0;
+        last = -1;
+        return;
+      }
+      first = from / kCellSize;
+      last = std::min(cells - 1, (to - 1) / kCellSize);
+    };
+    range(clip.x - dst.x, clip.x + clip.w - dst.x, picture.width, flipX, picture.columns, cx0, cx1);
+    range(clip.y - dst.y, clip.y + clip.h - dst.y, picture.height, flipY, picture.rows, cy0, cy1);
+    const int looked = std::max(0, cx1 - cx0 + 1) * std::max(0, cy1 - cy0 + 1);
+    counts_.skipped += picture.columns * picture.rows - looked;
+  }
+  // Edges from the picture's own grid, so neighbouring cells meet without a seam.
+  auto edge = [exact](int v, double f) { return exact ? v : static_cast<int>(std::lround(v * f)); };
+  for (int cy = cy0; cy <= cy1; ++cy) {
+    for (int cx = cx0; cx <= cx1; ++cx) {
       Cell& cell = picture.cells[static_cast<size_t>(cy) * static_cast<size_t>(picture.columns) + static_cast<size_t>(cx)];
       const int px0 = cx * kCellSize;
       const int py0 = cy * kCellSize;
       const int px1 = std::min(picture.width, px0 + kCellSize);
       const int py1 = std::min(picture.height, py0 + kCellSize);
-      // Edges from the picture's own grid, so neighbouring cells meet without a seam.
-      int x0 = static_cast<int>(std::lround((flipX ? picture.width - px1 : px0) * fx));
-      int x1 = static_cast<int>(std::lround((flipX ? picture.width - px0 : px1) * fx));
-      int y0 = static_cast<int>(std::lround((flipY ? picture.height - py1 : py0) * fy));
-      int y1 = static_cast<int>(std::lround((flipY ? picture.height - py0 : py1) * fy));
+      int x0 = edge(flipX ? picture.width - px1 : px0, fx);
+      int x1 = edge(flipX ? picture.width - px0 : px1, fx);
+      int y0 = edge(flipY ? picture.height - py1 : py0, fy);
+      int y1 = edge(flipY ? picture.height - py0 : py1, fy);
       SDL_Rect to{dst.x + x0, dst.y + y0, x1 - x0, y1 - y0};
       if (cell.kind == CellKind::Empty || to.w <= 0 || to.h <= 0 || to.x >= clip.x + clip.w ||
           to.x + to.w <= clip.x || to.y >= clip.y + clip.h || to.y + to.h <= clip.y) {
