@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -30,5 +31,24 @@ class SharedLibrary {
   void* handle_;
   std::string soname_;
 };
+
+// A library's table of functions, opened and bound once.
+template <typename Table>
+struct BoundLibrary {
+  std::unique_ptr<SharedLibrary> library;
+  Table functions{};
+  std::string error;
+  bool ok = false;
+};
+
+// Opens `soname` and fills its table with `bindAll(library, table, error)`, which binds
+// each function (SharedLibrary::Bind) and is false at the first one missing.
+template <typename Table, typename BindAll>
+BoundLibrary<Table> OpenAndBind(const std::string& soname, BindAll bindAll) {
+  BoundLibrary<Table> out;
+  out.library = SharedLibrary::Open(soname, &out.error);
+  out.ok = out.library != nullptr && bindAll(*out.library, out.functions, out.error);
+  return out;
+}
 
 }  // namespace engine

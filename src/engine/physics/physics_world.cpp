@@ -142,25 +142,26 @@ class OverlapCollector : public b2QueryCallback {
   bool skipTileMaps_;
 };
 
-// True when some collider overlaps; stops at the first.
-bool QueryAny(b2World& world, const b2Shape& shape, uint32_t mask) {
+// Runs `collector` over the fixtures whose boxes meet the query shape's.
+void Collect(b2World& world, const b2Shape& shape, OverlapCollector& collector) {
   b2AABB box;
   b2Transform identity;
   identity.SetIdentity();
   shape.ComputeAABB(&box, identity, 0);
-  OverlapCollector collector(shape, mask, true, false);
   world.QueryAABB(&collector, box);
+}
+
+// True when some collider overlaps; stops at the first.
+bool QueryAny(b2World& world, const b2Shape& shape, uint32_t mask) {
+  OverlapCollector collector(shape, mask, true, false);
+  Collect(world, shape, collector);
   return collector.any;
 }
 
 std::vector<Collider2D*> Query(b2World& world, const b2Shape& shape, uint32_t mask,
                                bool skipTileMaps = false) {
-  b2AABB box;
-  b2Transform identity;
-  identity.SetIdentity();
-  shape.ComputeAABB(&box, identity, 0);
   OverlapCollector collector(shape, mask, false, skipTileMaps);
-  world.QueryAABB(&collector, box);
+  Collect(world, shape, collector);
   auto& found = collector.found;
   std::sort(found.begin(), found.end(), [](const Collider2D* a, const Collider2D* b) {
     return a->creationId() < b->creationId();
